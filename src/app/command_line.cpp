@@ -1,0 +1,117 @@
+// command_line.cpp: strict parsing: an unknown option or a bad number is an error, never a guess.
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace app {
+
+const char* const kUsage =
+    "usage: ropeguard [--data-dir DIR] [--screen NAME] [--seed N] [--signed-out] [--bestscore-url URL]\n"
+    "       ropeguard --headless [--seed N] [--fps 60] [--data-dir DIR] [--screen NAME] [--script FILE]\n"
+    "                 [--seconds S] [--until-screen NAME] [--screenshot FILE] [--bot MS] [--signed-out]\n"
+    "       ropeguard settings [--data-dir DIR] list | get KEY | set-int KEY N | set-string KEY TEXT | delete KEY\n";
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseDouble(const std::string& text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size();
+}
+
+}  // namespace
+
+std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& error)
+{
+    Options options;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool settingsTool = !args.empty() && args[0] == "settings";
+    for (std::size_t i = settingsTool ? 1 : 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        auto number = [&](auto& target) {
+            const auto text = value();
+            if (!text) return false;
+            if (!ParseNumber(*text, target)) {
+                error = arg + ": not a whole number: " + *text;
+                return false;
+            }
+            return true;
+        };
+        auto real = [&](auto& target) {
+            const auto text = value();
+            double parsed = 0;
+            if (!text) return false;
+            if (!ParseDouble(*text, parsed) || parsed < 0) {
+                error = arg + ": not a number of seconds: " + *text;
+                return false;
+            }
+            target = parsed;
+            return true;
+        };
+        if (arg == "--data-dir") {
+            if (!(options.dataDir = value())) return std::nullopt;
+        } else if (settingsTool) {
+            options.settingsCommand.push_back(arg);
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--signed-out") {
+            options.signedOut = true;
+        } else if (arg == "--seed") {
+            if (!number(options.seed)) return std::nullopt;
+        } else if (arg == "--fps") {
+            if (!real(options.fps)) return std::nullopt;
+            if (options.fps <= 0) {
+                error = "--fps must be above 0";
+                return std::nullopt;
+            }
+        } else if (arg == "--seconds") {
+            double seconds = 0;
+            if (!real(seconds)) return std::nullopt;
+            options.seconds = seconds;
+        } else if (arg == "--bot") {
+            int ms = 0;
+            if (!number(ms)) return std::nullopt;
+            options.botMilliseconds = ms;
+        } else if (arg == "--assets") {
+            if (!(options.assetsDir = value())) return std::nullopt;
+        } else if (arg == "--screen") {
+            if (!(options.screen = value())) return std::nullopt;
+        } else if (arg == "--script") {
+            if (!(options.script = value())) return std::nullopt;
+        } else if (arg == "--until-screen") {
+            if (!(options.untilScreen = value())) return std::nullopt;
+        } else if (arg == "--screenshot") {
+            if (!(options.screenshot = value())) return std::nullopt;
+        } else if (arg == "--bestscore-url") {
+            if (!(options.bestScoreUrl = value())) return std::nullopt;
+        } else {
+            error = "unknown option " + arg;
+            return std::nullopt;
+        }
+    }
+    if (settingsTool && options.settingsCommand.empty()) {
+        error = "settings needs a command";
+        return std::nullopt;
+    }
+    if (settingsTool) options.settingsCommand.insert(options.settingsCommand.begin(), "settings");
+    return options;
+}
+
+}  // namespace app

@@ -1,0 +1,34 @@
+// command_line.h: the options of the `ropeguard` command.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::uint64_t seed = 1;
+    double fps = 60;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> assetsDir;
+    std::optional<std::string> screen;
+    std::optional<std::string> script;
+    std::optional<double> seconds;
+    std::optional<std::string> untilScreen;
+    std::optional<std::string> screenshot;
+    std::optional<std::string> bestScoreUrl;
+    std::optional<int> botMilliseconds;
+    bool signedOut = false;
+    /// `settings` and its words, when the command is the settings tool.
+    std::vector<std::string> settingsCommand;
+};
+
+/// The options, or nothing with `error` saying what is wrong.
+std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& error);
+
+extern const char* const kUsage;
+
+}  // namespace app

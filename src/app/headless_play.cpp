@@ -1,0 +1,58 @@
+// headless_play.cpp: wires the engine to the headless host, the input script and the run's limits.
+#include "app/headless_play.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/behaviour.h"
+#include "engine/engine.h"
+#include "engine/headless/headless_host.h"
+#include "engine/headless/headless_runner.h"
+#include "game/register.h"
+
+namespace app {
+
+int RunHeadless(const Options& options, const std::filesystem::path& assets, const std::filesystem::path& dataDir)
+{
+    engine::HeadlessOptions run;
+    run.fps = options.fps;
+    run.seconds = options.seconds;
+    run.untilScreen = options.untilScreen;
+    if (!run.seconds && !run.untilScreen) run.seconds = 30;  // a headless run always ends
+    if (options.script) {
+        std::ifstream in(*options.script);
+        if (!in) {
+            std::cerr << "cannot read input script " << *options.script << '\n';
+            return 2;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        auto events = engine::ParseInputScript(text.str(), error);
+        if (!events) {
+            std::cerr << *options.script << ": " << error << '\n';
+            return 2;
+        }
+        run.script = std::move(*events);
+    }
+
+    engine::BehaviourRegistry registry;
+    game::RegisterBehaviours(registry);
+    engine::EngineConfig config;
+    config.assets = assets;
+    config.dataFolder = dataDir;
+    config.seed = options.seed;
+    config.maxDeltaTime = std::max(0.1, 1.0 / run.fps);
+    engine::HeadlessHost host;
+    engine::Engine engine(config, host, registry);
+    host.log = &engine.GetLog();
+    engine.GetInput().SetScreenSize(1920, 1080);
+
+    const std::string first = options.screen.value_or(game::kFirstScreen);
+    if (!engine.Boot(first)) return 1;
+    engine::HeadlessRunner runner(engine, std::move(run));
+    return runner.Run();
+}
+
+}  // namespace app

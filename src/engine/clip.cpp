@@ -1,0 +1,239 @@
+// clip.cpp: clip parsing, sampling and event firing.
+#include "engine/clip.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/behaviour.h"
+#include "engine/components.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/resources.h"
+#include "engine/screen.h"
+
+namespace engine {
+
+namespace {
+
+struct PropertyName {
+    const char* name;
+    ClipData::Property property;
+    int width;
+};
+constexpr PropertyName kProperties[] = {
+    {"position", ClipData::Property::Position, 2}, {"x", ClipData::Property::X, 1},
+    {"y", ClipData::Property::Y, 1},               {"rotation", ClipData::Property::Rotation, 1},
+    {"scale", ClipData::Property::Scale, 2},       {"color", ClipData::Property::Color, 4},
+    {"alpha", ClipData::Property::Alpha, 1},       {"active", ClipData::Property::Active, 1},
+    {"imageEnabled", ClipData::Property::ImageEnabled, 1}, {"textEnabled", ClipData::Property::TextEnabled, 1},
+};
+
+bool IsStep(ClipData::Property p)
+{
+    return p == ClipData::Property::Active || p == ClipData::Property::ImageEnabled ||
+           p == ClipData::Property::TextEnabled;
+}
+
+GameObject* ResolvePath(GameObject& root, const std::string& path)
+{
+    GameObject* at = &root;
+    std::size_t begin = 0;
+    while (at && begin < path.size()) {
+        const std::size_t end = std::min(path.find('/', begin), path.size());
+        const std::string part = path.substr(begin, end - begin);
+        GameObject* next = nullptr;
+        for (const auto& child : at->Children())
+            if (child->name == part) {
+                next = child.get();
+                break;
+            }
+        at = next;
+        begin = end + 1;
+    }
+    return at;
+}
+
+std::array<float, 4> Sample(const ClipData::Track& track, double at)
+{
+    const auto& keys = track.keys;
+    if (at <= keys.front().time) return keys.front().value;
+    if (at >= keys.back().time) return keys.back().value;
+    const auto next = std::upper_bound(keys.begin(), keys.end(), at,
+                                       [](double t, const ClipData::Key& k) { return t < k.time; });
+    const auto& b = *next;
+    const auto& a = *(next - 1);
+    if (IsStep(track.property)) return a.value;
+    const float t = static_cast<float>((at - a.time) / (b.time - a.time));
+    std::array<float, 4> v{};
+    for (int i = 0; i < 4; ++i) v[i] = a.value[i] + (b.value[i] - a.value[i]) * t;
+    return v;
+}
+
+}  // namespace
+
+std::shared_ptr<const ClipData> ParseClip(const std::string& text, std::string& error)
+{
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        error = "not a JSON object";
+        return nullptr;
+    }
+    try {
+        auto clip = std::make_shared<ClipData>();
+        clip->length = json.value("length", 0.0);
+        clip->loop = json.value("loop", false);
+        for (const auto& t : json.value("tracks", nlohmann::json::array())) {
+            ClipData::Track track;
+            track.path = t.value("path", "");
+            const std::string property = t.at("property").get<std::string>();
+            const auto* known = std::find_if(std::begin(kProperties), std::end(kProperties),
+                                             [&](const PropertyName& p) { return property == p.name; });
+            if (known == std::end(kProperties)) {
+                error = "unknown property \"" + property + "\"";
+                return nullptr;
+            }
+            track.property = known->property;
+            for (const auto& k : t.at("keys")) {
+                if (!k.is_array() || static_cast<int>(k.size()) != known->width + 1) {
+                    error = "a key of \"" + property + "\" needs a time and " + std::to_string(known->width) + " values";
+                    return nullptr;
+                }
+                ClipData::Key key;
+                key.time = k[0].get<double>();
+                for (int i = 0; i < known->width; ++i) key.value[i] = k[i + 1].get<float>();
+                track.keys.push_back(key);
+            }
+            if (track.keys.empty()) {
+                error = "a track of \"" + property + "\" has no keys";
+                return nullptr;
+            }
+            std::stable_sort(track.keys.begin(), track.keys.end(),
+                             [](const auto& a, const auto& b) { return a.time < b.time; });
+            clip->length = std::max(clip->length, track.keys.back().time);
+            clip->tracks.push_back(std::move(track));
+        }
+        for (const auto& e : json.value("events", nlohmann::json::array())) {
+            clip->events.push_back({e.at("time").get<double>(), e.at("operation").get<std::string>(),
+                                    e.value("argument", "")});
+            clip->length = std::max(clip->length, clip->events.back().time);
+        }
+        std::stable_sort(clip->events.begin(), clip->events.end(),
+                         [](const auto& a, const auto& b) { return a.time < b.time; });
+        return clip;
+    } catch (const nlohmann::json::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
+}
+
+void ClipPlayer::Play()
+{
+    if (defaultClip.empty()) return;
+    Play(defaultClip);
+}
+
+void ClipPlayer::Play(const std::string& name)
+{
+    ++generation;
+    auto clip = GetScreen().GetEngine().GetResources().Clip(name);
+    current = clip;
+    currentName = clip ? name : std::string();
+    time = 0;
+    started = false;
+    bound.clear();
+    if (!clip) return;
+    for (const auto& track : clip->tracks)
+        if (GameObject* target = ResolvePath(Object(), track.path)) bound.push_back({&track, target});
+    Apply(0);
+}
+
+void ClipPlayer::Stop()
+{
+    ++generation;
+    current.reset();
+    currentName.clear();
+    bound.clear();
+}
+
+void ClipPlayer::Apply(double at)
+{
+    for (const Bound& b : bound) {
+        const auto v = Sample(*b.track, at);
+        RectTransform& rect = b.target->rect;
+        switch (b.track->property) {
+        case ClipData::Property::Position: rect.anchoredPosition = {v[0], v[1]}; break;
+        case ClipData::Property::X: rect.anchoredPosition.x = v[0]; break;
+        case ClipData::Property::Y: rect.anchoredPosition.y = v[0]; break;
+        case ClipData::Property::Rotation: rect.rotation = v[0]; break;
+        case ClipData::Property::Scale: rect.scale = {v[0], v[1]}; break;
+        case ClipData::Property::Color:
+        case ClipData::Property::Alpha: {
+            const bool alphaOnly = b.track->property == ClipData::Property::Alpha;
+            for (Image* image : b.target->GetAll<Image>())
+                image->color = alphaOnly ? Color{image->color.r, image->color.g, image->color.b, v[0]}
+                                         : Color{v[0], v[1], v[2], v[3]};
+            for (Text* text : b.target->GetAll<Text>())
+                text->color = alphaOnly ? Color{text->color.r, text->color.g, text->color.b, v[0]}
+                                        : Color{v[0], v[1], v[2], v[3]};
+            break;
+        }
+        case ClipData::Property::Active: b.target->active = v[0] > 0.5f; break;
+        case ClipData::Property::ImageEnabled:
+            for (Image* image : b.target->GetAll<Image>()) image->enabled = v[0] > 0.5f;
+            break;
+        case ClipData::Property::TextEnabled:
+            for (Text* text : b.target->GetAll<Text>()) text->enabled = v[0] > 0.5f;
+            break;
+        }
+    }
+}
+
+void ClipPlayer::Advance(double seconds)
+{
+    if (!current) return;
+    const std::shared_ptr<const ClipData> clip = current;  // an event may stop or replace it
+    const unsigned playing = generation;
+    double lower = time;
+    bool includeLower = !started;  // the first step also takes the events at the clip's start
+    started = true;
+
+    // Fires the events in (lower, upper], or [lower, upper]; false when an event changed the clip.
+    auto fire = [&](double upper) {
+        for (const auto& event : clip->events) {
+            const bool inside = (includeLower ? event.time >= lower : event.time > lower) && event.time <= upper;
+            if (!inside) continue;
+            InvokeOperation(Object(), event.operation, event.argument);
+            if (generation != playing) return false;
+        }
+        return true;
+    };
+
+    double remaining = seconds;
+    if (clip->loop && clip->length > 0) {
+        while (time + remaining >= clip->length) {
+            remaining -= clip->length - time;
+            time = clip->length;
+            Apply(time);
+            if (!fire(time)) return;
+            time = 0;
+            lower = 0;
+            includeLower = true;
+        }
+        time += remaining;
+        Apply(time);
+        fire(time);
+        return;
+    }
+
+    time = std::min(time + remaining, clip->length);
+    Apply(time);
+    if (!fire(time)) return;
+    if (time >= clip->length) {
+        current.reset();
+        currentName.clear();
+        bound.clear();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+// clip.h: keyframed clips that move, turn, scale, colour and switch objects, and call operations at
+// given times. Data in assets/clips/<Name>.json (format in docs/formats.md).
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+
+namespace engine {
+
+class GameObject;
+
+struct ClipData {
+    enum class Property { Position, X, Y, Rotation, Scale, Color, Alpha, Active, ImageEnabled, TextEnabled };
+    struct Key {
+        double time = 0;
+        std::array<float, 4> value{};
+    };
+    struct Track {
+        /// "" for the player's own object, else child names joined by '/'.
+        std::string path;
+        Property property = Property::Position;
+        std::vector<Key> keys;  // by time
+    };
+    struct Event {
+        double time = 0;
+        std::string operation;
+        std::string argument;
+    };
+
+    double length = 0;
+    bool loop = false;
+    std::vector<Track> tracks;
+    std::vector<Event> events;  // by time
+};
+
+/// The clip, or null with `error` saying what is wrong.
+std::shared_ptr<const ClipData> ParseClip(const std::string& text, std::string& error);
+
+/// Plays one clip at a time on its object; the default clip plays with `Play()`.
+class ClipPlayer : public Component {
+public:
+    /// Clip names this player knows, and the one `Play()` plays.
+    std::vector<std::string> clips;
+    std::string defaultClip;
+    bool playOnStart = false;
+
+    /// Plays the default clip from its start.
+    void Play();
+    /// Plays the named clip from its start; an unknown name logs once and plays nothing.
+    void Play(const std::string& name);
+    /// Stops the clip where it is; objects keep what the clip last gave them.
+    void Stop();
+    bool IsPlaying() const { return current != nullptr; }
+    bool IsPlaying(const std::string& name) const { return current && currentName == name; }
+    const std::string& CurrentClip() const { return currentName; }
+    /// Seconds into the current clip.
+    double ClipTime() const { return time; }
+
+    /// Moves the clip on by `seconds` of game time: applies its tracks and fires, exactly once each,
+    /// the events whose time it passes. Called by the engine once a frame.
+    void Advance(double seconds);
+
+private:
+    struct Bound {
+        const ClipData::Track* track;
+        GameObject* target;
+    };
+    void Apply(double at);
+
+    std::shared_ptr<const ClipData> current;
+    std::string currentName;
+    std::vector<Bound> bound;
+    double time = 0;
+    bool started = false;
+    unsigned generation = 0;  // bumps when an event plays or stops a clip
+};
+
+}  // namespace engine

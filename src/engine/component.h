@@ -1,0 +1,24 @@
+// component.h: the base of everything an object carries; each component can be enabled and disabled.
+#pragma once
+
+namespace engine {
+
+class GameObject;
+class Screen;
+
+class Component {
+public:
+    virtual ~Component() = default;
+
+    /// A disabled component is not drawn, played or called.
+    bool enabled = true;
+
+    GameObject& Object() const { return *owner; }
+    Screen& GetScreen() const;
+
+private:
+    friend class GameObject;
+    GameObject* owner = nullptr;  // the object owns its components
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+// data_folder.cpp: POSIX write, fsync and rename for crash-safe replacement.
+#include "engine/data_folder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+bool IsInside(const std::filesystem::path& relative)
+{
+    if (relative.empty() || relative.is_absolute()) return false;
+    for (const auto& part : relative)
+        if (part == "..") return false;
+    return true;
+}
+
+}  // namespace
+
+DataFolder::DataFolder(std::filesystem::path rootPath) : root(std::move(rootPath))
+{
+    std::error_code ec;
+    std::filesystem::create_directories(root, ec);
+}
+
+std::optional<std::filesystem::path> DataFolder::PathOf(const std::string& name) const
+{
+    const std::filesystem::path relative = std::filesystem::path(name).lexically_normal();
+    if (!IsInside(relative)) return std::nullopt;
+    return root / relative;
+}
+
+bool DataFolder::WriteAtomically(const std::string& name, const std::string& contents) const
+{
+    const auto target = PathOf(name);
+    if (!target) return false;
+    std::filesystem::path temporary = *target;
+    temporary += ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    std::size_t written = 0;
+    while (written < contents.size()) {
+        const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    const bool ok = written == contents.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok || ::rename(temporary.c_str(), target->c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    const int dir = ::open(target->parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+std::optional<std::string> DataFolder::Read(const std::string& name) const
+{
+    const auto target = PathOf(name);
+    if (!target) return std::nullopt;
+    std::ifstream in(*target, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace engine

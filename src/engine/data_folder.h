@@ -1,0 +1,31 @@
+// data_folder.h: the per-user folder for the game's files; every write replaces a file atomically.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class DataFolder {
+public:
+    /// Creates the folder when it is missing.
+    explicit DataFolder(std::filesystem::path root);
+
+    const std::filesystem::path& Root() const { return root; }
+
+    /// The path of `name` inside the folder; a name that would leave the folder yields nothing.
+    std::optional<std::filesystem::path> PathOf(const std::string& name) const;
+
+    /// Writes a temporary file, flushes it to disk and renames it over `name`, so a crash leaves
+    /// either the old file or the new one, never half a file. False (and the old file kept) on failure.
+    bool WriteAtomically(const std::string& name, const std::string& contents) const;
+
+    /// The whole file, or nothing when it is absent or unreadable.
+    std::optional<std::string> Read(const std::string& name) const;
+
+private:
+    std::filesystem::path root;
+};
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+// engine.cpp: the frame, in order, and screen loading at its end.
+#include "engine/engine.h"
+
+#include <algorithm>
+
+#include "engine/behaviour.h"
+#include "engine/screen.h"
+#include "engine/screen_loader.h"
+#include "engine/services.h"
+
+namespace engine {
+
+Engine::Engine(const EngineConfig& config, Host& host, const BehaviourRegistry& behaviours)
+    : config(config), host(host), behaviours(behaviours), data(config.dataFolder),
+      log(config.dataFolder.empty() ? std::filesystem::path() : config.dataFolder / "log.txt", config.echoLog),
+      settings(std::make_unique<Settings>(config.dataFolder / "settings.db", log)),
+      resources(config.assets, log)
+{
+}
+
+Engine::~Engine()
+{
+    for (FrameService* service : frameServices) service->OnScreenUnload();
+    screen.reset();
+}
+
+bool Engine::Boot(const std::string& name) { return CarryOutLoad(name); }
+
+void Engine::LoadScreen(const std::string& name) { pendingLoad = name; }
+
+void Engine::Frame(double realSeconds, const std::function<void(const Screen&)>& draw)
+{
+    // 1. Input, focus.
+    input.BeginFrame();
+    if (pendingFocus) {
+        const bool focused = *pendingFocus;
+        pendingFocus.reset();
+        if (screen) screen->FocusChanged(focused);
+    }
+    // 2. Clocks.
+    const double real = std::clamp(realSeconds, 0.0, config.maxDeltaTime);
+    time.unscaledDeltaTime = real;
+    time.deltaTime = real * time.timeScale;
+    time.realTime += real;
+    time.gameTime += time.deltaTime;
+    ++time.frameCount;
+
+    if (screen) {
+        // 3. UI events.
+        const auto pressed = input.PrimaryPointerDown();
+        const auto released = input.PrimaryPointerUp();
+        screen->DispatchPointer(pressed ? std::optional(PixelsToCanvas(*pressed)) : std::nullopt,
+                                released ? std::optional(PixelsToCanvas(*released)) : std::nullopt);
+        // 4. Per-frame routines. 5. Timed sequences. 6. Clips and skeletons. 7. Visibility.
+        screen->Update();
+        screen->ResumeSequences();
+        screen->Animate(time.deltaTime);
+        screen->CheckVisibility();
+        // 8. Draw.
+        if (draw) draw(*screen);
+    }
+    // 9. Outside services.
+    for (FrameService* service : frameServices) service->Pump();
+    // 10. A pending screen load.
+    if (pendingLoad) {
+        const std::string name = std::move(*pendingLoad);
+        pendingLoad.reset();
+        CarryOutLoad(name);
+    }
+}
+
+bool Engine::CarryOutLoad(const std::string& name)
+{
+    ScreenLoader loader(*this, behaviours);
+    const auto description = loader.Read(name);
+    if (!description) return false;
+    const std::uint64_t seed = Random(config.seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(screenLoads + 1)).Next();
+    auto next = loader.Build(*description, seed);
+    if (!next) return false;
+    for (FrameService* service : frameServices) service->OnScreenUnload();
+    screen.reset();  // nothing of the old screen runs after this
+    ++screenLoads;
+    screen = std::move(next);
+    log.Line("Screen loaded: " + name);
+    screen->Finish();
+    return true;
+}
+
+Vec2 Engine::PixelsToCanvas(Vec2 pixels) const
+{
+    const float w = static_cast<float>(input.ScreenWidth()), h = static_cast<float>(input.ScreenHeight());
+    const float scale = std::min(w / kCanvasWidth, h / kCanvasHeight);
+    return {(pixels.x - w / 2) / scale, (pixels.y - h / 2) / scale};
+}
+
+Vec2 Engine::CanvasToPixels(Vec2 canvas) const
+{
+    const float w = static_cast<float>(input.ScreenWidth()), h = static_cast<float>(input.ScreenHeight());
+    const float scale = std::min(w / kCanvasWidth, h / kCanvasHeight);
+    return {canvas.x * scale + w / 2, canvas.y * scale + h / 2};
+}
+
+}  // namespace engine

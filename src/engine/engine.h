@@ -1,0 +1,125 @@
+// engine.h: the engine: clocks, input, settings, resources, the loaded screen and the frame loop.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/data_folder.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/settings.h"
+#include "engine/time.h"
+
+namespace engine {
+
+class AudioDevice;
+class BehaviourRegistry;
+class FrameService;
+class Screen;
+
+struct EngineConfig {
+    std::filesystem::path assets;
+    std::filesystem::path dataFolder;
+    std::uint64_t seed = 1;
+    bool echoLog = true;
+    /// Real seconds a frame may count at most, so a stall does not jump the game.
+    double maxDeltaTime = 0.1;
+};
+
+/// How the engine reaches the desktop or phone it runs on.
+class Host {
+public:
+    virtual ~Host() = default;
+    virtual AudioDevice& Audio() = 0;
+    /// Opens a URL with the system's opener; never through a shell.
+    virtual void OpenUrl(const std::string& url) = 0;
+    virtual std::string PlatformName() const = 0;
+};
+
+class Engine {
+public:
+    Engine(const EngineConfig& config, Host& host, const BehaviourRegistry& behaviours);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// Loads the first screen at once. False when it is not available.
+    bool Boot(const std::string& screen);
+
+    /// Runs one frame of `realSeconds`; `draw` (may be empty) draws the screen at step 8.
+    void Frame(double realSeconds, const std::function<void(const Screen&)>& draw = {});
+
+    /// Asks for `name` to replace the loaded screen at the end of this frame.
+    void LoadScreen(const std::string& name);
+    Screen* CurrentScreen() const { return screen.get(); }
+    /// Bumps each time a screen is loaded.
+    int ScreenLoads() const { return screenLoads; }
+
+    void SetTimeScale(float scale) { time.timeScale = scale; }
+    const Time& GetTime() const { return time; }
+    Input& GetInput() { return input; }
+    Settings& GetSettings() { return *settings; }
+    Log& GetLog() { return log; }
+    Resources& GetResources() { return resources; }
+    const DataFolder& Data() const { return data; }
+    AudioDevice& Audio() { return host.Audio(); }
+    Host& GetHost() { return host; }
+    void OpenUrl(const std::string& url) { host.OpenUrl(url); }
+
+    /// Screen pixels (origin bottom left) to canvas reference units, letterboxed.
+    Vec2 PixelsToCanvas(Vec2 pixels) const;
+    Vec2 CanvasToPixels(Vec2 canvas) const;
+
+    /// The window or app lost or regained focus; delivered to behaviours at the next frame's start.
+    void ReportFocus(bool focused) { pendingFocus = focused; }
+
+    void Quit() { quitRequested = true; }
+    bool QuitRequested() const { return quitRequested; }
+
+    /// Services pumped each frame (step 9); not owned, they must outlive the engine's frames.
+    void AddFrameService(FrameService& service) { frameServices.push_back(&service); }
+
+    /// Offers a service to behaviours by its type; not owned.
+    template <class T>
+    void Provide(T& service)
+    {
+        provided[std::type_index(typeid(T))] = &service;
+    }
+    /// The service of type T, or null when none was provided.
+    template <class T>
+    T* Service() const
+    {
+        const auto it = provided.find(std::type_index(typeid(T)));
+        return it == provided.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+private:
+    bool CarryOutLoad(const std::string& name);
+
+    EngineConfig config;
+    Host& host;
+    const BehaviourRegistry& behaviours;
+    DataFolder data;
+    Log log;
+    std::unique_ptr<Settings> settings;
+    Resources resources;
+    Input input;
+    Time time;
+    std::unique_ptr<Screen> screen;
+    std::optional<std::string> pendingLoad;
+    std::optional<bool> pendingFocus;
+    bool quitRequested = false;
+    int screenLoads = 0;
+    std::vector<FrameService*> frameServices;
+    std::unordered_map<std::type_index, void*> provided;
+};
+
+}  // namespace engine

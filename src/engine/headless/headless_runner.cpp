@@ -1,0 +1,46 @@
+// headless_runner.cpp: the fixed-step loop; real and game clocks both advance by the step.
+#include "engine/headless/headless_runner.h"
+
+#include "engine/engine.h"
+#include "engine/screen.h"
+#include "engine/time.h"
+
+namespace engine {
+
+HeadlessRunner::HeadlessRunner(Engine& engine, HeadlessOptions opts)
+    : engine(engine), options(std::move(opts)), script(options.script)
+{
+    if (options.fps <= 0) options.fps = 60;
+}
+
+std::optional<int> HeadlessRunner::Ended() const
+{
+    if (engine.QuitRequested()) return kFinished;
+    if (options.untilScreen && engine.CurrentScreen() && engine.CurrentScreen()->Name() == *options.untilScreen)
+        return kFinished;
+    if (options.seconds && Clock() + kTimeTolerance >= *options.seconds)
+        return options.untilScreen ? kScreenNotReached : kFinished;
+    return std::nullopt;
+}
+
+bool HeadlessRunner::Step(long count)
+{
+    const double step = 1.0 / options.fps;
+    for (long i = 0; i < count; ++i) {
+        if (Ended()) return false;
+        const double next = static_cast<double>(frames + 1) / options.fps;
+        script.Feed(engine, next);
+        for (auto& hook : hooks) hook(engine, next);
+        engine.Frame(step);
+        ++frames;
+    }
+    return !Ended();
+}
+
+int HeadlessRunner::Run()
+{
+    while (!Ended()) Step(1);
+    return *Ended();
+}
+
+}  // namespace engine

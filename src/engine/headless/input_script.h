@@ -1,0 +1,46 @@
+// input_script.h: scripted input for headless runs, one event a line (format in docs/input-scripts.md).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+class Engine;
+
+struct ScriptEvent {
+    enum class Kind { Tap, Down, Up, TapObject, DownObject, UpObject, Press, Key } kind;
+    double time = 0;      // seconds of the run's clock
+    Vec2 point;           // Tap, Down, Up: reference units
+    std::string subject;  // object name, operation or key
+    int line = 0;
+};
+
+/// The events in time order, or nothing with `error` naming the line at fault.
+std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text, std::string& error);
+
+/// Feeds due events into the engine's input before each frame.
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(std::vector<ScriptEvent> events) : events(std::move(events)) {}
+
+    /// Pushes the events whose time has come by `clock` (the clock of the frame about to run).
+    void Feed(Engine& engine, double clock);
+    bool Finished() const { return next >= events.size(); }
+
+private:
+    std::vector<ScriptEvent> events;
+    std::size_t next = 0;
+};
+
+/// Pushes a touch down (and, when `release`, up) at a point in reference units.
+void TouchCanvasPoint(Engine& engine, Vec2 canvasPoint, bool press, bool release);
+/// The centre of an object's rect in reference units, or nothing when there is no such object.
+std::optional<Vec2> ObjectCentre(Engine& engine, const std::string& name);
+/// The centre of the first active, enabled button bound to `operation`.
+std::optional<Vec2> ButtonCentre(Engine& engine, const std::string& operation);
+
+}  // namespace engine

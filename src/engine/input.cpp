@@ -1,0 +1,98 @@
+// input.cpp: folds the event queue into per-frame phases.
+#include "engine/input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Input::Push(InputEvent event) { queue.push_back(std::move(event)); }
+
+void Input::BeginFrame()
+{
+    // Touches that ended last frame leave; the others stand still unless an event moves them.
+    std::erase_if(touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (auto& t : touches) t.phase = TouchPhase::Stationary;
+    for (auto& ended : pendingEnds) {
+        for (auto& t : touches)
+            if (t.fingerId == ended.fingerId) t = ended;
+    }
+    pendingEnds.clear();
+
+    mouseWentDown = false;
+    mouseWentUp = false;
+    if (mouseUpPending) {
+        mouseHeld = false;
+        mouseWentUp = true;
+        mouseUpPending = false;
+    }
+    keysDown.clear();
+
+    for (auto& e : queue) {
+        auto touch = std::find_if(touches.begin(), touches.end(),
+                                  [&](const Touch& t) { return t.fingerId == e.fingerId; });
+        switch (e.kind) {
+        case InputEvent::Kind::TouchDown:
+            if (touch == touches.end()) touches.push_back({e.fingerId, e.position, TouchPhase::Began});
+            break;
+        case InputEvent::Kind::TouchMove:
+            if (touch != touches.end()) {
+                touch->position = e.position;
+                if (touch->phase != TouchPhase::Began) touch->phase = TouchPhase::Moved;
+            }
+            break;
+        case InputEvent::Kind::TouchUp:
+            if (touch == touches.end()) break;
+            if (touch->phase == TouchPhase::Began)  // pressed and released in one frame: end next frame
+                pendingEnds.push_back({e.fingerId, e.position, TouchPhase::Ended});
+            else
+                *touch = {e.fingerId, e.position, TouchPhase::Ended};
+            break;
+        case InputEvent::Kind::MouseDown:
+            mousePosition = e.position;
+            if (!mouseHeld) mouseWentDown = true;
+            mouseHeld = true;
+            break;
+        case InputEvent::Kind::MouseMove:
+            mousePosition = e.position;
+            break;
+        case InputEvent::Kind::MouseUp:
+            mousePosition = e.position;
+            if (mouseWentDown)
+                mouseUpPending = true;  // the press still counts in this frame
+            else if (mouseHeld) {
+                mouseHeld = false;
+                mouseWentUp = true;
+            }
+            break;
+        case InputEvent::Kind::KeyDown:
+            keysDown.insert(e.key);
+            break;
+        }
+    }
+    queue.clear();
+}
+
+std::optional<Vec2> Input::PrimaryPointerDown() const
+{
+    if (!touches.empty()) {
+        if (touches.front().phase == TouchPhase::Began) return touches.front().position;
+        return std::nullopt;
+    }
+    if (mouseWentDown) return mousePosition;
+    return std::nullopt;
+}
+
+std::optional<Vec2> Input::PrimaryPointerUp() const
+{
+    if (!touches.empty()) {
+        const auto phase = touches.front().phase;
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) return touches.front().position;
+        return std::nullopt;
+    }
+    if (mouseWentUp) return mousePosition;
+    return std::nullopt;
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+// input.h: platform events queued by a backend, turned once a frame into touches, mouse and keys.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+/// Positions are in screen pixels, origin at the bottom left, y up.
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+/// One platform event, as a backend or an input script reports it.
+struct InputEvent {
+    enum class Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseMove, MouseUp, KeyDown } kind;
+    int fingerId = 0;       // touches
+    Vec2 position;          // touches and mouse, screen pixels
+    std::string key;        // KeyDown: "Escape", "Space", "F11", ...
+};
+
+class Input {
+public:
+    /// Queues an event for the next frame. Safe to call at any time on the main thread.
+    void Push(InputEvent event);
+
+    /// Turns the queued events into this frame's state. A press and a release queued for the same
+    /// frame still count as a press in that frame; the release shows in the next one.
+    void BeginFrame();
+
+    const std::vector<Touch>& Touches() const { return touches; }
+    bool MouseButtonDown() const { return mouseWentDown; }
+    bool MouseButtonUp() const { return mouseWentUp; }
+    bool MouseButtonHeld() const { return mouseHeld; }
+    Vec2 MousePosition() const { return mousePosition; }
+    bool KeyDown(const std::string& name) const { return keysDown.contains(name); }
+
+    /// The primary pointer's position when it went down in this frame: the first touch, else the
+    /// left mouse button.
+    std::optional<Vec2> PrimaryPointerDown() const;
+    /// The primary pointer's position when it was released in this frame.
+    std::optional<Vec2> PrimaryPointerUp() const;
+
+    void SetScreenSize(int width, int height) { screenWidth = width; screenHeight = height; }
+    int ScreenWidth() const { return screenWidth; }
+    int ScreenHeight() const { return screenHeight; }
+
+private:
+    std::vector<InputEvent> queue;
+    std::vector<Touch> touches;
+    std::vector<Touch> pendingEnds;  // touches whose release waits for the next frame
+    bool mouseWentDown = false;
+    bool mouseWentUp = false;
+    bool mouseHeld = false;
+    bool mouseUpPending = false;
+    Vec2 mousePosition;
+    std::set<std::string> keysDown;
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+};
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+// object.h: a screen object: name, active flag, parent and ordered children, rect transform, components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace engine {
+
+/// Where an object sits in its parent's rect, in reference units (the canvas is 1920 x 1080, y up).
+struct RectTransform {
+    /// Anchor corners on the parent's rect, 0..1 each way; equal corners anchor to one point.
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    /// The pivot's offset from the anchor point, in reference units.
+    Vec2 anchoredPosition;
+    /// The size, added to the anchored area's size (for a point anchor, the size itself).
+    Vec2 sizeDelta{100, 100};
+    /// The point of the rect that the position places and that rotation turns about, 0..1 each way.
+    Vec2 pivot{0.5f, 0.5f};
+    /// Degrees about z, counter-clockwise.
+    float rotation = 0;
+    /// Degrees about y: 0, or 180 to mirror the object left to right.
+    float rotationY = 0;
+    Vec2 scale{1, 1};
+};
+
+class Screen;
+
+class GameObject {
+public:
+    GameObject(std::string name, Screen& screen);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    std::string name;
+    bool active = true;
+    RectTransform rect;
+
+    Screen& GetScreen() const { return *screen; }
+    GameObject* Parent() const { return parent; }
+    const std::vector<std::unique_ptr<GameObject>>& Children() const { return children; }
+    /// The child at `index`, or null when there is none.
+    GameObject* Child(std::size_t index) const;
+    GameObject& AddChild(std::unique_ptr<GameObject> child);
+
+    /// Active itself and every ancestor active.
+    bool ActiveInHierarchy() const;
+
+    template <class T>
+    T* Get() const
+    {
+        for (const auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetAll() const
+    {
+        std::vector<T*> found;
+        for (const auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+        return found;
+    }
+    template <class T>
+    T& Add(std::unique_ptr<T> component)
+    {
+        T& ref = *component;
+        AddComponent(std::move(component));
+        return ref;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+
+    /// The rect in the object's own space: the pivot at the origin.
+    Rect LocalRect() const;
+    /// Object space to canvas space (reference units, origin at the centre).
+    Affine CanvasMatrix() const;
+    /// The bounds of the rect in canvas space.
+    Rect CanvasBounds() const;
+    /// The pivot in world units (reference units / 108).
+    Vec2 WorldPosition() const;
+
+private:
+    void AddComponent(std::unique_ptr<Component> component);
+    Rect ParentRect() const;
+
+    Screen* screen;
+    GameObject* parent = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children;
+    std::vector<std::unique_ptr<Component>> components;
+};
+
+/// Reference units per world unit: the view is 10 world units tall.
+inline constexpr float kUnitsPerWorldUnit = 108.0f;
+inline constexpr float kCanvasWidth = 1920.0f;
+inline constexpr float kCanvasHeight = 1080.0f;
+inline const Rect kCanvasRect{{-kCanvasWidth / 2, -kCanvasHeight / 2}, {kCanvasWidth / 2, kCanvasHeight / 2}};
+
+}  // namespace engine

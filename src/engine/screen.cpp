@@ -1,0 +1,180 @@
+// screen.cpp: hierarchy walks for the frame's steps, the raycast and click delivery.
+#include "engine/screen.h"
+
+#include "engine/behaviour.h"
+#include "engine/clip.h"
+#include "engine/components.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/skeleton.h"
+
+namespace engine {
+
+namespace {
+
+bool AcceptsRaycasts(const GameObject& object)
+{
+    for (const auto& c : object.Components()) {
+        if (!c->enabled) continue;
+        if (const auto* image = dynamic_cast<const Image*>(c.get()); image && image->raycastTarget) return true;
+        if (const auto* text = dynamic_cast<const Text*>(c.get()); text && text->raycastTarget) return true;
+    }
+    return false;
+}
+
+bool IsDrawn(const GameObject& object)
+{
+    return object.Get<Image>() || object.Get<Text>() || object.Get<Skeleton>();
+}
+
+bool TakesClicks(const GameObject& object)
+{
+    for (const auto& c : object.Components()) {
+        if (!c->enabled) continue;
+        if (const auto* button = dynamic_cast<const Button*>(c.get()); button && button->interactable) return true;
+        if (const auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->ReceivesPointerClicks()) return true;
+    }
+    return false;
+}
+
+void ReportFailure(void* context, const char* what)
+{
+    static_cast<Screen*>(context)->GetEngine().GetLog().Line(std::string("A timed sequence failed: ") + what);
+}
+
+}  // namespace
+
+Screen::Screen(std::string name, Engine& engine, std::uint64_t seed)
+    : name(std::move(name)), engine(engine), seedSource(seed),
+      sequences(engine.GetTime().gameTime, engine.GetTime().realTime)
+{
+    sequences.SetFailureHandler(&ReportFailure, this);
+}
+
+Screen::~Screen()
+{
+    // Sequences first: their frames may refer to the objects' behaviours.
+    sequences.Clear();
+    roots.clear();
+}
+
+GameObject& Screen::AddRoot(std::unique_ptr<GameObject> object)
+{
+    roots.push_back(std::move(object));
+    return *roots.back();
+}
+
+GameObject* Screen::Find(std::string_view objectName) const
+{
+    const auto it = byName.find(std::string(objectName));
+    return it == byName.end() ? nullptr : it->second;
+}
+
+void Screen::Start(Sequence sequence) { sequences.Start(std::move(sequence)); }
+
+Random Screen::MakeRandom() { return Random(seedSource.Next()); }
+
+void Screen::Index(GameObject& object)
+{
+    objects.push_back(&object);
+    byName.emplace(object.name, &object);
+    for (const auto& c : object.Components()) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+        if (auto* p = dynamic_cast<ClipPlayer*>(c.get())) clipPlayers.push_back(p);
+        if (auto* s = dynamic_cast<Skeleton*>(c.get())) skeletons.push_back(s);
+    }
+    for (const auto& child : object.Children()) Index(*child);
+}
+
+void Screen::Finish()
+{
+    for (const auto& root : roots) Index(*root);
+    for (GameObject* object : objects)
+        if (object->Get<Behaviour>() && IsDrawn(*object)) watched.push_back({object, false});
+    for (Behaviour* b : behaviours) b->Create();
+    for (GameObject* object : objects) {
+        for (AudioSource* source : object->GetAll<AudioSource>())
+            if (source->playOnStart && source->enabled) source->Play();
+        for (ClipPlayer* player : object->GetAll<ClipPlayer>())
+            if (player->playOnStart && player->enabled && !player->IsPlaying()) player->Play();
+    }
+    for (Watched& w : watched)
+        w.visible = w.object->ActiveInHierarchy() && w.object->CanvasBounds().Overlaps(kCanvasRect);
+}
+
+std::vector<GameObject*> Screen::Raycast(Vec2 point) const
+{
+    std::vector<GameObject*> hits;
+    if (!kCanvasRect.Contains(point)) return hits;
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        GameObject* object = *it;
+        if (!AcceptsRaycasts(*object) || !object->ActiveInHierarchy()) continue;
+        if (object->LocalRect().Contains(object->CanvasMatrix().Inverse().Apply(point))) hits.push_back(object);
+    }
+    return hits;
+}
+
+GameObject* Screen::ClickHandlerAt(Vec2 point) const
+{
+    const auto hits = Raycast(point);
+    if (hits.empty()) return nullptr;
+    for (GameObject* o = hits.front(); o; o = o->Parent())
+        if (TakesClicks(*o)) return o;
+    return nullptr;
+}
+
+void Screen::Click(GameObject& object)
+{
+    for (Button* button : object.GetAll<Button>())
+        if (button->enabled && button->interactable) button->Click();
+    for (Behaviour* b : object.GetAll<Behaviour>())
+        if (b->enabled && b->ReceivesPointerClicks()) b->OnPointerClick();
+}
+
+void Screen::DispatchPointer(std::optional<Vec2> pressed, std::optional<Vec2> released)
+{
+    if (pressed) pressedHandler = ClickHandlerAt(*pressed);
+    if (released) {
+        GameObject* handler = ClickHandlerAt(*released);
+        GameObject* wasPressed = pressedHandler;
+        pressedHandler = nullptr;
+        if (handler && handler == wasPressed) Click(*handler);
+    }
+}
+
+void Screen::Update()
+{
+    // By index: nothing is added during a screen's life, but stay safe if a behaviour reads the list.
+    for (std::size_t i = 0; i < behaviours.size(); ++i) {
+        Behaviour* b = behaviours[i];
+        if (b->enabled && b->Object().ActiveInHierarchy()) b->Update();
+    }
+}
+
+void Screen::Animate(double gameSeconds)
+{
+    for (ClipPlayer* player : clipPlayers)
+        if (player->enabled && player->IsPlaying() && player->Object().ActiveInHierarchy()) player->Advance(gameSeconds);
+    for (Skeleton* skeleton : skeletons)
+        if (skeleton->enabled && skeleton->Object().ActiveInHierarchy()) skeleton->Advance(gameSeconds);
+}
+
+void Screen::CheckVisibility()
+{
+    for (Watched& w : watched) {
+        const bool visible = w.object->ActiveInHierarchy() && w.object->CanvasBounds().Overlaps(kCanvasRect);
+        const bool left = w.visible && !visible;
+        w.visible = visible;
+        if (!left) continue;
+        for (Behaviour* b : w.object->GetAll<Behaviour>())
+            if (b->enabled) b->OnLeftView();
+    }
+}
+
+void Screen::FocusChanged(bool focused)
+{
+    for (Behaviour* b : behaviours)
+        if (b->enabled && b->Object().ActiveInHierarchy()) b->OnFocusChanged(focused);
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+// screen.h: the one loaded screen: its objects in hierarchy order, its timed sequences, the UI raycast.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/random.h"
+#include "engine/sequence.h"
+
+namespace engine {
+
+class Behaviour;
+class Button;
+class ClipPlayer;
+class Engine;
+class Skeleton;
+
+class Screen {
+public:
+    Screen(std::string name, Engine& engine, std::uint64_t seed);
+    /// Ends every sequence first, then discards the objects.
+    ~Screen();
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    const std::string& Name() const { return name; }
+    Engine& GetEngine() const { return engine; }
+
+    GameObject& AddRoot(std::unique_ptr<GameObject> object);
+    const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots; }
+    /// Every object, in hierarchy order (parents before children, siblings in order).
+    const std::vector<GameObject*>& Objects() const { return objects; }
+
+    /// The first object in hierarchy order with exactly this name, active or not; null when none.
+    GameObject* Find(std::string_view name) const;
+
+    /// Starts a timed sequence owned by this screen; its first step runs at once.
+    void Start(Sequence sequence);
+    std::size_t RunningSequences() const { return sequences.Running(); }
+
+    /// A generator seeded from this screen's seed source.
+    Random MakeRandom();
+
+    /// Every active object under `canvasPoint` that accepts raycasts, topmost first. A point outside
+    /// the canvas touches nothing.
+    std::vector<GameObject*> Raycast(Vec2 canvasPoint) const;
+
+    /// Delivers a pointer click to `object`: its button, then its behaviours that take clicks.
+    void Click(GameObject& object);
+
+    // The frame's steps, called by the engine in order.
+    void Finish();  // after loading: index the objects, run the creation routines
+    void DispatchPointer(std::optional<Vec2> pressed, std::optional<Vec2> released);
+    void Update();
+    void ResumeSequences() { sequences.ResumeDue(); }
+    void Animate(double gameSeconds);
+    void CheckVisibility();
+    void FocusChanged(bool focused);
+
+private:
+    GameObject* ClickHandlerAt(Vec2 canvasPoint) const;
+    void Index(GameObject& object);
+
+    std::string name;
+    Engine& engine;
+    Random seedSource;
+    SequenceRunner sequences;
+    std::vector<std::unique_ptr<GameObject>> roots;
+    std::vector<GameObject*> objects;
+    std::unordered_map<std::string, GameObject*> byName;
+    std::vector<Behaviour*> behaviours;
+    std::vector<ClipPlayer*> clipPlayers;
+    std::vector<Skeleton*> skeletons;
+    struct Watched {
+        GameObject* object;
+        bool visible;
+    };
+    std::vector<Watched> watched;
+    GameObject* pressedHandler = nullptr;
+};
+
+}  // namespace engine

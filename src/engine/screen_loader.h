@@ -1,0 +1,42 @@
+// screen_loader.h: builds a screen from assets/screens/<Name>.json, its includes expanded. A file that
+// is missing or wrong leaves the loaded screen in place, with one log line.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class BehaviourRegistry;
+class Engine;
+class GameObject;
+class Screen;
+
+class ScreenLoader {
+public:
+    ScreenLoader(Engine& engine, const BehaviourRegistry& behaviours) : engine(engine), behaviours(behaviours) {}
+
+    /// The screen's objects with includes expanded and every reference checked; nothing (and one log
+    /// line) when the screen is missing or wrong.
+    std::optional<nlohmann::json> Read(const std::string& name);
+
+    /// Builds the screen's objects from what `Read` gave; nothing (and one log line) when a value is
+    /// of the wrong kind. The caller runs the creation routines (`Screen::Finish`).
+    std::unique_ptr<Screen> Build(const nlohmann::json& description, std::uint64_t seed);
+
+private:
+    bool Expand(nlohmann::json& objects, const std::string& file, int depth);
+    bool Check(const nlohmann::json& object, const std::string& file);
+    std::unique_ptr<GameObject> MakeObject(const nlohmann::json& object, Screen& screen);
+    void Fail(const std::string& file, const std::string& problem);
+
+    Engine& engine;
+    const BehaviourRegistry& behaviours;
+    std::string screenName;
+};
+
+}  // namespace engine

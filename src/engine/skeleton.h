@@ -1,0 +1,75 @@
+// skeleton.h: the skeletal animation component: a skin by name, animations by name on track 0 with a
+// loop flag and a speed factor, and a completion event naming the animation.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/skeleton_data.h"
+
+namespace engine {
+
+class Skeleton : public Component {
+public:
+    /// Called each time an animation completes (a looping one at the end of every loop).
+    using CompleteHandler = std::function<void(const std::string& animation)>;
+
+    void SetData(std::shared_ptr<const SkeletonData> data);
+    const SkeletonData* Data() const { return data.get(); }
+
+    /// Wears the named skin; false (skin unchanged) when the skeleton has none of that name.
+    bool SetSkin(const std::string& name);
+    /// Takes the skin off: only the default skin's attachments show.
+    void ClearSkin();
+    const std::string& SkinName() const { return skinName; }
+
+    /// Puts bones and slots back to the setup pose (a playing track poses them again next frame).
+    void SetToSetupPose();
+
+    /// Plays `name` on track `track` (only track 0 exists) from its start, replacing what played;
+    /// the replaced animation does not complete. False when there is no such animation.
+    bool SetAnimation(int track, const std::string& name, bool loop);
+    /// Stops every track; the skeleton holds the setup pose.
+    void ClearTracks();
+    /// The animation on track 0, or "" when none.
+    const std::string& CurrentAnimation() const;
+    double TrackTime() const { return track ? track->time : 0; }
+
+    /// Speed factor of every track.
+    float timeScale = 1;
+
+    void OnComplete(CompleteHandler handler) { handlers.push_back(std::move(handler)); }
+
+    /// Moves the track on by `seconds` of game time (times `timeScale`). Called by the engine.
+    void Advance(double seconds);
+
+    /// One attachment to draw: its picture and corners in the object's space, in slot order.
+    struct Quad {
+        std::string image;
+        std::array<Vec2, 4> corners;  // bottom left, bottom right, top right, top left
+        Color color;
+    };
+    /// The current pose as quads; computed on demand, only for drawing.
+    std::vector<Quad> Pose() const;
+
+private:
+    struct Track {
+        const SkeletonData::Animation* animation;
+        bool loop;
+        double time;
+        bool completed;  // a non-looping animation completes once, then holds its last frame
+    };
+
+    std::shared_ptr<const SkeletonData> data;
+    const SkeletonData::Skin* skin = nullptr;
+    std::string skinName;
+    std::optional<Track> track;
+    std::vector<CompleteHandler> handlers;
+};
+
+}  // namespace engine

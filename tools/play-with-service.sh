@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Starts the shared best-score service on 127.0.0.1:8787 when nothing listens there, plays the game,
+# and stops the service again when the game exits. Usage: play-with-service.sh BUILD_DIR [game args]
+build=$1; shift
+game=$build/src/app/ropeguard
+scored=$build/server/ropeguard-scored
+data=${XDG_DATA_HOME:-$HOME/.local/share}/ropeguard/ropeguard
+pid=
+if [ -x "$scored" ] && ! (exec 3<>/dev/tcp/127.0.0.1/8787) 2>/dev/null; then
+  mkdir -p "$data"
+  "$scored" --port 8787 --bind 127.0.0.1 --db "$data/bestscore.db" >>"$data/scored.log" 2>&1 &
+  pid=$!
+fi
+"$game" "$@"
+rc=$?
+[ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+exit $rc
