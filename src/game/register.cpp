@@ -9,6 +9,10 @@ namespace game {
 void RegisterBehaviours(engine::BehaviourRegistry& registry)
 {
     registry.Add<DemoScript>("DemoScript").Op("Spin", &DemoScript::Spin).Op("Greet", &DemoScript::Greet);
+    RegisterBattle(registry);
+    RegisterMenus(registry);
+    RegisterScoreScreen(registry);
+    RegisterTutorials(registry);
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-// register.h: offers every behaviour of the game to the screen files.
+// register.h: offers every behaviour of the game to the screen files, subsystem by subsystem.
 #pragma once
 
 namespace engine {
@@ -7,7 +7,13 @@ class BehaviourRegistry;
 
 namespace game {
 
+/// Everything below, in one call.
 void RegisterBehaviours(engine::BehaviourRegistry& registry);
+
+void RegisterBattle(engine::BehaviourRegistry& registry);
+void RegisterMenus(engine::BehaviourRegistry& registry);
+void RegisterScoreScreen(engine::BehaviourRegistry& registry);
+void RegisterTutorials(engine::BehaviourRegistry& registry);
 
 /// The screen the game starts at.
 inline constexpr const char* kFirstScreen = "Demo";
