@@ -21,6 +21,7 @@ Engine::Engine(const EngineConfig& config, Host& host, const BehaviourRegistry& 
 Engine::~Engine()
 {
     for (FrameService* service : frameServices) service->OnScreenUnload();
+    overlay.reset();
     screen.reset();
 }
 
@@ -45,23 +46,40 @@ void Engine::Frame(double realSeconds, const std::function<void(const Screen&)>&
     time.gameTime += time.deltaTime;
     ++time.frameCount;
 
-    if (screen) {
-        // 3. UI events.
+    // 3. UI events: the overlay, when shown, takes them all.
+    if (Screen* target = overlay ? overlay.get() : screen.get()) {
         const auto pressed = input.PrimaryPointerDown();
         const auto released = input.PrimaryPointerUp();
-        screen->DispatchPointer(pressed ? std::optional(PixelsToCanvas(*pressed)) : std::nullopt,
+        target->DispatchPointer(pressed ? std::optional(PixelsToCanvas(*pressed)) : std::nullopt,
                                 released ? std::optional(PixelsToCanvas(*released)) : std::nullopt);
-        // 4. Per-frame routines. 5. Timed sequences. 6. Clips and skeletons. 7. Visibility.
-        screen->Update();
-        screen->ResumeSequences();
-        screen->Animate(time.deltaTime);
-        screen->CheckVisibility();
-        // 8. Draw.
-        if (draw) draw(*screen);
     }
+    // 4. Per-frame routines. 5. Timed sequences. 6. Clips and skeletons. 7. Visibility.
+    for (Screen* s : {screen.get(), overlay.get()}) {
+        if (!s) continue;
+        s->Update();
+        s->ResumeSequences();
+        s->Animate(time.deltaTime);
+        s->CheckVisibility();
+    }
+    // 8. Draw.
+    if (draw)
+        for (Screen* s : {screen.get(), overlay.get()})
+            if (s) draw(*s);
     // 9. Outside services.
     for (FrameService* service : frameServices) service->Pump();
-    // 10. A pending screen load.
+    // 10. Pending screen loads.
+    if (closeOverlay) {
+        closeOverlay = false;
+        overlay.reset();
+    }
+    if (pendingOverlay) {
+        const std::string name = std::move(*pendingOverlay);
+        pendingOverlay.reset();
+        if (auto shown = Build(name)) {
+            overlay = std::move(shown);
+            overlay->Finish();
+        }
+    }
     if (pendingLoad) {
         const std::string name = std::move(*pendingLoad);
         pendingLoad.reset();
@@ -69,17 +87,24 @@ void Engine::Frame(double realSeconds, const std::function<void(const Screen&)>&
     }
 }
 
-bool Engine::CarryOutLoad(const std::string& name)
+void Engine::ShowOverlay(const std::string& name) { pendingOverlay = name; }
+
+std::unique_ptr<Screen> Engine::Build(const std::string& name)
 {
     ScreenLoader loader(*this, behaviours);
     const auto description = loader.Read(name);
-    if (!description) return false;
-    const std::uint64_t seed = Random(config.seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(screenLoads + 1)).Next();
-    auto next = loader.Build(*description, seed);
+    if (!description) return nullptr;
+    ++screenLoads;
+    const std::uint64_t seed = Random(config.seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(screenLoads)).Next();
+    return loader.Build(*description, seed);
+}
+
+bool Engine::CarryOutLoad(const std::string& name)
+{
+    auto next = Build(name);
     if (!next) return false;
     for (FrameService* service : frameServices) service->OnScreenUnload();
     screen.reset();  // nothing of the old screen runs after this
-    ++screenLoads;
     screen = std::move(next);
     log.Line("Screen loaded: " + name);
     screen->Finish();

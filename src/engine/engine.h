@@ -54,12 +54,20 @@ public:
     /// Loads the first screen at once. False when it is not available.
     bool Boot(const std::string& screen);
 
-    /// Runs one frame of `realSeconds`; `draw` (may be empty) draws the screen at step 8.
+    /// Runs one frame of `realSeconds`; `draw` (may be empty) draws the screen, then the overlay when
+    /// one is shown, at step 8.
     void Frame(double realSeconds, const std::function<void(const Screen&)>& draw = {});
 
     /// Asks for `name` to replace the loaded screen at the end of this frame.
     void LoadScreen(const std::string& name);
     Screen* CurrentScreen() const { return screen.get(); }
+
+    /// Shows `name` on top of the loaded screen at the end of this frame (a full-screen ad, a
+    /// dialog). It stays across screen loads until closed, and takes the UI clicks while shown.
+    void ShowOverlay(const std::string& name);
+    /// Discards the overlay at the end of this frame.
+    void CloseOverlay() { closeOverlay = true; }
+    Screen* Overlay() const { return overlay.get(); }
     /// Bumps each time a screen is loaded.
     int ScreenLoads() const { return screenLoads; }
 
@@ -103,6 +111,7 @@ public:
 
 private:
     bool CarryOutLoad(const std::string& name);
+    std::unique_ptr<Screen> Build(const std::string& name);
 
     EngineConfig config;
     Host& host;
@@ -114,7 +123,10 @@ private:
     Input input;
     Time time;
     std::unique_ptr<Screen> screen;
+    std::unique_ptr<Screen> overlay;
     std::optional<std::string> pendingLoad;
+    std::optional<std::string> pendingOverlay;
+    bool closeOverlay = false;
     std::optional<bool> pendingFocus;
     bool quitRequested = false;
     int screenLoads = 0;
