@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/services.h"
 #include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "engine/headless/headless_host.h"
@@ -45,8 +46,10 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, con
     config.seed = options.seed;
     config.maxDeltaTime = std::max(0.1, 1.0 / run.fps);
     engine::HeadlessHost host;
+    GameServices services(options, dataDir);  // outlives the engine, which pumps it
     engine::Engine engine(config, host, registry);
     host.log = &engine.GetLog();
+    services.Wire(engine);
     engine.GetInput().SetScreenSize(1920, 1080);
 
     const std::string first = options.screen.value_or(game::kFirstScreen);

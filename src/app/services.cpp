@@ -1,0 +1,33 @@
+// services.cpp: makes the local games service from the command line and wires it to an engine.
+#include "app/services.h"
+
+#include "engine/engine.h"
+
+namespace app {
+
+namespace {
+
+platform::LocalGamesServiceConfig GamesConfig(const Options& options, const std::filesystem::path& dataDir)
+{
+    platform::LocalGamesServiceConfig config;
+    config.database = dataDir / "games_service.db";
+    config.signedOut = options.signedOut;
+    return config;
+}
+
+}  // namespace
+
+GameServices::GameServices(const Options& options, const std::filesystem::path& dataDir)
+    : games(GamesConfig(options, dataDir))
+{
+}
+
+void GameServices::Wire(engine::Engine& engine)
+{
+    games.Attach(engine);
+    engine.AddFrameService(games);
+    engine.Provide<platform::GamesService>(games);
+    engine.Provide<platform::LocalGamesService>(games);
+}
+
+}  // namespace app

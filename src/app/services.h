@@ -1,0 +1,32 @@
+// services.h: the outside services that need no network, made once for a run and wired to its engine;
+// shared by the headless and the window front ends.
+#pragma once
+
+#include <filesystem>
+
+#include "app/command_line.h"
+#include "platform/games_service.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+/// Make it before the engine and keep it until the engine is gone: the engine pumps these services
+/// each frame and tells them about screen unloads up to its own destruction.
+class GameServices {
+public:
+    GameServices(const Options& options, const std::filesystem::path& dataDir);
+
+    /// Pumps the services from `engine`'s frames and offers them to its behaviours
+    /// (`platform::GamesService`, and `platform::LocalGamesService` for our leaderboard screen).
+    void Wire(engine::Engine& engine);
+
+    platform::LocalGamesService& Games() { return games; }
+
+private:
+    platform::LocalGamesService games;
+};
+
+}  // namespace app

@@ -1,0 +1,143 @@
+// games_service.h: the games service the game talks to (sign-in, leaderboard), and our local stand-in
+// that signs in as the desktop user and keeps the leaderboard in a SQLite file of its own.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/services.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace platform {
+
+/// What the game needs of a games service. Every completion runs on the main thread, on a frame
+/// later than the call that asked for it; none runs inside the call.
+class GamesService {
+public:
+    virtual ~GamesService() = default;
+
+    /// Builds the client's configuration; `enableSavedGames` asks for cloud saved games.
+    virtual void Configure(bool enableSavedGames) = 0;
+    /// Switches the client's own log lines on or off.
+    virtual void SetDebugLogging(bool on) = 0;
+    /// Initialises the client with its configuration and makes it the game's active games service.
+    virtual void Activate() = 0;
+
+    /// Whether the local player is signed in; answered at once.
+    virtual bool IsAuthenticated() const = 0;
+    /// Interactive sign-in. `done` receives success. Lifetime: `done` may reach objects of the loaded
+    /// screen, so it is dropped, never called, when that screen unloads before the sign-in completes
+    /// (the sign-in itself still completes and shows in `IsAuthenticated`).
+    virtual void Authenticate(std::function<void(bool success)> done) = 0;
+    /// The signed-in player's name; empty while nobody is signed in.
+    virtual std::string UserName() const = 0;
+
+    /// Reports `score` for the signed-in player to the leaderboard `leaderboardId`. `done` receives
+    /// success (false when nobody is signed in or the score could not be recorded). Lifetime: `done`
+    /// is always delivered, even after the screen that asked has unloaded, so it must capture nothing
+    /// of a screen (the engine's Log is fine).
+    virtual void ReportScore(std::int64_t score, const std::string& leaderboardId,
+                             std::function<void(bool success)> done) = 0;
+    /// Shows the service's own leaderboard screen for `leaderboardId`.
+    virtual void ShowLeaderboardUI(const std::string& leaderboardId) = 0;
+
+    // Cloud saved games (open with conflict resolution, read, commit with metadata) join this
+    // interface with the cloud-saved best score.
+};
+
+/// One row of a leaderboard, best first.
+struct LeaderboardEntry {
+    /// 1 for the best score.
+    int rank = 0;
+    std::string player;
+    std::int64_t score = 0;
+};
+
+struct LocalGamesServiceConfig {
+    /// The service's own database (never the settings store), e.g. <data>/games_service.db.
+    std::filesystem::path database;
+    /// Every sign-in fails (the --signed-out option).
+    bool signedOut = false;
+    /// The name a sign-in takes; empty takes the desktop user's account name.
+    std::string userName;
+    /// Real seconds an interactive sign-in takes.
+    double signInDelay = 0.5;
+};
+
+/// The local stand-in: sign-in as the desktop user after a short delay, a leaderboard that keeps each
+/// player's best score, and the game's own "LeaderboardScene" as the leaderboard screen.
+/// Made before the engine and outliving it (the engine pumps it each frame); `Attach` it to the engine
+/// before the first frame.
+class LocalGamesService : public GamesService, public engine::FrameService {
+public:
+    explicit LocalGamesService(LocalGamesServiceConfig config);
+    ~LocalGamesService() override;
+    LocalGamesService(const LocalGamesService&) = delete;
+    LocalGamesService& operator=(const LocalGamesService&) = delete;
+
+    /// The engine whose clock times the sign-in, whose log gets the service's lines and which shows
+    /// the leaderboard screen. Not owned; also opens the database.
+    void Attach(engine::Engine& engine);
+
+    void Configure(bool enableSavedGames) override;
+    void SetDebugLogging(bool on) override;
+    void Activate() override;
+    bool IsAuthenticated() const override { return authenticated; }
+    void Authenticate(std::function<void(bool success)> done) override;
+    std::string UserName() const override { return authenticated ? userName : std::string(); }
+    void ReportScore(std::int64_t score, const std::string& leaderboardId,
+                     std::function<void(bool success)> done) override;
+    void ShowLeaderboardUI(const std::string& leaderboardId) override;
+
+    void Pump() override;
+    void OnScreenUnload() override;
+
+    /// The best `limit` players of `leaderboardId`, best first (equal scores: the earlier one first).
+    std::vector<LeaderboardEntry> TopScores(const std::string& leaderboardId, int limit) const;
+    /// The leaderboard the last `ShowLeaderboardUI` asked for.
+    const std::string& ShownLeaderboard() const { return shownLeaderboard; }
+    bool SavedGamesEnabled() const { return savedGames; }
+    bool IsActive() const { return active; }
+
+    /// The desktop user's account name (the password database, then $USER), or "Player".
+    static std::string DesktopUserName();
+
+private:
+    struct PendingSignIn {
+        double dueAt;  // real seconds on the engine's clock
+        std::function<void(bool)> done;
+    };
+    struct PendingReport {
+        long askedInFrame;
+        std::int64_t score;
+        std::string leaderboardId;
+        std::string player;
+        std::function<void(bool)> done;
+    };
+    class Database;
+
+    void Say(const std::string& line) const;
+    double Now() const;
+    long FrameNumber() const;
+
+    LocalGamesServiceConfig config;
+    engine::Engine* engine = nullptr;
+    std::unique_ptr<Database> database;
+    bool savedGames = false;
+    bool debugLogging = false;
+    bool active = false;
+    bool authenticated = false;
+    std::string userName;
+    std::string shownLeaderboard;
+    std::vector<PendingSignIn> signIns;
+    std::vector<PendingReport> reports;
+};
+
+}  // namespace platform
