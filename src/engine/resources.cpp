@@ -58,9 +58,9 @@ Sprite Resources::LoadImage(std::string_view name)
     const auto file = Resolve("images/" + std::string(name) + ".png");
     if (!file || !Exists(*file)) {
         ReportOnce("Image not found: " + std::string(name));
-        return {};
+        return {{}, std::string(name)};
     }
-    return {file->string()};
+    return {file->string(), std::string(name)};
 }
 
 SoundClip Resources::LoadSound(std::string_view name)

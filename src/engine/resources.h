@@ -19,6 +19,9 @@ struct SkeletonData;
 /// A picture, by its resolved file; loaded and cached by the backend that draws it.
 struct Sprite {
     std::string file;
+    /// The name it was asked by; kept when the file is missing, so the picture draws as nothing
+    /// rather than as a plain shape.
+    std::string name;
     explicit operator bool() const { return !file.empty(); }
     friend bool operator==(const Sprite&, const Sprite&) = default;
 };
