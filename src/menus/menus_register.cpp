@@ -1,9 +1,28 @@
 // menus_register.cpp: the main menu, mode selection and leaderboard screens' behaviours.
 #include "engine/behaviour.h"
 #include "game/register.h"
+#include "menus/game_mode_selection_script.h"
+#include "menus/leaderboard_script.h"
+#include "menus/menu_script.h"
 
 namespace game {
 
-void RegisterMenus(engine::BehaviourRegistry&) {}
+void RegisterMenus(engine::BehaviourRegistry& registry)
+{
+    registry.Add<MenuScript>("MenuScript")
+        .Op("Play", &MenuScript::Play)
+        .Op("Shop", &MenuScript::Shop)
+        .Op("HowToPlay", &MenuScript::HowToPlay)
+        .Op("ExitGame", &MenuScript::ExitGame)
+        .Op("ShowLeaderboards", &MenuScript::ShowLeaderboards)
+        .Op("ShowMute", &MenuScript::ShowMute)
+        .Op("ShowUnMute", &MenuScript::ShowUnMute)
+        .Op("ClearTempSettings", &MenuScript::ClearTempSettings);
+    registry.Add<GameModeSelectionScript>("GameModeSelectionScript")
+        .Op("Survival", &GameModeSelectionScript::Survival)
+        .Op("Levels", &GameModeSelectionScript::Levels)
+        .Op("Back", &GameModeSelectionScript::Back);
+    registry.Add<LeaderboardScript>("LeaderboardScript").Op("Back", &LeaderboardScript::Back);
+}
 
 }  // namespace game

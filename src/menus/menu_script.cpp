@@ -1,0 +1,157 @@
+// menu_script.cpp: the main menu, in the order it starts: warrior, player name, coins, sound, sign-in.
+#include "menus/menu_script.h"
+
+#include <string>
+
+#include "engine/components.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/settings.h"
+#include "menus/screen_names.h"
+#include "menus/settings_keys.h"
+#include "platform/games_service.h"
+#include "platform/platform_config.h"
+
+namespace game {
+
+namespace {
+
+/// The skins of the five warriors the shop sells; any other stored skin is repaired.
+constexpr const char* kWarriorSkins[] = {"NormalSamurai", "RedArmoredSamurai", "TheWhiteSamurai", "BlueArmoredSamurai",
+                                         "BlackArmoredSamurai"};
+constexpr const char* kFreeWarriorSkin = "NormalSamurai";
+constexpr const char* kFreeWarriorAttack = "NormalAttack";
+constexpr const char* kAnonymous = "Anonymous";
+
+/// The two spots the sound buttons trade: one in view, one out of it (reference units, anchored).
+constexpr engine::Vec2 kSoundButtonShown{130, -130};
+constexpr engine::Vec2 kSoundButtonHidden{-200, -130};
+
+bool IsWarriorSkin(const std::string& skin)
+{
+    for (const char* name : kWarriorSkins)
+        if (skin == name) return true;
+    return false;
+}
+
+}  // namespace
+
+void MenuScript::Create()
+{
+    engine::Settings& settings = GetSettings();
+    RepairWarrior();
+    settings.SetString(keys::kCurrentLoggedInUser, kAnonymous);
+    if (settings.HasKey(keys::kPlayerCoins))
+        if (engine::GameObject* coins = Find("coins"))
+            if (auto* text = coins->Get<engine::Text>()) text->text = std::to_string(settings.GetInt(keys::kPlayerCoins));
+
+    muteButton = Find("muteButton");
+    unMuteButton = Find("unMuteButton");
+    if (engine::GameObject* canvas = Find("Canvas")) audioSource = canvas->Get<engine::AudioSource>();
+
+    bool mute = false;
+    if (settings.HasKey(keys::kPlaySounds)) {
+        mute = !SoundOn(settings);
+    } else {
+        settings.SetInt(keys::kPlaySounds, 1);
+    }
+    SetAudio(mute);
+    StartGamesService();
+}
+
+void MenuScript::RepairWarrior()
+{
+    engine::Settings& settings = GetSettings();
+    bool valid = false;
+    if (settings.HasKey(keys::kCurrentSkin)) {
+        const std::string skin = settings.GetString(keys::kCurrentSkin);
+        GetLog().Line(skin);
+        valid = IsWarriorSkin(skin);
+    }
+    if (valid) return;
+    settings.Transaction([&settings] {
+        settings.SetString(keys::kCurrentSkin, kFreeWarriorSkin);
+        settings.SetString(keys::kCurrentAttack, kFreeWarriorAttack);
+    });
+}
+
+void MenuScript::StartGamesService()
+{
+    games = GetEngine().Service<platform::GamesService>();
+    if (!games) {
+        GetLog().Line("No games service: playing signed out");
+        return;
+    }
+    games->Configure(/*enableSavedGames=*/true);
+    games->SetDebugLogging(true);
+    games->Activate();
+    if (games->IsAuthenticated()) {
+        GetSettings().SetString(keys::kCurrentLoggedInUser, games->UserName());
+        return;
+    }
+    // The service drops this completion if the menu unloads first, so `this` is never reached late.
+    games->Authenticate([this](bool success) { SignInCallback(success); });
+}
+
+void MenuScript::Update()
+{
+    if (GetInput().KeyDown("Escape")) GetEngine().Quit();
+}
+
+void MenuScript::Play() { LoadScreen(screens::kGameModeSelection); }
+
+void MenuScript::Shop() { LoadScreen(screens::kShop); }
+
+void MenuScript::HowToPlay() { LoadScreen(screens::kHowToPlay); }
+
+void MenuScript::ExitGame() { GetEngine().Quit(); }
+
+void MenuScript::ShowLeaderboards()
+{
+    if (games && games->IsAuthenticated()) {
+        games->ShowLeaderboardUI(platform::config::kLeaderboardId);
+        return;
+    }
+    GetLog().Line("Cannot show leaderboard: not authenticated");
+}
+
+void MenuScript::ShowMute()
+{
+    GetSettings().SetInt(keys::kPlaySounds, 0);
+    SetAudio(true);
+}
+
+void MenuScript::ShowUnMute()
+{
+    GetSettings().SetInt(keys::kPlaySounds, 1);
+    SetAudio(false);
+}
+
+void MenuScript::SignInCallback(bool success)
+{
+    if (success && games) GetSettings().SetString(keys::kCurrentLoggedInUser, games->UserName());
+}
+
+void MenuScript::ClearTempSettings()
+{
+    engine::Settings& settings = GetSettings();
+    if (settings.HasKey(keys::kCurrentLevelNumber)) settings.SetString(keys::kCurrentLevelNumber, "0");
+    if (settings.HasKey(keys::kCurrentLevelStars)) settings.SetString(keys::kCurrentLevelStars, "");
+    if (settings.HasKey(keys::kGameMode)) settings.SetString(keys::kGameMode, "");
+}
+
+void MenuScript::SetAudio(bool mute)
+{
+    if (audioSource) {
+        if (mute)
+            audioSource->Stop();
+        else
+            audioSource->Play();
+    }
+    if (muteButton) muteButton->rect.anchoredPosition = mute ? kSoundButtonShown : kSoundButtonHidden;
+    if (unMuteButton) unMuteButton->rect.anchoredPosition = mute ? kSoundButtonHidden : kSoundButtonShown;
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+// menu_script.h: the main menu's controller: first-run settings, the sound switch, sign-in, the coin
+// balance and the way to every other screen.
+#pragma once
+
+#include "engine/behaviour.h"
+
+namespace engine {
+class AudioSource;
+class GameObject;
+}  // namespace engine
+
+namespace platform {
+class GamesService;
+}
+
+namespace game {
+
+class MenuScript : public engine::Behaviour {
+public:
+    /// Repairs the warrior, resets the signed-in name, shows the coins, sets the sound and signs in.
+    void Create() override;
+    /// Escape (the phone's Back key) quits at once.
+    void Update() override;
+
+    void Play();
+    void Shop();
+    /// Opens the survival lesson; leaves "ShowHowToPlay" as it is.
+    void HowToPlay();
+    void ExitGame();
+    /// The games service's leaderboard screen, or one log line when nobody is signed in.
+    void ShowLeaderboards();
+    /// Sound off: writes "PlaySounds" = 0.
+    void ShowMute();
+    /// Sound on: writes "PlaySounds" = 1.
+    void ShowUnMute();
+    /// Completion of the interactive sign-in started when the menu opened.
+    void SignInCallback(bool success);
+    /// Resets the hand-over keys of the battles and Levels mode, each only when present.
+    void ClearTempSettings();
+
+private:
+    /// Stops or plays the menu music and puts the sound button that fits in view.
+    void SetAudio(bool mute);
+    void RepairWarrior();
+    void StartGamesService();
+
+    engine::GameObject* muteButton = nullptr;
+    engine::GameObject* unMuteButton = nullptr;
+    engine::AudioSource* audioSource = nullptr;
+    platform::GamesService* games = nullptr;
+};
+
+}  // namespace game
