@@ -16,6 +16,6 @@ void RegisterScoreScreen(engine::BehaviourRegistry& registry);
 void RegisterTutorials(engine::BehaviourRegistry& registry);
 
 /// The screen the game starts at.
-inline constexpr const char* kFirstScreen = "Demo";
+inline constexpr const char* kFirstScreen = "MainMenu";
 
 }  // namespace game
