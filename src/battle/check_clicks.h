@@ -1,0 +1,36 @@
+// check_clicks.h: the battle's tap dispatcher on "Canvas": passes each new tap to the ninja and the
+// power-up whose hit boxes lie under it, and holds the pause flag.
+#pragma once
+
+#include "engine/behaviour.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+class CheckClicks : public engine::Behaviour {
+public:
+    void Create() override;
+    /// The tap dispatch: acts only in the frame a touch began.
+    void Update() override;
+    /// Losing focus (a call, another app) pauses the battle as the pause button does.
+    void OnFocusChanged(bool focused) override;
+
+    /// The battle is paused; taps are ignored.
+    bool IsGamePaused = false;
+
+    void PauseGame();
+
+private:
+    engine::Screen* raycaster = nullptr;
+    engine::GameObject* ninjaRL = nullptr;
+    engine::GameObject* ninjaRR = nullptr;
+    engine::GameObject* ninjaLR = nullptr;
+    engine::GameObject* ninjaLL = nullptr;
+    engine::GameObject* helper = nullptr;
+    engine::GameObject* pausePopup = nullptr;
+};
+
+}  // namespace game

@@ -1,0 +1,200 @@
+// game_script.cpp: the survival run's timeline: a 3-2-1 countdown, ninjas at a pace that quickens
+// with the score, a wave banner at 10, 30 and 80 points, and a power-up now and then.
+#include "battle/game_script.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "battle/battle_objects.h"
+#include "battle/helper_script.h"
+#include "battle/ninja_script.h"
+#include "engine/clip.h"
+#include "engine/components.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/settings.h"
+#include "menus/settings_keys.h"
+
+namespace game {
+
+namespace {
+
+struct PaceBand {
+    std::int32_t lastScore;
+    float repeatTime;
+};
+// The first matching band wins; scores 4 to 9 keep the value they had (2.25 from the start).
+constexpr PaceBand kPace[] = {
+    {3, 2.25f},  {12, 1.5f},  {16, 1.3f},  {22, 1.15f},  {26, 0.95f}, {30, 0.8f},  {33, 0.85f},  {40, 0.6f},
+    {48, 0.45f}, {58, 0.3f},  {70, 0.225f}, {80, 0.15f}, {110, 0.1f}, {135, 0.08f}, {165, 0.05f},
+};
+
+struct WaveStep {
+    std::int32_t wave;
+    float flagsRepeatTime;
+};
+
+}  // namespace
+
+float SurvivalRepeatTime(std::int32_t score, float current)
+{
+    if (score >= 4 && score <= 9) return current;
+    for (const PaceBand& band : kPace)
+        if (score <= band.lastScore) return band.repeatTime;
+    return 0.03f;
+}
+
+void GameScript::Create()
+{
+    engine::Settings& settings = GetSettings();
+    if (auto* music = Find(objects::kMainCamera)->Get<engine::AudioSource>()) {
+        if (SoundOn(settings))
+            music->Play();
+        else
+            music->Stop();
+    }
+    settings.SetString(keys::kGameMode, modes::kSurvival);
+    random = MakeRandom();
+    countdownText = Find(objects::kCountdownText);
+    audioData = Object().Get<engine::AudioSource>();
+    counterSound = GetResources().LoadSound("counterSound");
+    beepSound = GetResources().LoadSound("beepSound");
+    waveTwoScore = 10;
+    waveThreeScore = 30;
+    waveFourScore = 80;
+    waveText = Find(objects::kWaveText)->Get<engine::Text>();
+    scoreText = Find(objects::kScoreText);
+    wavePaletteAnimation = Find(objects::kWavePalette)->Get<engine::ClipPlayer>();
+    helper = Find(objects::kHelper);
+    helperRect = helper;
+    mainRope = Find(objects::kRope)->Get<engine::Image>();
+    wornRope1 = Find(objects::kWornRope1)->Get<engine::Image>();
+    wornRope2 = Find(objects::kWornRope2)->Get<engine::Image>();
+    Start(SendNinja());
+    Start(ShowRandomHalper());
+}
+
+void GameScript::Update() { RepeatTime = SurvivalRepeatTime(Score, RepeatTime); }
+
+engine::Sequence GameScript::SendNinja()
+{
+    if (pauseOnGameStart) {
+        pauseOnGameStart = false;
+        Start(StartCountdown(3));
+        co_await engine::Wait(4);
+    }
+    for (;;) {
+        // At most one wave change per spawn; a threshold of 0 turns its row off.
+        const WaveStep* step = nullptr;
+        static constexpr WaveStep kTwo{2, 9}, kThree{3, 6}, kFour{4, 4};
+        if (waveTwoScore != 0 && Score >= waveTwoScore && currentWave == 1) step = &kTwo;
+        else if (waveThreeScore != 0 && Score >= waveThreeScore && currentWave == 2) step = &kThree;
+        else if (waveFourScore != 0 && Score >= waveFourScore && currentWave == 3) step = &kFour;
+        if (step) {
+            currentWave = step->wave;
+            wavePaletteAnimation->Play(objects::kWaveSlideOut);
+            flagsRepeatTime = step->flagsRepeatTime;
+            pauseFlags = true;
+            co_await engine::Wait(2);
+            pauseFlags = false;
+            waveText->text = "Wave : " + std::to_string(currentWave);
+            wavePaletteAnimation->Play(objects::kWaveSlideIn);
+        }
+        NinjaAttack();
+        co_await engine::Wait(RepeatTime);
+    }
+}
+
+engine::Sequence GameScript::StartCountdown(float countdownValue)
+{
+    currentCountdown = countdownValue;
+    auto* text = countdownText->Get<engine::Text>();
+    while (currentCountdown > 0) {
+        if (SoundOn(GetSettings())) audioData->PlayOneShot(counterSound);
+        text->text = std::to_string(static_cast<int>(currentCountdown));
+        countdownText->Get<engine::ClipPlayer>()->Play();
+        co_await engine::Wait(1);
+        currentCountdown -= 1;
+        GetLog().Line("COUR " + std::to_string(static_cast<int>(currentCountdown)));
+    }
+    if (currentCountdown != 0) co_return;  // stepped below 0 without meeting it
+    if (SoundOn(GetSettings())) audioData->PlayOneShot(beepSound);
+    text->text.clear();
+    Find(objects::kPauseButton)->rect.anchoredPosition = {-20, 20};
+    wavePaletteAnimation->Play(objects::kWaveSlideIn);
+}
+
+engine::Sequence GameScript::ShowRandomHalper()
+{
+    if (pauseFlagsOnGameStart) {
+        pauseFlagsOnGameStart = false;
+        co_await engine::Wait(10);
+    }
+    if (pauseFlags) co_return;  // a wave change was under way: no power-ups for the rest of the run
+    for (;;) {
+        std::vector<int> kinds{1, 2, 3};
+        if (HitsLeft == 3) kinds.erase(kinds.begin() + 2);
+        if (!CheckIfEnemiesAreVisible()) kinds.erase(kinds.begin() + 1);
+        const int kind = kinds[static_cast<std::size_t>(random.Range(1, static_cast<int>(kinds.size()) + 1) - 1)];
+        static constexpr std::array<const char*, 3> kImages{"plusFive", "killAll", "plusHealth"};
+        helper->Child(2)->Get<engine::Image>()->sprite = GetResources().LoadImage(kImages[static_cast<std::size_t>(kind - 1)]);
+        helper->Get<HelperScript>()->HelperType = kind;
+        helperRect->rect.anchoredPosition.x = random.Range(1, 3) == 1 ? 660.0f : -660.0f;
+        helper->Get<engine::ClipPlayer>()->Play();
+        co_await engine::Wait(flagsRepeatTime);
+    }
+}
+
+NinjaScript* GameScript::Ninja(const char* name) const { return Find(name)->Get<NinjaScript>(); }
+
+void GameScript::NinjaAttack()
+{
+    std::vector<NinjaScript*> idle;
+    for (const char* name : objects::kNinjasInSpawnOrder)
+        if (NinjaScript* ninja = Ninja(name); !ninja->IsNinjaMoving) idle.push_back(ninja);
+    if (idle.empty()) return;
+    idle[static_cast<std::size_t>(random.Range(0, static_cast<int>(idle.size())))]->MoveNinja(NinjaType::Normal);
+}
+
+void GameScript::IncreaseScore(std::int32_t score, bool isExtra)
+{
+    (isExtra ? ExtraScore : Score) += score;
+    scoreText->Get<engine::Text>()->text = std::to_string(TotalScore());
+    scoreText->Get<engine::ClipPlayer>()->Play();
+}
+
+void GameScript::AddHealth()
+{
+    const std::int32_t before = HitsLeft++;
+    if (before == 1) {
+        Find(objects::kHeart2)->Get<engine::ClipPlayer>()->Play(objects::kGainHealth);
+        wornRope1->enabled = true;
+        mainRope->enabled = false;
+        wornRope2->enabled = false;
+    } else if (before == 2) {
+        Find(objects::kHeart3)->Get<engine::ClipPlayer>()->Play(objects::kGainHealth);
+        mainRope->enabled = true;
+        wornRope2->enabled = false;
+        wornRope1->enabled = false;
+    }
+}
+
+void GameScript::KillAllEnemies()
+{
+    for (const char* name : objects::kNinjasInSweepOrder) {
+        NinjaScript* ninja = Ninja(name);
+        if (!ninja->IsNinjaMoving) continue;
+        ninja->Object().Get<engine::ClipPlayer>()->Stop();
+        ninja->PlayDyingAnimation();
+    }
+}
+
+bool GameScript::CheckIfEnemiesAreVisible() const
+{
+    for (const char* name : objects::kNinjasInSweepOrder)
+        if (Ninja(name)->IsNinjaMoving) return true;
+    return false;
+}
+
+}  // namespace game

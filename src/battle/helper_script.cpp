@@ -1,0 +1,57 @@
+// helper_script.cpp: the power-up and the two scenery behaviours beside it.
+#include "battle/helper_script.h"
+
+#include "battle/battle_objects.h"
+#include "battle/game_script.h"
+#include "engine/clip.h"
+#include "engine/components.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/screen.h"
+#include "engine/settings.h"
+#include "menus/settings_keys.h"
+
+namespace game {
+
+void HelperScript::Create()
+{
+    gameScript = Find(objects::kScene)->Get<GameScript>();
+    currentAnimation = Object().Get<engine::ClipPlayer>();
+    audioData = Object().Get<engine::AudioSource>();
+}
+
+void HelperScript::ClickHelper()
+{
+    if (SoundOn(GetSettings())) audioData->Play();
+    if (gameScript) {
+        switch (HelperType) {
+        case 3: gameScript->AddHealth(); break;
+        case 2: gameScript->KillAllEnemies(); break;
+        case 1: gameScript->IncreaseScore(5, true); break;
+        default: break;
+        }
+    }
+    currentAnimation->Stop();
+    Object().rect.anchoredPosition.y = defaultYPosition;
+}
+
+void CloudAnimationScript::StartCloudAnimation2()
+{
+    if (isStarted) return;
+    isStarted = true;
+    Find(objects::kMovingClouds2)->Get<engine::ClipPlayer>()->Play();
+}
+
+void SlashingRainScript::OnPointerClick()
+{
+    engine::GameObject* ninjas = Find(objects::kNinjas);
+    if (!ninjas) return;
+    for (const auto& child : ninjas->Children()) {
+        // Above the rope line only: -4.5 world units is just below the samurai's feet.
+        if (child->WorldPosition().y <= -4.5f) continue;
+        GetLog().Line(child->name);
+        if (engine::GameObject* target = Find(child->name)) GetScreen().Click(*target);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,80 @@
+// ninja_script.h: one of the four attackers: leaps in on its attack clip, strikes, dies to a tap, and
+// reports kills and landed strikes to the screen's battle controller.
+#pragma once
+
+#include <cstdint>
+
+#include "battle/ninja_type.h"
+#include "engine/behaviour.h"
+#include "engine/math.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+
+namespace engine {
+class AudioSource;
+class ClipPlayer;
+class GameObject;
+class Image;
+class Skeleton;
+}  // namespace engine
+
+namespace game {
+
+class GameScript;
+class HowToPlayScript;
+
+class NinjaScript : public engine::Behaviour {
+public:
+    void Create() override;
+    /// Back home when the ninja's drawn bounds leave the view.
+    void OnLeftView() override { KillNinja(); }
+
+    /// The ninja is out: set when sent, cleared when back home.
+    bool IsNinjaMoving = false;
+
+    /// Sends the ninja on one of its attack clips, wearing the kind's skin.
+    void MoveNinja(NinjaType ninjaType);
+    /// The strike, called by the attack clip.
+    void PlayAttackAnimation();
+    /// A tap on the ninja's hit box.
+    void NinjaClick();
+    void PlayDyingAnimation();
+    /// Back home: resting, in the setup pose.
+    void KillNinja();
+    /// The lesson's single leap, which holds the ninja within reach.
+    void HowToPlayMoveNinja();
+    void RepositionTutorialBackground();
+
+    NinjaType Kind() const { return ninjaType; }
+    bool CanBeKilled() const { return canBeKilled; }
+    std::int32_t HitsCountLeft() const { return hitsCountLeft; }
+
+private:
+    void SkeletalAnimation_Complete(const std::string& animation);
+    void LevelSamuraiTakeHit();
+    void KillSamurai();
+    /// The rope and hearts after a landed strike, by the hearts now left.
+    void ApplyHeartLoss(std::int32_t hitsLeft);
+
+    engine::GameObject* ninjaTransform = nullptr;
+    engine::Skeleton* skeletalAnimation = nullptr;
+    engine::Vec2 ninjaPosition;
+    GameScript* gameScript = nullptr;
+    bool canBeKilled = true;
+    engine::ClipPlayer* attackAnimation = nullptr;
+    engine::Random random;
+    engine::Image* mainRope = nullptr;
+    engine::Image* wornRope1 = nullptr;
+    engine::Image* wornRope2 = nullptr;
+    engine::AudioSource* audioData = nullptr;
+    engine::SoundClip firstSound;
+    engine::SoundClip secondSound;
+    engine::SoundClip thirdSound;
+    engine::SoundClip ropeHitSound;
+    engine::SoundClip samuraiFallingSound;
+    HowToPlayScript* howToPlayScript = nullptr;
+    NinjaType ninjaType = NinjaType::Normal;
+    std::int32_t hitsCountLeft = 2;
+};
+
+}  // namespace game

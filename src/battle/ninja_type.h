@@ -1,0 +1,20 @@
+// ninja_type.h: the kinds of ninja; their names go to the log.
+#pragma once
+
+#include <cstdint>
+
+namespace game {
+
+enum class NinjaType : std::int32_t { Normal = 0, Friendly = 1, DoubleHit = 2 };
+
+constexpr const char* NinjaTypeName(NinjaType type)
+{
+    switch (type) {
+    case NinjaType::Friendly: return "Friendly";
+    case NinjaType::DoubleHit: return "DoubleHit";
+    case NinjaType::Normal: break;
+    }
+    return "Normal";
+}
+
+}  // namespace game

@@ -1,0 +1,67 @@
+// popup_script.cpp: play resumes on a whole second of real time, one to two seconds after Play.
+#include "battle/popup_script.h"
+
+#include <cmath>
+#include <string>
+
+#include "battle/battle_objects.h"
+#include "battle/check_clicks.h"
+#include "engine/components.h"
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/time.h"
+
+namespace game {
+
+void PopupScript::Create()
+{
+    pausePopup = Find(objects::kPausePopup);
+    countdownText = Find(objects::kCountdownText);
+    checkClicks = Find(objects::kCanvas)->Get<CheckClicks>();
+}
+
+void PopupScript::Play()
+{
+    pausePopup->rect.anchoredPosition.y = 2000;
+    continueGame = true;
+}
+
+void PopupScript::Update()
+{
+    if (!continueGame) {
+        oldTimeValue = 0;
+        return;
+    }
+    auto* text = countdownText->Get<engine::Text>();
+    if (text->text.empty()) text->text = "2";
+    const auto wholeSeconds = static_cast<std::int32_t>(std::floor(GetTime().realTime));
+    if (oldTimeValue == 0) oldTimeValue = wholeSeconds;
+    // "At least one second on" rather than "exactly one": after a stall of several seconds the
+    // countdown still steps, so a resume never leaves the game paused for good.
+    if (wholeSeconds >= oldTimeValue + 1) {
+        text->text = std::to_string(pauseGameCounter);
+        oldTimeValue = wholeSeconds;
+        pauseGameCounter -= 1;
+        if (pauseGameCounter >= 0) return;
+    } else if (pauseGameCounter >= 0) {
+        return;
+    }
+    continueGame = false;
+    pauseGameCounter = 1;
+    text->text.clear();
+    GetEngine().SetTimeScale(1);
+    checkClicks->IsGamePaused = false;
+}
+
+void PopupScript::Leave(const char* screen)
+{
+    GetEngine().SetTimeScale(1);
+    LoadScreen(screen);
+}
+
+void PopupScript::Replay() { Leave("SampleScene"); }
+void PopupScript::ReplayLevels() { Leave("LevelScene"); }
+void PopupScript::Home() { Leave("MainMenu"); }
+void PopupScript::LevelsMenu() { Leave("LevelSelectScene"); }
+
+}  // namespace game

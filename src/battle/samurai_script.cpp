@@ -1,0 +1,101 @@
+// samurai_script.cpp: swings, the end of a run, the best score and its leaderboard report.
+#include "battle/samurai_script.h"
+
+#include "battle/battle_objects.h"
+#include "battle/check_clicks.h"
+#include "battle/game_script.h"
+#include "engine/components.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/settings.h"
+#include "engine/skeleton.h"
+#include "menus/settings_keys.h"
+#include "platform/ad_network.h"
+#include "platform/games_service.h"
+#include "platform/platform_config.h"
+
+namespace game {
+
+SamuraiScript::SamuraiScript() = default;
+SamuraiScript::~SamuraiScript() = default;
+
+void SamuraiScript::Create()
+{
+    PrepareAds();
+    skeletalAnimation = Object().Get<engine::Skeleton>();
+    skeletalAnimation->OnComplete([this](const std::string& animation) { SkeletalAnimation_End(animation); });
+    engine::Settings& settings = GetSettings();
+    if (settings.HasKey(keys::kCurrentSkin)) {
+        const std::string skin = settings.GetString(keys::kCurrentSkin);
+        GetLog().Line(skin);
+        skeletalAnimation->ClearSkin();
+        skeletalAnimation->SetSkin(skin);
+        attackName = settings.GetString(keys::kCurrentAttack);
+    }
+    audioData = Object().Get<engine::AudioSource>();
+    checkClicks = Find(objects::kCanvas)->Get<CheckClicks>();
+}
+
+void SamuraiScript::PrepareAds()
+{
+    random = MakeRandom();
+    auto* network = GetEngine().Service<platform::AdNetwork>();
+    if (!network) return;
+    network->Initialize(platform::config::kAdApplicationId);
+    interstitial = network->CreateInterstitial(platform::config::kAdInterstitialId);
+    interstitial->Load(platform::AdRequest{{platform::config::kAdTestDeviceId}});
+}
+
+void SamuraiScript::Update()
+{
+    const auto pointer = GetInput().PrimaryPointerDown();
+    if (!pointer || checkClicks->IsGamePaused) return;
+    const int half = GetInput().ScreenWidth() / 2;
+    Object().rect.rotationY = pointer->x > static_cast<float>(half) ? 180.0f : 0.0f;
+    if (SoundOn(GetSettings())) audioData->Play();
+    skeletalAnimation->timeScale = 2.2f;
+    skeletalAnimation->SetAnimation(0, attackName, false);
+}
+
+void SamuraiScript::SkeletalAnimation_End(const std::string& animation)
+{
+    if (animation != "NormalAttack" && animation != "ArmoredAttack") return;
+    skeletalAnimation->timeScale = 1;
+    skeletalAnimation->SetAnimation(0, "Idle", true);
+}
+
+void SamuraiScript::ShowAd()
+{
+    const int draw = random.Range(1, 6);
+    if (draw != 1 && interstitial && interstitial->IsLoaded()) interstitial->Show();
+}
+
+void SamuraiScript::FinishGame()
+{
+    ShowAd();
+    engine::Settings& settings = GetSettings();
+    if (settings.GetString(keys::kGameMode) == modes::kLevels) {
+        settings.SetString(keys::kCurrentLevelStars, "");
+        LoadScreen("LevelEndScene");
+        return;
+    }
+    GameScript* game = Find(objects::kScene)->Get<GameScript>();
+    if (!game) return;  // only the survival screen ends a run this way
+    const std::int32_t total = game->TotalScore();
+    if (!settings.HasKey(keys::kBestScore) || settings.GetInt(keys::kBestScore) < total) {
+        settings.SetInt(keys::kBestScore, total);
+        auto* games = GetEngine().Service<platform::GamesService>();
+        if (games && games->IsAuthenticated()) {
+            engine::Log& log = GetLog();
+            games->ReportScore(total, platform::config::kLeaderboardId, [&log](bool success) {
+                log.Line(std::string("(Tamberline) Leaderboard update success: ") + (success ? "True" : "False"));
+            });
+        }
+    }
+    settings.SetInt(keys::kYourScore, total);
+    LoadScreen("ScoreScene");
+}
+
+}  // namespace game
