@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/services.h"
+#include "battle/simulated_player.h"
 #include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "engine/headless/headless_host.h"
@@ -55,6 +56,11 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, con
     const std::string first = options.screen.value_or(game::kFirstScreen);
     if (!engine.Boot(first)) return 1;
     engine::HeadlessRunner runner(engine, std::move(run));
+    std::optional<game::SimulatedPlayer> bot;
+    if (options.botMilliseconds) {
+        bot.emplace(*options.botMilliseconds / 1000.0);
+        runner.BeforeEachFrame([&bot](engine::Engine& e, double) { bot->BeforeFrame(e); });
+    }
     return runner.Run();
 }
 

@@ -2,6 +2,7 @@
 #include "app/services.h"
 
 #include "engine/engine.h"
+#include "menus/settings_keys.h"
 
 namespace app {
 
@@ -18,7 +19,8 @@ platform::LocalGamesServiceConfig GamesConfig(const Options& options, const std:
 }  // namespace
 
 GameServices::GameServices(const Options& options, const std::filesystem::path& dataDir)
-    : games(GamesConfig(options, dataDir))
+    : games(GamesConfig(options, dataDir)),
+      ads([this] { return wired && game::SoundOn(wired->GetSettings()); })
 {
 }
 
@@ -28,6 +30,11 @@ void GameServices::Wire(engine::Engine& engine)
     engine.AddFrameService(games);
     engine.Provide<platform::GamesService>(games);
     engine.Provide<platform::LocalGamesService>(games);
+    wired = &engine;
+    ads.Attach(engine);
+    engine.AddFrameService(ads);
+    engine.Provide<platform::AdNetwork>(ads);
+    engine.Provide<platform::HouseAdNetwork>(ads);
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/command_line.h"
+#include "platform/ad_network.h"
 #include "platform/games_service.h"
 
 namespace engine {
@@ -20,13 +21,18 @@ public:
     GameServices(const Options& options, const std::filesystem::path& dataDir);
 
     /// Pumps the services from `engine`'s frames and offers them to its behaviours
-    /// (`platform::GamesService`, and `platform::LocalGamesService` for our leaderboard screen).
+    /// (`platform::GamesService`, and `platform::LocalGamesService` for our leaderboard screen;
+    /// `platform::AdNetwork` with our house ads).
     void Wire(engine::Engine& engine);
 
     platform::LocalGamesService& Games() { return games; }
 
+    platform::HouseAdNetwork& Ads() { return ads; }
+
 private:
     platform::LocalGamesService games;
+    platform::HouseAdNetwork ads;
+    engine::Engine* wired = nullptr;
 };
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "engine/object.h"
 #include "engine/settings.h"
 #include "engine/skeleton.h"
+#include "engine/time.h"
 #include "menus/settings_keys.h"
 
 namespace game {
@@ -48,6 +49,7 @@ void NinjaScript::MoveNinja(NinjaType type)
 {
     GetLog().Line(std::string("Move : ") + NinjaTypeName(type));
     IsNinjaMoving = true;
+    attackStartTime = GetTime().gameTime;
     std::string clip = Object().name.substr(5) + "NinjaAttackAnimation";
     if (random.Range(1, 4) == 1) clip += "Zigzag";
     skeletalAnimation->ClearSkin();
@@ -188,6 +190,7 @@ void NinjaScript::KillNinja()
 void NinjaScript::HowToPlayMoveNinja()
 {
     IsNinjaMoving = true;
+    attackStartTime = GetTime().gameTime;
     attackAnimation->Play("RRNinjaHowToPlay");
 }
 

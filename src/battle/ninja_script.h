@@ -45,6 +45,8 @@ public:
     void HowToPlayMoveNinja();
     void RepositionTutorialBackground();
 
+    /// Game seconds at which the current attack began.
+    double AttackStartTime() const { return attackStartTime; }
     NinjaType Kind() const { return ninjaType; }
     bool CanBeKilled() const { return canBeKilled; }
     std::int32_t HitsCountLeft() const { return hitsCountLeft; }
@@ -75,6 +77,7 @@ private:
     HowToPlayScript* howToPlayScript = nullptr;
     NinjaType ninjaType = NinjaType::Normal;
     std::int32_t hitsCountLeft = 2;
+    double attackStartTime = 0;
 };
 
 }  // namespace game

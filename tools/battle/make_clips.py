@@ -2,8 +2,10 @@
 """Writes the battle screens' clips into assets/clips/: the ninjas' attack paths, the lesson leap,
 the samurai's fall, the rope pieces, hearts, banner, texts and the power-up.
 
-The attack timing is the game's balance: a ninja is in reach 0.15 s after it leaves home, strikes at
-1.0 s (the strike animation then lands 0.2 s later), and is home again at 1.8 s.
+The attack timing is the game's balance: a ninja is in reach 0.12 s after it leaves home and strikes
+at 0.6 s (the strike animation then lands 0.1 s later). A killed ninja's "die" takes 0.25 s, so with
+four ninjas out the fastest a player can keep up is one tap every quarter second: late waves outgrow
+every human hand, while a lone ninja in the first wave leaves 0.6 s to react.
 Run from anywhere: python3 tools/battle/make_clips.py
 """
 import json
@@ -11,10 +13,10 @@ import pathlib
 
 CLIPS = pathlib.Path(__file__).resolve().parents[2] / "assets" / "clips"
 
-IN_REACH = 0.15   # seconds from leaving home to standing inside the view
-STRIKE = 1.0      # seconds from leaving home to the strike (at least 0.6 s, so a person can react)
-HOLD = 1.3        # the ninja lingers after its strike, then leaps back home
-HOME_AGAIN = 1.8
+IN_REACH = 0.12   # seconds from leaving home to standing inside the view
+STRIKE = 0.6      # seconds from leaving home to the strike (at least 0.6 s, so a person can react)
+HOLD = 0.85       # the ninja lingers after its strike, then leaps back home
+HOME_AGAIN = 1.3
 
 # Feet positions (reference units). Home is outside the view; the strike is beside the samurai.
 NINJAS = {
@@ -47,18 +49,22 @@ def attack_path(spec, zigzag):
     sx, sy = spec["strike"]
     side = 1 if hx > 0 else -1
     if spec["high"]:
-        approach = [(IN_REACH, mirror(860, side), 380), (0.5, mirror(600, side), 300), (0.85, mirror(420, side), 120)]
+        approach = [(0.15, mirror(860, side), 380), (0.5, mirror(600, side), 300), (0.85, mirror(420, side), 120)]
         if zigzag:
-            approach = [(IN_REACH, mirror(870, side), 360), (0.35, mirror(720, side), 80), (0.55, mirror(590, side), 360),
+            approach = [(0.15, mirror(870, side), 360), (0.35, mirror(720, side), 80), (0.55, mirror(590, side), 360),
                         (0.75, mirror(470, side), 60), (0.88, mirror(400, side), 160)]
     else:
-        approach = [(IN_REACH, mirror(880, side), -120), (0.45, mirror(660, side), -30), (0.7, mirror(500, side), -175),
+        approach = [(0.15, mirror(880, side), -120), (0.45, mirror(660, side), -30), (0.7, mirror(500, side), -175),
                     (0.85, mirror(400, side), -120)]
         if zigzag:
-            approach = [(IN_REACH, mirror(880, side), -100), (0.32, mirror(760, side), 120), (0.5, mirror(640, side), -175),
+            approach = [(0.15, mirror(880, side), -100), (0.32, mirror(760, side), 120), (0.5, mirror(640, side), -175),
                         (0.68, mirror(520, side), 90), (0.86, mirror(400, side), -150)]
-    keys = [[0, hx, hy]] + [[t, x, y] for t, x, y in approach]
-    keys += [[STRIKE, sx, sy], [HOLD, sx, sy], [1.55, mirror(640, side), sy + 220], [HOME_AGAIN, hx, hy]]
+    # The approach is drawn for a strike at 1 s; it is squeezed to the strike time.
+    reach = approach[0][0]
+    keys = [[0, hx, hy], [IN_REACH, approach[0][1], approach[0][2]]]
+    keys += [[round(IN_REACH + (t - reach) * (STRIKE - IN_REACH) / (1.0 - reach), 3), x, y] for t, x, y in approach[1:]]
+    keys += [[STRIKE, sx, sy], [HOLD, sx, sy], [round((HOLD + HOME_AGAIN) / 2, 3), mirror(640, side), sy + 220],
+             [HOME_AGAIN, hx, hy]]
     return keys
 
 
