@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/headless/headless_host.h"
 #include "engine/headless/headless_runner.h"
+#include "engine/sdl/screenshot.h"
 #include "game/register.h"
 
 namespace app {
@@ -61,7 +62,10 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, con
         bot.emplace(*options.botMilliseconds / 1000.0);
         runner.BeforeEachFrame([&bot](engine::Engine& e, double) { bot->BeforeFrame(e); });
     }
-    return runner.Run();
+    const int result = runner.Run();
+    // Drawn once, at the end: the headless frames themselves never draw.
+    if (options.screenshot && !engine::sdl::WriteOffscreenScreenshot(engine, *options.screenshot)) return 1;
+    return result;
 }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/headless_play.h"
 #include "app/settings_tool.h"
+#include "app/window_play.h"
 
 namespace {
 
@@ -47,6 +48,5 @@ int main(int argc, char** argv)
     const auto dataDir = DataFolder(*options);
     if (!options->settingsCommand.empty()) return app::RunSettingsTool(dataDir, options->settingsCommand);
     if (options->headless) return app::RunHeadless(*options, AssetsFolder(*options), dataDir);
-    std::cerr << "ropeguard: the desktop window is not built yet; use --headless\n";
-    return 2;
+    return app::RunWindow(*options, AssetsFolder(*options), dataDir);
 }

@@ -1,0 +1,130 @@
+// window_play.cpp: wires the engine to a window, its renderer, the mixer and the platform's events,
+// and runs the frame loop at real time.
+#include "app/window_play.h"
+
+#include <SDL.h>
+
+#include <optional>
+#include <string>
+
+#include "app/services.h"
+#include "battle/simulated_player.h"
+#include "engine/behaviour.h"
+#include "engine/engine.h"
+#include "engine/sdl/event_translator.h"
+#include "engine/sdl/renderer.h"
+#include "engine/sdl/screenshot.h"
+#include "engine/sdl/sdl_host.h"
+#include "engine/sdl/window.h"
+#include "game/register.h"
+
+namespace app {
+
+namespace {
+
+/// What the window asks of the loop besides the game's input.
+struct WindowRequests {
+    bool screenshot = false;
+};
+
+void HandleEvent(const SDL_Event& event, engine::Engine& engine, engine::sdl::GameWindow& window,
+                 engine::sdl::EventTranslator& translator, WindowRequests& requests)
+{
+    window.OnEvent(event);
+    switch (event.type) {
+    case SDL_QUIT: engine.Quit(); return;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.ReportFocus(false);
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.ReportFocus(true);
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) engine.Quit();
+        return;
+    case SDL_APP_WILLENTERBACKGROUND: engine.ReportFocus(false); return;
+    case SDL_APP_DIDENTERFOREGROUND: engine.ReportFocus(true); return;
+    case SDL_KEYDOWN:
+        if (!event.key.repeat && event.key.keysym.sym == SDLK_F11) window.ToggleFullscreen();
+        if (!event.key.repeat && event.key.keysym.sym == SDLK_F12) requests.screenshot = true;
+        break;
+    default: break;
+    }
+    if (auto input = translator.Translate(event)) engine.GetInput().Push(std::move(*input));
+}
+
+void SaveScreenshot(SDL_Renderer& renderer, const std::filesystem::path& file, engine::Log& log)
+{
+    if (const auto pixels = engine::sdl::ReadOutput(renderer)) engine::sdl::SavePng(*pixels, file, log);
+    else log.Line("Screenshot not written: " + file.string() + " (" + SDL_GetError() + ")");
+}
+
+}  // namespace
+
+int RunWindow(const Options& options, const std::filesystem::path& assets, const std::filesystem::path& dataDir)
+{
+    engine::BehaviourRegistry registry;
+    game::RegisterBehaviours(registry);
+    engine::EngineConfig config;
+    config.assets = assets;
+    config.dataFolder = dataDir;
+    config.seed = options.seed;
+    config.maxDeltaTime = 0.1;
+    engine::sdl::SdlHost host;
+    GameServices services(options, dataDir);  // outlives the engine, which pumps it
+    engine::Engine engine(config, host, registry);
+    engine::Log& log = engine.GetLog();
+    services.Wire(engine);
+
+    engine::sdl::GameWindow window("Ropeguard", engine::sdl::ReadWindowSize(engine.Data(), log), log);
+    if (!window.Ok()) return 1;  // the reason is logged
+    host.Start(log);
+    engine::sdl::ScreenRenderer renderer(window.Renderer(), engine.GetResources());
+    engine::sdl::EventTranslator translator;
+
+    const std::string first = options.screen.value_or(game::kFirstScreen);
+    if (!engine.Boot(first)) return 1;
+    std::optional<game::SimulatedPlayer> bot;
+    if (options.botMilliseconds) bot.emplace(*options.botMilliseconds / 1000.0);
+
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    const Uint64 start = SDL_GetPerformanceCounter();
+    Uint64 last = start;
+    bool presented = false;
+    WindowRequests requests;
+    const auto draw = [&renderer](const engine::Screen& screen) { renderer.Draw(screen); };
+    while (!engine.QuitRequested()) {
+        int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+        SDL_GetWindowSize(&window.Window(), &windowW, &windowH);
+        SDL_GetRendererOutputSize(&window.Renderer(), &outputW, &outputH);
+        translator.SetSizes(windowW, windowH, outputW, outputH);
+        engine.GetInput().SetScreenSize(outputW, outputH);
+        for (SDL_Event event; SDL_PollEvent(&event);) HandleEvent(event, engine, window, translator, requests);
+        if (bot) bot->BeforeFrame(engine);
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double seconds = static_cast<double>(now - last) / ticksPerSecond;  // the engine clamps it
+        last = now;
+        renderer.BeginFrame();
+        engine.Frame(seconds, draw);
+        renderer.EndFrame();
+        if (requests.screenshot) {
+            requests.screenshot = false;
+            if (const auto file = engine.Data().PathOf(engine::sdl::ScreenshotName()))
+                SaveScreenshot(window.Renderer(), *file, log);
+        }
+        SDL_RenderPresent(&window.Renderer());
+        if (!presented) {
+            presented = true;
+            log.Line("First frame presented");
+        }
+        if (options.seconds && static_cast<double>(now - start) / ticksPerSecond >= *options.seconds) engine.Quit();
+    }
+
+    if (options.screenshot) {  // the last frame again, as it stands, read back before any present
+        renderer.BeginFrame();
+        renderer.DrawEngine(engine);
+        SaveScreenshot(window.Renderer(), *options.screenshot, log);
+    }
+    if (!engine::sdl::WriteWindowSize(engine.Data(), window.WindowedSize()))
+        log.Line(std::string("Window size not kept: ") + engine::sdl::kWindowFile + " cannot be written");
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,180 @@
+// renderer.cpp: every drawn thing is triangles through SDL_RenderGeometry over the object's canvas
+// matrix, so position, rotation about the pivot, scale and the y-mirror all come from one path.
+#include "engine/sdl/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/components.h"
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/resources.h"
+#include "engine/screen.h"
+#include "engine/sdl/shape_mesh.h"
+#include "engine/skeleton.h"
+
+namespace engine::sdl {
+
+namespace {
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Color ToSdl(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+// Untinted opaque pictures are copied without blending: the backdrop alone covers the whole canvas.
+void ChooseBlend(const TextureCache::Entry& entry, SDL_Color color)
+{
+    const bool plain = entry.opaque && color.a == 255;
+    SDL_SetTextureBlendMode(entry.texture.get(), plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+}  // namespace
+
+CanvasView CanvasView::ForOutput(int width, int height)
+{
+    CanvasView view;
+    view.width = std::max(width, 1);
+    view.height = std::max(height, 1);
+    view.scale = std::min(static_cast<float>(view.width) / kCanvasWidth, static_cast<float>(view.height) / kCanvasHeight);
+    return view;
+}
+
+SDL_Rect CanvasView::CanvasArea() const
+{
+    const int w = static_cast<int>(std::lround(kCanvasWidth * scale));
+    const int h = static_cast<int>(std::lround(kCanvasHeight * scale));
+    return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+ScreenRenderer::ScreenRenderer(SDL_Renderer& renderer, Resources& resources)
+    : renderer(renderer), resources(resources), textures(renderer, resources.GetLog()), texts(renderer, resources)
+{
+}
+
+void ScreenRenderer::BeginFrame()
+{
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(&renderer, &w, &h) != 0) w = h = 0;
+    view = CanvasView::ForOutput(w, h);
+    SDL_RenderSetClipRect(&renderer, nullptr);
+    SDL_SetRenderDrawColor(&renderer, 0, 0, 0, 255);
+    SDL_RenderClear(&renderer);
+    SDL_SetRenderDrawBlendMode(&renderer, SDL_BLENDMODE_BLEND);  // for the plain shapes
+    const SDL_Rect area = view.CanvasArea();
+    SDL_RenderSetClipRect(&renderer, &area);
+}
+
+void ScreenRenderer::DrawEngine(const Engine& engine)
+{
+    for (const Screen* screen : {engine.CurrentScreen(), engine.Overlay()})
+        if (screen) Draw(*screen);
+}
+
+void ScreenRenderer::Draw(const Screen& screen)
+{
+    for (const GameObject* object : screen.Objects())
+        if (object->ActiveInHierarchy()) DrawObject(*object);
+}
+
+void ScreenRenderer::DrawObject(const GameObject& object)
+{
+    bool placed = false;
+    Affine toCanvas;
+    Rect local;
+    for (const auto& component : object.Components()) {
+        if (!component->enabled) continue;
+        const auto* image = dynamic_cast<const Image*>(component.get());
+        const auto* text = image ? nullptr : dynamic_cast<const Text*>(component.get());
+        const auto* skeleton = image || text ? nullptr : dynamic_cast<const Skeleton*>(component.get());
+        if (!image && !text && !skeleton) continue;
+        if (!placed) {
+            toCanvas = object.CanvasMatrix();
+            local = object.LocalRect();
+            placed = true;
+        }
+        if (image) DrawImage(*image, toCanvas, local);
+        else if (text) DrawText(*text, toCanvas, local);
+        else DrawSkeleton(*skeleton, toCanvas);
+    }
+}
+
+void ScreenRenderer::DrawImage(const Image& image, const Affine& toCanvas, const Rect& local)
+{
+    const SDL_Color color = ToSdl(image.color);
+    if (color.a == 0) return;
+    const std::array<Vec2, 4> corners{local.min, Vec2{local.max.x, local.min.y}, local.max, Vec2{local.min.x, local.max.y}};
+    if (image.sprite) {
+        const TextureCache::Entry* entry = textures.Get(image.sprite.file);
+        if (!entry) return;
+        ChooseBlend(*entry, color);
+        DrawQuad(entry->texture.get(), corners, toCanvas, color);
+    } else if (image.sprite.name.empty()) {  // a plain shape; a named picture that is missing draws nothing
+        if (image.shape == Image::Shape::Rectangle) DrawQuad(nullptr, corners, toCanvas, color);
+        else DrawPolygon(ShapeOutline(image.shape, local, image.cornerRadius), local.Center(), toCanvas, color);
+    }
+}
+
+void ScreenRenderer::DrawText(const Text& text, const Affine& toCanvas, const Rect& local)
+{
+    const SDL_Color color = ToSdl(text.color);
+    const int pixelSize = static_cast<int>(std::lround(text.fontSize * view.scale));
+    if (color.a == 0 || pixelSize < 1) return;
+    const TextCache::Rendered* rendered = texts.Get(text.font, pixelSize, text.text, color, text.align);
+    if (!rendered) return;
+    const float w = static_cast<float>(rendered->width) / view.scale;
+    const float h = static_cast<float>(rendered->height) / view.scale;
+    const float x = text.align == Text::Align::Left    ? local.min.x
+                    : text.align == Text::Align::Right ? local.max.x - w
+                                                       : local.Center().x - w / 2;
+    const float y = local.Center().y - h / 2;
+    DrawQuad(rendered->texture.get(), {Vec2{x, y}, Vec2{x + w, y}, Vec2{x + w, y + h}, Vec2{x, y + h}}, toCanvas,
+             {255, 255, 255, color.a}, true);
+}
+
+const TextureCache::Entry* ScreenRenderer::SkeletonImage(const std::string& name)
+{
+    auto it = skeletonFiles.find(name);
+    if (it == skeletonFiles.end()) it = skeletonFiles.emplace(name, resources.LoadImage(name).file).first;
+    return it->second.empty() ? nullptr : textures.Get(it->second);
+}
+
+void ScreenRenderer::DrawSkeleton(const Skeleton& skeleton, const Affine& toCanvas)
+{
+    for (const Skeleton::Quad& quad : skeleton.Pose()) {
+        const TextureCache::Entry* entry = SkeletonImage(quad.image);
+        const SDL_Color color = ToSdl(quad.color);
+        if (!entry || color.a == 0) continue;
+        ChooseBlend(*entry, color);
+        DrawQuad(entry->texture.get(), quad.corners, toCanvas, color);
+    }
+}
+
+void ScreenRenderer::DrawQuad(SDL_Texture* texture, const std::array<Vec2, 4>& corners, const Affine& toCanvas,
+                              SDL_Color color, bool snap)
+{
+    static constexpr SDL_FPoint kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_Vertex quad[4];
+    for (int i = 0; i < 4; ++i) quad[i] = {view.ToPixels(toCanvas.Apply(corners[static_cast<std::size_t>(i)])), color, kUv[i]};
+    if (snap) {  // whole pixels keep rendered glyphs sharp
+        const float dx = std::round(quad[3].position.x) - quad[3].position.x;
+        const float dy = std::round(quad[3].position.y) - quad[3].position.y;
+        for (SDL_Vertex& v : quad) v.position = {v.position.x + dx, v.position.y + dy};
+    }
+    SDL_RenderGeometry(&renderer, texture, quad, 4, kIndices, 6);
+}
+
+void ScreenRenderer::DrawPolygon(const std::vector<Vec2>& outline, Vec2 centre, const Affine& toCanvas, SDL_Color color)
+{
+    if (outline.size() < 3) return;
+    vertices.clear();
+    indices.clear();
+    vertices.push_back({view.ToPixels(toCanvas.Apply(centre)), color, {0, 0}});
+    for (const Vec2& p : outline) vertices.push_back({view.ToPixels(toCanvas.Apply(p)), color, {0, 0}});
+    const int n = static_cast<int>(outline.size());
+    for (int i = 0; i < n; ++i) indices.insert(indices.end(), {0, 1 + i, 1 + (i + 1) % n});
+    SDL_RenderGeometry(&renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+}  // namespace engine::sdl

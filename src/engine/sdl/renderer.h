@@ -1,0 +1,84 @@
+// renderer.h: draws a screen's objects in hierarchy order onto an SDL renderer: pictures and shapes,
+// texts and skeletons, the 1920 x 1080 reference canvas scaled to fit and letterboxed.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <string>
+#include <unordered_map>
+
+#include "engine/math.h"
+#include "engine/sdl/text_cache.h"
+#include "engine/sdl/texture_cache.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+class Image;
+class Resources;
+class Screen;
+class Skeleton;
+class Text;
+}  // namespace engine
+
+namespace engine::sdl {
+
+/// Where the reference canvas lands in an output of `width` x `height` pixels: scaled to fit, centred.
+struct CanvasView {
+    int width = 1920;
+    int height = 1080;
+    /// Output pixels per reference unit.
+    float scale = 1;
+
+    static CanvasView ForOutput(int width, int height);
+    /// A canvas point (origin at the centre, y up) in output pixels (origin top left, y down).
+    SDL_FPoint ToPixels(Vec2 canvas) const
+    {
+        return {canvas.x * scale + static_cast<float>(width) / 2, static_cast<float>(height) / 2 - canvas.y * scale};
+    }
+    /// The canvas's area in output pixels; the rest is letterbox.
+    SDL_Rect CanvasArea() const;
+};
+
+class ScreenRenderer {
+public:
+    /// Draws onto `renderer` with pictures and fonts found through `resources`; both outlive this.
+    ScreenRenderer(SDL_Renderer& renderer, Resources& resources);
+
+    /// Clears the output to black, measures it and keeps drawing inside the canvas. Once a frame,
+    /// before `Draw`.
+    void BeginFrame();
+    /// Draws every active object's enabled pictures, shapes, texts and skeletons, in hierarchy order.
+    void Draw(const Screen& screen);
+    /// The engine's screen, then its overlay when one is shown.
+    void DrawEngine(const Engine& engine);
+    /// Once a frame, after drawing: forgets texts that are no longer drawn.
+    void EndFrame() { texts.EndFrame(); }
+
+    const CanvasView& View() const { return view; }
+    const TextCache& Texts() const { return texts; }
+    SDL_Renderer& Output() const { return renderer; }
+
+private:
+    void DrawObject(const GameObject& object);
+    void DrawImage(const Image& image, const Affine& toCanvas, const Rect& local);
+    void DrawText(const Text& text, const Affine& toCanvas, const Rect& local);
+    void DrawSkeleton(const Skeleton& skeleton, const Affine& toCanvas);
+    /// A picture over the four object-space corners (bottom left, bottom right, top right, top left).
+    void DrawQuad(SDL_Texture* texture, const std::array<Vec2, 4>& corners, const Affine& toCanvas,
+                  SDL_Color color, bool snap = false);
+    void DrawPolygon(const std::vector<Vec2>& outline, Vec2 centre, const Affine& toCanvas, SDL_Color color);
+    const TextureCache::Entry* SkeletonImage(const std::string& name);
+
+    SDL_Renderer& renderer;
+    Resources& resources;
+    TextureCache textures;
+    TextCache texts;
+    CanvasView view;
+    std::unordered_map<std::string, std::string> skeletonFiles;  // image name to file, "" when missing
+    std::vector<SDL_Vertex> vertices;                            // reused between draws
+    std::vector<int> indices;
+};
+
+}  // namespace engine::sdl

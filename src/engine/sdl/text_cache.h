@@ -1,0 +1,69 @@
+// text_cache.h: texts rendered through SDL2_ttf once and kept as textures while they are drawn, so an
+// unchanged text is not rendered again each frame.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "engine/components.h"
+#include "engine/sdl/sdl_handles.h"
+
+namespace engine {
+class Resources;
+}
+
+namespace engine::sdl {
+
+class TextCache {
+public:
+    /// The font drawn when a text names none: a file under assets/fonts/.
+    static constexpr const char* kDefaultFont = "DejaVuSans-Bold.ttf";
+    /// A text not drawn for this many frames is forgotten.
+    static constexpr long kKeepFrames = 60;
+
+    struct Rendered {
+        TextureHandle texture;
+        int width = 0;   // pixels
+        int height = 0;  // pixels
+        long lastUsed = 0;
+    };
+
+    /// Textures are made for `renderer`; fonts are found through `resources`. Both outlive the cache.
+    TextCache(SDL_Renderer& renderer, Resources& resources);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    /// `text` in `font` (a file under assets/fonts/, "" for the game's font, ".ttf" optional) at
+    /// `pixelSize`, in `color` (opaque; the caller applies alpha), lines aligned by `align`. Null for
+    /// an empty text, or when the font cannot be read (one log line naming it). Owned by the cache,
+    /// valid until the next `EndFrame`.
+    const Rendered* Get(const std::string& font, int pixelSize, const std::string& text, SDL_Color color,
+                        Text::Align align);
+
+    /// Forgets the texts not asked for in the last `kKeepFrames` frames. Call once a frame.
+    void EndFrame();
+
+    /// Texts rendered since start: stays put while the same texts are drawn.
+    long Renders() const { return renders; }
+    std::size_t Size() const { return texts.size(); }
+
+private:
+    TTF_Font* Font(const std::string& font, int pixelSize);
+
+    SDL_Renderer& renderer;
+    Resources& resources;
+    TtfLibrary ttf;
+    using FontKey = std::tuple<std::string, int>;
+    std::map<FontKey, FontHandle> fonts;  // a font that cannot be read keeps a null entry
+    using TextKey = std::tuple<std::string, int, std::string, std::uint32_t, int>;
+    std::map<TextKey, Rendered> texts;
+    long frame = 0;
+    long renders = 0;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,96 @@
+// window.cpp: window and renderer creation, the kept size, full screen.
+#include "engine/sdl/window.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/data_folder.h"
+#include "engine/log.h"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr int kMinSide = 160;
+constexpr int kMaxSide = 16384;
+
+bool Plausible(int side) { return side >= kMinSide && side <= kMaxSide; }
+
+}  // namespace
+
+WindowSize ReadWindowSize(const DataFolder& data, Log& log)
+{
+    const auto text = data.Read(kWindowFile);
+    if (!text) return {};
+    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (json.is_object() && json.contains("width") && json.contains("height") && json["width"].is_number_integer() &&
+        json["height"].is_number_integer()) {
+        const WindowSize size{json["width"].get<int>(), json["height"].get<int>()};
+        if (Plausible(size.width) && Plausible(size.height)) return size;
+    }
+    log.Line(std::string(kWindowFile) + " holds no window size; the window opens at 1280 x 720");
+    return {};
+}
+
+bool WriteWindowSize(const DataFolder& data, WindowSize size)
+{
+    return data.WriteAtomically(kWindowFile, nlohmann::json{{"width", size.width}, {"height", size.height}}.dump() + "\n");
+}
+
+GameWindow::GameWindow(const std::string& title, WindowSize size, Log& log) : log(log), windowed(size)
+{
+    // Touches are the game's own; mouse events that SDL would make from them are not wanted.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // Android's Back key arrives as a key (read as Escape) instead of leaving the app.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log.Line(std::string("No window: SDL video cannot start (") + SDL_GetError() + ")");
+        return;
+    }
+    video = true;
+    window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                  size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window) {
+        log.Line(std::string("No window: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowMinimumSize(window.get(), kMinSide, kMinSide);
+    renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer) {
+        log.Line(std::string("No renderer for the window: ") + SDL_GetError());
+        return;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer.get(), &info);
+    log.Line(std::string("Window renderer: ") + info.name +
+             ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync on" : ", vsync not available"));
+}
+
+GameWindow::~GameWindow()
+{
+    renderer.reset();
+    window.reset();
+    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void GameWindow::OnEvent(const SDL_Event& event)
+{
+    if (!window || event.type != SDL_WINDOWEVENT || event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
+    const Uint32 flags = SDL_GetWindowFlags(window.get());
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) return;
+    if (Plausible(event.window.data1) && Plausible(event.window.data2)) windowed = {event.window.data1, event.window.data2};
+}
+
+bool GameWindow::Fullscreen() const { return window && (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN); }
+
+void GameWindow::ToggleFullscreen()
+{
+    if (!window) return;
+    if (SDL_SetWindowFullscreen(window.get(), Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        log.Line(std::string("Full screen not available: ") + SDL_GetError());
+}
+
+}  // namespace engine::sdl
