@@ -73,36 +73,39 @@ SoundClip Resources::LoadSound(std::string_view name)
     return {};
 }
 
-std::shared_ptr<const ClipData> Resources::Clip(const std::string& name)
+template <class T, class Parse>
+std::shared_ptr<const T> Resources::Load(std::unordered_map<std::string, Parsed<T>>& cache, const std::string& path,
+                                         const char* kind, Parse parse, std::string* problem)
 {
-    if (const auto it = clips.find(name); it != clips.end()) return it->second;
-    std::shared_ptr<const ClipData> clip;
-    const std::string path = "clips/" + name + ".json";
-    if (const auto text = ReadText(path)) {
-        std::string error;
-        clip = ParseClip(*text, error);
-        if (!clip) ReportOnce("Clip " + path + " cannot be read: " + error);
-    } else {
-        ReportOnce("Clip not found: " + path);
+    auto it = cache.find(path);
+    if (it == cache.end()) {
+        Parsed<T> parsed;
+        if (const auto text = ReadText(path)) {
+            std::string error;
+            parsed.data = parse(*text, error);
+            if (!parsed.data) parsed.problem = path + ": " + error;
+        } else {
+            parsed.problem = path + ": not found";
+        }
+        it = cache.emplace(path, std::move(parsed)).first;
     }
-    clips.emplace(name, clip);
-    return clip;
+    if (!it->second.data) {
+        if (problem)
+            *problem = it->second.problem;
+        else
+            ReportOnce(std::string(kind) + " " + it->second.problem);
+    }
+    return it->second.data;
 }
 
-std::shared_ptr<const SkeletonData> Resources::Skeleton(const std::string& name)
+std::shared_ptr<const ClipData> Resources::Clip(const std::string& name, std::string* problem)
 {
-    if (const auto it = skeletons.find(name); it != skeletons.end()) return it->second;
-    std::shared_ptr<const SkeletonData> data;
-    const std::string path = "skeletons/" + name + ".json";
-    if (const auto text = ReadText(path)) {
-        std::string error;
-        data = ParseSkeleton(*text, error);
-        if (!data) ReportOnce("Skeleton " + path + " cannot be read: " + error);
-    } else {
-        ReportOnce("Skeleton not found: " + path);
-    }
-    skeletons.emplace(name, data);
-    return data;
+    return Load(clips, "clips/" + name + ".json", "Clip", ParseClip, problem);
+}
+
+std::shared_ptr<const SkeletonData> Resources::Skeleton(const std::string& name, std::string* problem)
+{
+    return Load(skeletons, "skeletons/" + name + ".json", "Skeleton", ParseSkeleton, problem);
 }
 
 }  // namespace engine

@@ -52,22 +52,32 @@ public:
     /// "sounds/<name>.wav" or ".ogg"; an empty clip (and one log line) when neither exists.
     SoundClip LoadSound(std::string_view name);
 
-    /// Parsed "clips/<name>.json", cached; null (and one log line) when missing or malformed.
-    std::shared_ptr<const ClipData> Clip(const std::string& name);
-    /// Parsed "skeletons/<name>.json", cached; null (and one log line) when missing or malformed.
-    std::shared_ptr<const SkeletonData> Skeleton(const std::string& name);
+    /// Parsed "clips/<name>.json", cached; null when missing or malformed. The problem (the file and
+    /// what is wrong with it) goes to `problem` when given, else to the log, once.
+    std::shared_ptr<const ClipData> Clip(const std::string& name, std::string* problem = nullptr);
+    /// Parsed "skeletons/<name>.json", cached; null when missing or malformed, the problem reported
+    /// as for `Clip`.
+    std::shared_ptr<const SkeletonData> Skeleton(const std::string& name, std::string* problem = nullptr);
 
     Log& GetLog() const { return log; }
 
 private:
     bool Exists(const std::filesystem::path& file) const;
     void ReportOnce(const std::string& message);
+    template <class T>
+    struct Parsed {
+        std::shared_ptr<const T> data;
+        std::string problem;  // "<file>: <what is wrong>" when data is null
+    };
+    template <class T, class Parse>
+    std::shared_ptr<const T> Load(std::unordered_map<std::string, Parsed<T>>& cache, const std::string& path,
+                                  const char* kind, Parse parse, std::string* problem);
 
     std::filesystem::path root;
     Log& log;
     Reader reader;
-    std::unordered_map<std::string, std::shared_ptr<const ClipData>> clips;
-    std::unordered_map<std::string, std::shared_ptr<const SkeletonData>> skeletons;
+    std::unordered_map<std::string, Parsed<ClipData>> clips;
+    std::unordered_map<std::string, Parsed<SkeletonData>> skeletons;
     std::unordered_map<std::string, bool> reported;
 };
 

@@ -125,16 +125,18 @@ bool ScreenLoader::Check(const json& object, const std::string& file)
     for (const auto& c : object.value("components", json::array())) {
         const std::string type = c.value("type", "");
         if (type == "ClipPlayer") {
+            std::string problem;
             for (const auto& clip : c.value("clips", json::array()))
-                if (!engine.GetResources().Clip(clip.get<std::string>())) {
-                    Fail(file, "object " + name + ": clip " + clip.get<std::string>() + " cannot be loaded");
+                if (!engine.GetResources().Clip(clip.get<std::string>(), &problem)) {
+                    Fail(file, "object " + name + ": " + problem);
                     return false;
                 }
         } else if (type == "Skeleton") {
             const std::string skeleton = c.value("skeleton", "");
-            const auto data = engine.GetResources().Skeleton(skeleton);
+            std::string problem;
+            const auto data = engine.GetResources().Skeleton(skeleton, &problem);
             if (!data) {
-                Fail(file, "object " + name + ": skeleton " + skeleton + " cannot be loaded");
+                Fail(file, "object " + name + ": " + problem);
                 return false;
             }
             if (c.contains("skin") && !data->FindSkin(c["skin"].get<std::string>())) {
