@@ -94,9 +94,11 @@ std::unique_ptr<Screen> Engine::Build(const std::string& name)
     ScreenLoader loader(*this, behaviours);
     const auto description = loader.Read(name);
     if (!description) return nullptr;
-    ++screenLoads;
-    const std::uint64_t seed = Random(config.seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(screenLoads)).Next();
-    return loader.Build(*description, seed);
+    const std::uint64_t seed =
+        Random(config.seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(screenLoads + 1)).Next();
+    auto built = loader.Build(*description, seed);
+    if (built) ++screenLoads;  // a file that fails while building loads nothing
+    return built;
 }
 
 bool Engine::CarryOutLoad(const std::string& name)
