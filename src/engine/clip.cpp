@@ -11,6 +11,7 @@
 #include "engine/object.h"
 #include "engine/resources.h"
 #include "engine/screen.h"
+#include "engine/time.h"
 
 namespace engine {
 
@@ -198,10 +199,13 @@ void ClipPlayer::Advance(double seconds)
     bool includeLower = !started;  // the first step also takes the events at the clip's start
     started = true;
 
-    // Fires the events in (lower, upper], or [lower, upper]; false when an event changed the clip.
+    // Fires the events in (lower, upper], or [lower, upper], both ends moved on by the tolerance so
+    // that 30 steps of 1/60 reach an event at 0.5; false when an event changed the clip.
     auto fire = [&](double upper) {
         for (const auto& event : clip->events) {
-            const bool inside = (includeLower ? event.time >= lower : event.time > lower) && event.time <= upper;
+            const bool inside = (includeLower ? event.time + kTimeTolerance >= lower
+                                              : event.time > lower + kTimeTolerance) &&
+                                event.time <= upper + kTimeTolerance;
             if (!inside) continue;
             InvokeOperation(Object(), event.operation, event.argument);
             if (generation != playing) return false;
@@ -210,9 +214,9 @@ void ClipPlayer::Advance(double seconds)
     };
 
     double remaining = seconds;
-    if (clip->loop && clip->length > 0) {
-        while (time + remaining >= clip->length) {
-            remaining -= clip->length - time;
+    if (clip->loop && clip->length > kTimeTolerance) {
+        while (time + remaining + kTimeTolerance >= clip->length) {
+            remaining = std::max(0.0, remaining - (clip->length - time));
             time = clip->length;
             Apply(time);
             if (!fire(time)) return;
@@ -227,6 +231,7 @@ void ClipPlayer::Advance(double seconds)
     }
 
     time = std::min(time + remaining, clip->length);
+    if (time + kTimeTolerance >= clip->length) time = clip->length;
     Apply(time);
     if (!fire(time)) return;
     if (time >= clip->length) {
