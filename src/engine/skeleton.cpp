@@ -2,6 +2,9 @@
 #include "engine/skeleton.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/time.h"
 
 namespace engine {
 
@@ -73,10 +76,12 @@ void Skeleton::Advance(double seconds)
     if (!track || (track->completed && !track->loop)) return;
     track->time += seconds * timeScale;
     const double duration = track->animation->duration;
-    if (track->time + 1e-9 < duration) return;
+    if (track->time + kTimeTolerance < duration) return;
 
-    if (track->loop && duration > 0) {
+    if (track->loop && duration > kTimeTolerance) {
+        // Within the tolerance of the end counts as the end, so one loop completes once.
         track->time = std::fmod(track->time, duration);
+        if (track->time + kTimeTolerance >= duration) track->time = 0;
     } else {
         track->completed = true;
         track->time = duration;
