@@ -5,6 +5,15 @@
 
 namespace engine {
 
+namespace {
+
+bool IsTouch(InputEvent::Kind kind)
+{
+    return kind == InputEvent::Kind::TouchDown || kind == InputEvent::Kind::TouchMove || kind == InputEvent::Kind::TouchUp;
+}
+
+}  // namespace
+
 void Input::Push(InputEvent event) { queue.push_back(std::move(event)); }
 
 void Input::BeginFrame()
@@ -29,9 +38,30 @@ void Input::BeginFrame()
     }
     keysDown.clear();
 
+    // A pointer pressed again before its release has shown waits a frame, so quick taps each count;
+    // its later events wait with it, in order.
+    std::vector<InputEvent> later;
+    std::set<int> waitingFingers;
+    bool mouseWaits = false;
     for (auto& e : queue) {
         auto touch = std::find_if(touches.begin(), touches.end(),
                                   [&](const Touch& t) { return t.fingerId == e.fingerId; });
+        if (IsTouch(e.kind)) {
+            const bool ending =
+                (touch != touches.end() && (touch->phase == TouchPhase::Ended || touch->phase == TouchPhase::Canceled)) ||
+                std::any_of(pendingEnds.begin(), pendingEnds.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
+            if (waitingFingers.contains(e.fingerId) || (e.kind == InputEvent::Kind::TouchDown && ending)) {
+                waitingFingers.insert(e.fingerId);
+                later.push_back(std::move(e));
+                continue;
+            }
+        } else if (e.kind != InputEvent::Kind::KeyDown) {
+            if (mouseWaits || (e.kind == InputEvent::Kind::MouseDown && (mouseWentUp || mouseUpPending))) {
+                mouseWaits = true;
+                later.push_back(std::move(e));
+                continue;
+            }
+        }
         switch (e.kind) {
         case InputEvent::Kind::TouchDown:
             if (touch == touches.end()) touches.push_back({e.fingerId, e.position, TouchPhase::Began});
@@ -71,7 +101,7 @@ void Input::BeginFrame()
             break;
         }
     }
-    queue.clear();
+    queue = std::move(later);
 }
 
 std::optional<Vec2> Input::PrimaryPointerDown() const

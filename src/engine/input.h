@@ -33,7 +33,8 @@ public:
     void Push(InputEvent event);
 
     /// Turns the queued events into this frame's state. A press and a release queued for the same
-    /// frame still count as a press in that frame; the release shows in the next one.
+    /// frame still count as a press in that frame; the release shows in the next one. A pointer
+    /// pressed again before its release has shown keeps that press for a later frame.
     void BeginFrame();
 
     const std::vector<Touch>& Touches() const { return touches; }
