@@ -36,6 +36,7 @@ public:
     /// A pointer click on the object (when `ReceivesPointerClicks`), from the UI raycast or a call.
     virtual void OnPointerClick() {}
     virtual bool ReceivesPointerClicks() const { return false; }
+    bool TakesClicks() const final { return ReceivesPointerClicks(); }
     /// The object's drawn bounds left the view.
     virtual void OnLeftView() {}
     /// The window or app lost (false) or regained (true) focus.

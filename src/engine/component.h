@@ -14,6 +14,11 @@ public:
     bool enabled = true;
 
     GameObject& Object() const { return *owner; }
+
+    /// Found by the UI raycast while enabled (pictures and texts that ask for it).
+    virtual bool AcceptsRaycasts() const { return false; }
+    /// Takes pointer clicks while enabled (buttons, behaviours that ask for them).
+    virtual bool TakesClicks() const { return false; }
     Screen& GetScreen() const;
 
 private:

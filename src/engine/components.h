@@ -21,6 +21,7 @@ public:
     float cornerRadius = 16;
     /// Found by the UI raycast (hit boxes are transparent images that accept raycasts).
     bool raycastTarget = true;
+    bool AcceptsRaycasts() const override { return raycastTarget; }
 };
 
 /// A line or lines of text drawn in the object's rect.
@@ -36,6 +37,7 @@ public:
     /// A font under assets/fonts/; empty picks the game's font.
     std::string font;
     bool raycastTarget = false;
+    bool AcceptsRaycasts() const override { return raycastTarget; }
 };
 
 /// A click on the object (press and release over it) calls a named operation on a named object.
@@ -46,6 +48,7 @@ public:
     /// Passed to operations that take one argument.
     std::string argument;
     bool interactable = true;
+    bool TakesClicks() const override { return interactable; }
 
     /// Calls the operation; logs and does nothing when the target or operation is missing.
     void Click();

@@ -36,32 +36,65 @@ bool GameObject::ActiveInHierarchy() const
     return true;
 }
 
-Rect GameObject::ParentRect() const { return parent ? parent->LocalRect() : kCanvasRect; }
+namespace {
+
+/// The rect of `rect` in its own space, given its parent's rect.
+Rect OwnRect(const RectTransform& rect, const Rect& parent)
+{
+    const float w = parent.Width() * (rect.anchorMax.x - rect.anchorMin.x) + rect.sizeDelta.x;
+    const float h = parent.Height() * (rect.anchorMax.y - rect.anchorMin.y) + rect.sizeDelta.y;
+    return {{-rect.pivot.x * w, -rect.pivot.y * h}, {(1 - rect.pivot.x) * w, (1 - rect.pivot.y) * h}};
+}
+
+/// Own space to the parent's space, given the parent's rect.
+Affine ToParent(const RectTransform& rect, const Rect& parent)
+{
+    const Vec2 areaMin{Lerp(parent.min.x, parent.max.x, rect.anchorMin.x), Lerp(parent.min.y, parent.max.y, rect.anchorMin.y)};
+    const Vec2 areaMax{Lerp(parent.min.x, parent.max.x, rect.anchorMax.x), Lerp(parent.min.y, parent.max.y, rect.anchorMax.y)};
+    const Vec2 anchorPoint{Lerp(areaMin.x, areaMax.x, rect.pivot.x), Lerp(areaMin.y, areaMax.y, rect.pivot.y)};
+    const bool mirrored = std::abs(rect.rotationY) > 90.0f && std::abs(rect.rotationY) < 270.0f;
+    Affine local = Affine::Scale({mirrored ? -rect.scale.x : rect.scale.x, rect.scale.y});
+    if (rect.rotation != 0) local = Affine::RotateDegrees(rect.rotation) * local;
+    return Affine::Translate(anchorPoint + rect.anchoredPosition) * local;
+}
+
+}  // namespace
+
+void GameObject::Layout(Affine& matrix, Rect& own) const
+{
+    Rect parentRect = kCanvasRect;
+    Affine parentMatrix;
+    if (parent) parent->Layout(parentMatrix, parentRect);
+    own = OwnRect(rect, parentRect);
+    matrix = parentMatrix * ToParent(rect, parentRect);
+}
 
 Rect GameObject::LocalRect() const
 {
-    const Rect p = ParentRect();
-    const float w = p.Width() * (rect.anchorMax.x - rect.anchorMin.x) + rect.sizeDelta.x;
-    const float h = p.Height() * (rect.anchorMax.y - rect.anchorMin.y) + rect.sizeDelta.y;
-    return {{-rect.pivot.x * w, -rect.pivot.y * h}, {(1 - rect.pivot.x) * w, (1 - rect.pivot.y) * h}};
+    return OwnRect(rect, parent ? parent->LocalRect() : kCanvasRect);
 }
 
 Affine GameObject::CanvasMatrix() const
 {
-    const Rect p = ParentRect();
-    const Vec2 areaMin{Lerp(p.min.x, p.max.x, rect.anchorMin.x), Lerp(p.min.y, p.max.y, rect.anchorMin.y)};
-    const Vec2 areaMax{Lerp(p.min.x, p.max.x, rect.anchorMax.x), Lerp(p.min.y, p.max.y, rect.anchorMax.y)};
-    const Vec2 anchorPoint{Lerp(areaMin.x, areaMax.x, rect.pivot.x), Lerp(areaMin.y, areaMax.y, rect.pivot.y)};
-    const bool mirrored = std::abs(rect.rotationY) > 90.0f && std::abs(rect.rotationY) < 270.0f;
-    const Affine local = Affine::Translate(anchorPoint + rect.anchoredPosition) * Affine::RotateDegrees(rect.rotation) *
-                         Affine::Scale({mirrored ? -rect.scale.x : rect.scale.x, rect.scale.y});
-    return parent ? parent->CanvasMatrix() * local : local;
+    Affine matrix;
+    Rect own;
+    Layout(matrix, own);
+    return matrix;
+}
+
+bool GameObject::Contains(Vec2 canvasPoint) const
+{
+    Affine m;
+    Rect r;
+    Layout(m, r);
+    return r.Contains(m.Inverse().Apply(canvasPoint));
 }
 
 Rect GameObject::CanvasBounds() const
 {
-    const Affine m = CanvasMatrix();
-    const Rect r = LocalRect();
+    Affine m;
+    Rect r;
+    Layout(m, r);
     const Vec2 corners[] = {m.Apply(r.min), m.Apply({r.max.x, r.min.y}), m.Apply(r.max), m.Apply({r.min.x, r.max.y})};
     Rect bounds{corners[0], corners[0]};
     for (const Vec2& c : corners) {

@@ -80,12 +80,15 @@ public:
     Affine CanvasMatrix() const;
     /// The bounds of the rect in canvas space.
     Rect CanvasBounds() const;
+    /// Whether a canvas point lies on the object's rect (turned, scaled and mirrored as drawn).
+    bool Contains(Vec2 canvasPoint) const;
     /// The pivot in world units (reference units / 108).
     Vec2 WorldPosition() const;
 
 private:
     void AddComponent(std::unique_ptr<Component> component);
-    Rect ParentRect() const;
+    /// Object space to canvas space and the object's own rect, in one walk up the hierarchy.
+    void Layout(Affine& matrix, Rect& own) const;
 
     Screen* screen;
     GameObject* parent = nullptr;

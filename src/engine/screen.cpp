@@ -14,11 +14,8 @@ namespace {
 
 bool AcceptsRaycasts(const GameObject& object)
 {
-    for (const auto& c : object.Components()) {
-        if (!c->enabled) continue;
-        if (const auto* image = dynamic_cast<const Image*>(c.get()); image && image->raycastTarget) return true;
-        if (const auto* text = dynamic_cast<const Text*>(c.get()); text && text->raycastTarget) return true;
-    }
+    for (const auto& c : object.Components())
+        if (c->enabled && c->AcceptsRaycasts()) return true;
     return false;
 }
 
@@ -29,11 +26,8 @@ bool IsDrawn(const GameObject& object)
 
 bool TakesClicks(const GameObject& object)
 {
-    for (const auto& c : object.Components()) {
-        if (!c->enabled) continue;
-        if (const auto* button = dynamic_cast<const Button*>(c.get()); button && button->interactable) return true;
-        if (const auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->ReceivesPointerClicks()) return true;
-    }
+    for (const auto& c : object.Components())
+        if (c->enabled && c->TakesClicks()) return true;
     return false;
 }
 
@@ -66,7 +60,7 @@ GameObject& Screen::AddRoot(std::unique_ptr<GameObject> object)
 
 GameObject* Screen::Find(std::string_view objectName) const
 {
-    const auto it = byName.find(std::string(objectName));
+    const auto it = byName.find(objectName);
     return it == byName.end() ? nullptr : it->second;
 }
 
@@ -109,7 +103,7 @@ std::vector<GameObject*> Screen::Raycast(Vec2 point) const
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         GameObject* object = *it;
         if (!AcceptsRaycasts(*object) || !object->ActiveInHierarchy()) continue;
-        if (object->LocalRect().Contains(object->CanvasMatrix().Inverse().Apply(point))) hits.push_back(object);
+        if (object->Contains(point)) hits.push_back(object);
     }
     return hits;
 }

@@ -74,7 +74,11 @@ private:
     SequenceRunner sequences;
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<GameObject*> objects;
-    std::unordered_map<std::string, GameObject*> byName;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, GameObject*, NameHash, std::equal_to<>> byName;
     std::vector<Behaviour*> behaviours;
     std::vector<ClipPlayer*> clipPlayers;
     std::vector<Skeleton*> skeletons;

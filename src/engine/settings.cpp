@@ -108,6 +108,18 @@ void Settings::Open(const std::filesystem::path& file)
                                         "ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
     statements->remove = Statement(Prepare("DELETE FROM settings WHERE key = ?1"));
     statements->all = Statement(Prepare("SELECT key, value FROM settings ORDER BY key"));
+    LoadValues();
+}
+
+void Settings::LoadValues()
+{
+    values.clear();
+    for (auto& entry : All()) {
+        if (entry.isInt)
+            values.emplace(entry.key, entry.intValue);
+        else
+            values.emplace(entry.key, std::move(entry.stringValue));
+    }
 }
 
 void Settings::Exec(const char* sql)
@@ -128,28 +140,22 @@ sqlite3_stmt* Settings::Prepare(const char* sql) const
     return stmt;
 }
 
-bool Settings::HasKey(const std::string& key) const
-{
-    Use use(statements->get.get());
-    sqlite3_bind_text(use.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    return sqlite3_step(use.stmt) == SQLITE_ROW;
-}
+bool Settings::HasKey(const std::string& key) const { return values.find(key) != values.end(); }
 
 std::int32_t Settings::GetInt(const std::string& key) const
 {
-    Use use(statements->get.get());
-    sqlite3_bind_text(use.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (sqlite3_step(use.stmt) != SQLITE_ROW || sqlite3_column_type(use.stmt, 0) != SQLITE_INTEGER) return 0;
-    return static_cast<std::int32_t>(sqlite3_column_int64(use.stmt, 0));
+    const auto it = values.find(key);
+    if (it == values.end()) return 0;
+    const auto* value = std::get_if<std::int64_t>(&it->second);
+    return value ? static_cast<std::int32_t>(*value) : 0;
 }
 
 std::string Settings::GetString(const std::string& key) const
 {
-    Use use(statements->get.get());
-    sqlite3_bind_text(use.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (sqlite3_step(use.stmt) != SQLITE_ROW || sqlite3_column_type(use.stmt, 0) != SQLITE_TEXT) return {};
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(use.stmt, 0));
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(use.stmt, 0)));
+    const auto it = values.find(key);
+    if (it == values.end()) return {};
+    const auto* value = std::get_if<std::string>(&it->second);
+    return value ? *value : std::string();
 }
 
 void Settings::SetInt(const std::string& key, std::int32_t value)
@@ -157,7 +163,11 @@ void Settings::SetInt(const std::string& key, std::int32_t value)
     Use use(statements->set.get());
     sqlite3_bind_text(use.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int64(use.stmt, 2, value);
-    if (sqlite3_step(use.stmt) != SQLITE_DONE) log.Line("Settings: cannot write " + key + ": " + sqlite3_errmsg(db));
+    if (sqlite3_step(use.stmt) != SQLITE_DONE) {
+        log.Line("Settings: cannot write " + key + ": " + sqlite3_errmsg(db));
+        return;
+    }
+    values.insert_or_assign(key, std::int64_t{value});
 }
 
 void Settings::SetString(const std::string& key, const std::string& value)
@@ -165,33 +175,51 @@ void Settings::SetString(const std::string& key, const std::string& value)
     Use use(statements->set.get());
     sqlite3_bind_text(use.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(use.stmt, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    if (sqlite3_step(use.stmt) != SQLITE_DONE) log.Line("Settings: cannot write " + key + ": " + sqlite3_errmsg(db));
+    if (sqlite3_step(use.stmt) != SQLITE_DONE) {
+        log.Line("Settings: cannot write " + key + ": " + sqlite3_errmsg(db));
+        return;
+    }
+    values.insert_or_assign(key, value);
 }
 
 void Settings::DeleteKey(const std::string& key)
 {
     Use use(statements->remove.get());
     sqlite3_bind_text(use.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (sqlite3_step(use.stmt) != SQLITE_DONE) log.Line("Settings: cannot delete " + key + ": " + sqlite3_errmsg(db));
+    if (sqlite3_step(use.stmt) != SQLITE_DONE) {
+        log.Line("Settings: cannot delete " + key + ": " + sqlite3_errmsg(db));
+        return;
+    }
+    values.erase(key);
 }
 
-void Settings::Transaction(const std::function<void()>& writes)
+bool Settings::Transaction(const std::function<void()>& writes)
 {
     if (transactionDepth > 0) {
         writes();
-        return;
+        return true;
     }
-    Exec("BEGIN IMMEDIATE");
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        log.Line(std::string("Settings: cannot begin a transaction: ") + sqlite3_errmsg(db));
+        return false;
+    }
     ++transactionDepth;
     try {
         writes();
     } catch (...) {
         --transactionDepth;
-        Exec("ROLLBACK");
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        LoadValues();  // the memory copy follows the database back
         throw;
     }
     --transactionDepth;
-    Exec("COMMIT");
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        log.Line(std::string("Settings: a transaction was not saved: ") + sqlite3_errmsg(db));
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        LoadValues();
+        return false;
+    }
+    return true;
 }
 
 std::vector<Settings::Entry> Settings::All() const

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -15,6 +17,8 @@ namespace engine {
 
 class Log;
 
+/// Values are read once when the store opens and kept in memory, so a read costs no query; every
+/// write goes to the database at once. One process at a time owns the store.
 class Settings {
 public:
     /// Opens (or creates) the store at `file`. A file that is not a readable database is set aside
@@ -34,8 +38,9 @@ public:
     void SetString(const std::string& key, const std::string& value);
     void DeleteKey(const std::string& key);
 
-    /// Runs `writes` in one transaction: all of them land or none does. Nesting joins the outer one.
-    void Transaction(const std::function<void()>& writes);
+    /// Runs `writes` in one transaction: all of them land or none does (false, with a log line, when
+    /// none did). An exception from `writes` rolls back and passes on. Nesting joins the outer one.
+    bool Transaction(const std::function<void()>& writes);
 
     struct Entry {
         std::string key;
@@ -47,6 +52,7 @@ public:
 
 private:
     void Open(const std::filesystem::path& file);
+    void LoadValues();
     void Exec(const char* sql);
     sqlite3_stmt* Prepare(const char* sql) const;
 
@@ -56,6 +62,11 @@ private:
     struct Statements;
     std::unique_ptr<Statements> statements;
     int transactionDepth = 0;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string, std::variant<std::int64_t, std::string>, Hash, std::equal_to<>> values;
 };
 
 }  // namespace engine
