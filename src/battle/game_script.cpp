@@ -71,6 +71,10 @@ void GameScript::Create()
     mainRope = Find(objects::kRope)->Get<engine::Image>();
     wornRope1 = Find(objects::kWornRope1)->Get<engine::Image>();
     wornRope2 = Find(objects::kWornRope2)->Get<engine::Image>();
+    for (std::size_t i = 0; i < spawnOrder.size(); ++i) {
+        spawnOrder[i] = Find(objects::kNinjasInSpawnOrder[i])->Get<NinjaScript>();
+        sweepOrder[i] = Find(objects::kNinjasInSweepOrder[i])->Get<NinjaScript>();
+    }
     Start(SendNinja());
     Start(ShowRandomHalper());
 }
@@ -146,13 +150,11 @@ engine::Sequence GameScript::ShowRandomHalper()
     }
 }
 
-NinjaScript* GameScript::Ninja(const char* name) const { return Find(name)->Get<NinjaScript>(); }
-
 void GameScript::NinjaAttack()
 {
     std::vector<NinjaScript*> idle;
-    for (const char* name : objects::kNinjasInSpawnOrder)
-        if (NinjaScript* ninja = Ninja(name); !ninja->IsNinjaMoving) idle.push_back(ninja);
+    for (NinjaScript* ninja : spawnOrder)
+        if (!ninja->IsNinjaMoving) idle.push_back(ninja);
     if (idle.empty()) return;
     idle[static_cast<std::size_t>(random.Range(0, static_cast<int>(idle.size())))]->MoveNinja(NinjaType::Normal);
 }
@@ -182,8 +184,7 @@ void GameScript::AddHealth()
 
 void GameScript::KillAllEnemies()
 {
-    for (const char* name : objects::kNinjasInSweepOrder) {
-        NinjaScript* ninja = Ninja(name);
+    for (NinjaScript* ninja : sweepOrder) {
         if (!ninja->IsNinjaMoving) continue;
         ninja->Object().Get<engine::ClipPlayer>()->Stop();
         ninja->PlayDyingAnimation();
@@ -192,8 +193,8 @@ void GameScript::KillAllEnemies()
 
 bool GameScript::CheckIfEnemiesAreVisible() const
 {
-    for (const char* name : objects::kNinjasInSweepOrder)
-        if (Ninja(name)->IsNinjaMoving) return true;
+    for (const NinjaScript* ninja : sweepOrder)
+        if (ninja->IsNinjaMoving) return true;
     return false;
 }
 

@@ -2,6 +2,7 @@
 // score and hearts.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/behaviour.h"
@@ -56,7 +57,6 @@ private:
     engine::Sequence StartCountdown(float countdownValue);
     engine::Sequence SendNinja();
     engine::Sequence ShowRandomHalper();
-    NinjaScript* Ninja(const char* name) const;
 
     std::int32_t waveTwoScore = 0;
     std::int32_t waveThreeScore = 0;
@@ -79,6 +79,9 @@ private:
     engine::AudioSource* audioData = nullptr;
     engine::SoundClip counterSound;
     engine::SoundClip beepSound;
+    /// The four ninjas, in the spawner's order and in the sweep order of kill-all.
+    std::array<NinjaScript*, 4> spawnOrder{};
+    std::array<NinjaScript*, 4> sweepOrder{};
 };
 
 /// The pace for a kill score: seconds between two ninjas.

@@ -33,7 +33,7 @@ void PopupScript::Update()
         return;
     }
     auto* text = countdownText->Get<engine::Text>();
-    if (text->text.empty()) text->text = "2";
+    if (text->text.empty()) text->text.push_back('2');  // the first figure of the resume countdown
     const auto wholeSeconds = static_cast<std::int32_t>(std::floor(GetTime().realTime));
     if (oldTimeValue == 0) oldTimeValue = wholeSeconds;
     // "At least one second on" rather than "exactly one": after a stall of several seconds the

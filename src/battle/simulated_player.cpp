@@ -35,42 +35,50 @@ std::optional<engine::Vec2> InReach(const engine::GameObject& box)
 
 }  // namespace
 
+bool SimulatedPlayer::Look(engine::Engine& engine)
+{
+    engine::Screen& screen = *engine.CurrentScreen();
+    for (std::size_t i = 0; i < attackers.size(); ++i) {
+        const std::string name = objects::kNinjasInSweepOrder[i];
+        engine::GameObject* object = screen.Find(name);
+        if (!object || !object->Get<NinjaScript>()) return false;
+        attackers[i] = {object->Get<NinjaScript>(), object->Get<engine::ClipPlayer>(), screen.Find(name + "Hitbox")};
+    }
+    engine::GameObject* helper = screen.Find(objects::kHelper);
+    helperRise = helper ? helper->Get<engine::ClipPlayer>() : nullptr;
+    helperHitBox = screen.Find(objects::kHelperHitBox);
+    return true;
+}
+
 void SimulatedPlayer::BeforeFrame(engine::Engine& engine)
 {
-    engine::Screen* screen = engine.CurrentScreen();
-    if (!screen || engine.Overlay()) return;
+    if (!engine.CurrentScreen() || engine.Overlay()) return;
     if (engine.ScreenLoads() != screenLoads) {
         screenLoads = engine.ScreenLoads();
         lastTap = -1e9;
+        battle = Look(engine);
     }
+    if (!battle) return;
     const double now = engine.GetTime().gameTime;
     if (now - lastTap < reaction) return;
 
     std::optional<engine::Vec2> target;
     double nearest = std::numeric_limits<double>::max();
     bool ninjaWaits = false;
-    for (const char* name : objects::kNinjasInSweepOrder) {
-        engine::GameObject* object = screen->Find(name);
-        NinjaScript* ninja = object ? object->Get<NinjaScript>() : nullptr;
-        if (!ninja || !ninja->IsNinjaMoving || !ninja->CanBeKilled() || ninja->Kind() == NinjaType::Friendly) continue;
-        const auto* clip = object->Get<engine::ClipPlayer>();
-        if (!clip || !clip->IsPlaying()) continue;  // dying, not attacking
+    for (const Attacker& a : attackers) {
+        const NinjaScript& ninja = *a.ninja;
+        if (!ninja.IsNinjaMoving || !ninja.CanBeKilled() || ninja.Kind() == NinjaType::Friendly) continue;
+        if (!a.clip || !a.clip->IsPlaying()) continue;  // dying, not attacking
         ninjaWaits = true;
-        if (now - ninja->AttackStartTime() < reaction) continue;
-        engine::GameObject* box = screen->Find(std::string(name) + "Hitbox");
-        const auto point = box ? InReach(*box) : std::nullopt;
-        const double strike = TimeToStrike(engine, *clip);
+        if (now - ninja.AttackStartTime() < reaction) continue;
+        const auto point = a.hitBox ? InReach(*a.hitBox) : std::nullopt;
+        const double strike = TimeToStrike(engine, *a.clip);
         if (point && strike < nearest) {
             nearest = strike;
             target = point;
         }
     }
-    if (!target && !ninjaWaits) {
-        engine::GameObject* helper = screen->Find(objects::kHelper);
-        engine::GameObject* box = screen->Find(objects::kHelperHitBox);
-        const auto* rise = helper ? helper->Get<engine::ClipPlayer>() : nullptr;
-        if (box && rise && rise->IsPlaying()) target = InReach(*box);
-    }
+    if (!target && !ninjaWaits && helperHitBox && helperRise && helperRise->IsPlaying()) target = InReach(*helperHitBox);
     if (!target) return;
     engine::TouchCanvasPoint(engine, *target, true, true);
     lastTap = now;

@@ -2,11 +2,17 @@
 // strike is nearest, through the real input path, no sooner than its reaction time allows.
 #pragma once
 
+#include <array>
+
 namespace engine {
+class ClipPlayer;
 class Engine;
-}
+class GameObject;
+}  // namespace engine
 
 namespace game {
+
+class NinjaScript;
 
 class SimulatedPlayer {
 public:
@@ -20,7 +26,19 @@ public:
     int Taps() const { return taps; }
 
 private:
+    struct Attacker {
+        NinjaScript* ninja = nullptr;
+        engine::ClipPlayer* clip = nullptr;
+        engine::GameObject* hitBox = nullptr;
+    };
+    /// Finds the battle's actors on a newly loaded screen; false when it is not a battle screen.
+    bool Look(engine::Engine& engine);
+
     double reaction;
+    bool battle = false;
+    std::array<Attacker, 4> attackers{};
+    engine::GameObject* helperHitBox = nullptr;
+    engine::ClipPlayer* helperRise = nullptr;
     double lastTap = -1e9;  // game seconds
     int screenLoads = -1;
     int taps = 0;

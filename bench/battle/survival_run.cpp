@@ -1,0 +1,77 @@
+// survival_run.cpp: the engine, the game's behaviours and a simulated player, wired as in a headless run.
+#include "survival_run.h"
+
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+
+#include "battle/battle_objects.h"
+#include "battle/game_script.h"
+#include "battle/simulated_player.h"
+#include "engine/behaviour.h"
+#include "engine/engine.h"
+#include "engine/headless/headless_host.h"
+#include "engine/object.h"
+#include "engine/screen.h"
+#include "game/register.h"
+#include "menus/settings_keys.h"
+
+namespace bench {
+
+std::filesystem::path AssetsFolder()
+{
+    if (const char* env = std::getenv("ROPEGUARD_ASSETS")) return env;
+    return ROPEGUARD_ASSETS_DIR;
+}
+
+struct SurvivalRun::Parts {
+    std::filesystem::path data;
+    engine::BehaviourRegistry registry;
+    engine::HeadlessHost host;
+    std::optional<engine::Engine> engine;
+    game::SimulatedPlayer player;
+    explicit Parts(int botMilliseconds) : player(botMilliseconds / 1000.0) {}
+};
+
+SurvivalRun::SurvivalRun(std::uint64_t seed, int botMilliseconds) : parts(std::make_unique<Parts>(botMilliseconds))
+{
+    char pattern[] = "/tmp/ropeguard-bench-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
+    parts->data = pattern;
+    game::RegisterBehaviours(parts->registry);
+    engine::EngineConfig config;
+    config.assets = AssetsFolder();
+    config.dataFolder = parts->data;
+    config.seed = seed;
+    config.echoLog = false;
+    parts->engine.emplace(config, parts->host, parts->registry);
+    if (!parts->engine->Boot("SampleScene")) throw std::runtime_error("SampleScene does not load");
+}
+
+SurvivalRun::~SurvivalRun()
+{
+    parts->engine.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(parts->data, ec);
+}
+
+void SurvivalRun::Frame()
+{
+    parts->player.BeforeFrame(*parts->engine);
+    parts->engine->Frame(1.0 / 60);
+}
+
+game::GameScript* SurvivalRun::Game() const
+{
+    engine::Screen* screen = parts->engine->CurrentScreen();
+    engine::GameObject* scene = screen ? screen->Find(game::objects::kScene) : nullptr;
+    return scene ? scene->Get<game::GameScript>() : nullptr;
+}
+
+bool SurvivalRun::Ended() const { return parts->engine->GetSettings().HasKey(game::keys::kYourScore); }
+
+engine::Engine& SurvivalRun::Engine() { return *parts->engine; }
+
+double SurvivalRun::GameSeconds() const { return parts->engine->GetTime().gameTime; }
+
+}  // namespace bench
