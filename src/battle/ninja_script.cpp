@@ -13,6 +13,7 @@
 #include "engine/skeleton.h"
 #include "engine/time.h"
 #include "menus/settings_keys.h"
+#include "tutorials/how_to_play_script.h"
 
 namespace game {
 
@@ -33,6 +34,7 @@ void NinjaScript::Create()
     random = MakeRandom();
     engine::GameObject* scene = Find(objects::kScene);
     gameScript = scene->Get<GameScript>();
+    howToPlayScript = scene->Get<HowToPlayScript>();
     mainRope = Find(objects::kRope)->Get<engine::Image>();
     wornRope1 = Find(objects::kWornRope1)->Get<engine::Image>();
     wornRope2 = Find(objects::kWornRope2)->Get<engine::Image>();
@@ -162,8 +164,11 @@ void NinjaScript::NinjaClick()
     } else {
         // The kill goes to the controller of the mode; the levels controllers arrive with levels mode.
         const std::string mode = GetSettings().GetString(keys::kGameMode);
-        if (mode != modes::kLevels && mode != modes::kHowToPlay && mode != modes::kHowToPlayLevels && gameScript)
+        if (mode == modes::kHowToPlay) {
+            if (howToPlayScript) howToPlayScript->IncreaseScore(1, false);
+        } else if (mode != modes::kLevels && mode != modes::kHowToPlayLevels && gameScript) {
             gameScript->IncreaseScore(1, false);
+        }
     }
     hitsCountLeft = 2;
 }
