@@ -34,13 +34,14 @@ public:
     /// Bound to the touch-to-play control: the real survival run. Writes no setting.
     void Play();
 
+    /// Counts `countdownValue` down in 1-second game-time steps, silently; at exactly 0 it sends the
+    /// ninja and shows the instruction. A value that misses 0 ends without acting. The creation
+    /// routine starts it once, with 2; the screen owns the sequence.
+    engine::Sequence StartCountdown(float countdownValue);
     /// Seconds left on the running count (game seconds, whole steps of 1).
     float CurrentCountdown() const { return currentCountdown; }
 
 private:
-    /// Counts `countdownValue` down in 1-second game-time steps, silently; at exactly 0 it sends the
-    /// ninja and shows the instruction. A value that misses 0 ends without acting.
-    engine::Sequence StartCountdown(float countdownValue);
     /// Two seconds of praise, then the power-up page; three seconds later the touch-to-play control.
     engine::Sequence ShowHelpers();
 
