@@ -1,0 +1,161 @@
+// command_line_test.cpp: the built `ropeguard` as a shell runs it: headless exits, the settings tool
+// across separate processes, and the same seed and script giving the same log.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/temp_folder.h"
+
+namespace rgtest {
+namespace {
+
+struct Outcome {
+    int exit = -1;
+    std::string out;
+};
+
+/// Runs ropeguard with `args`, its stdout captured and its stderr dropped; no shell in between.
+Outcome Ropeguard(const std::vector<std::string>& args)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        std::freopen("/dev/null", "w", stderr);
+        std::vector<char*> argv{const_cast<char*>(ROPEGUARD_EXE)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(ROPEGUARD_EXE, argv.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    Outcome outcome;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) outcome.out.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    outcome.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return outcome;
+}
+
+class CommandLine : public testing::Test {
+protected:
+    Outcome Headless(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"--headless", "--data-dir", data.Path().string()});
+        return Ropeguard(args);
+    }
+    Outcome Settings(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"settings", "--data-dir", data.Path().string()});
+        return Ropeguard(args);
+    }
+
+    TempFolder data;
+};
+
+struct ExitCase {
+    std::vector<std::string> args;
+    int exit;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* out)
+{
+    for (const auto& a : c.args) *out << a << ' ';
+}
+
+class HeadlessExits : public CommandLine, public testing::WithParamInterface<ExitCase> {};
+
+TEST_P(HeadlessExits, TellHowTheRunEnded)
+{
+    EXPECT_EQ(Headless(GetParam().args).exit, GetParam().exit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, HeadlessExits, testing::Values(
+    ExitCase{{"--seconds", "1"}, 0},
+    ExitCase{{"--seconds", "0.5", "--until-screen", "NoSuchScreen"}, 3},
+    ExitCase{{"--screen", "Demo", "--until-screen", "Demo"}, 0},          // reached at once
+    ExitCase{{"--screen", "NoSuchScreen", "--seconds", "1"}, 1},           // nothing to run
+    ExitCase{{"--seconds", "soon"}, 2},
+    ExitCase{{"--seconds", "1", "--frobnicate"}, 2},
+    ExitCase{{"--seconds", "1", "--script", "/nonexistent/script.txt"}, 2}));
+
+TEST_F(CommandLine, AMissingScreenIsNamedInTheLog)
+{
+    const Outcome run = Headless({"--screen", "NoSuchScreen", "--seconds", "1"});
+    EXPECT_NE(run.out.find("Screen not available: NoSuchScreen"), std::string::npos) << run.out;
+}
+
+TEST_F(CommandLine, TheSettingsToolRoundTripsAcrossProcesses)
+{
+    ASSERT_EQ(Settings({"set-int", "Coins", "-42"}).exit, 0);
+    ASSERT_EQ(Settings({"set-string", "PlayerName", "Kenji \"Rope\" a,b"}).exit, 0);
+    ASSERT_EQ(Settings({"set-string", "Empty", ""}).exit, 0);
+    ASSERT_EQ(Settings({"set-int", "Stars", "3"}).exit, 0);
+    ASSERT_EQ(Settings({"delete", "Stars"}).exit, 0);
+
+    EXPECT_EQ(Settings({"list"}).out, "Coins=-42\nEmpty=\"\"\nPlayerName=\"Kenji \\\"Rope\\\" a,b\"\n");
+    EXPECT_EQ(Settings({"get", "Coins"}).out, "-42\n");
+    EXPECT_EQ(Settings({"get", "PlayerName"}).out, "Kenji \"Rope\" a,b\n");
+    EXPECT_EQ(Settings({"get", "Stars"}).exit, 1);
+    EXPECT_EQ(Settings({"set-int", "Coins", "4000000000"}).exit, 2);  // not a 32-bit integer
+    EXPECT_EQ(Settings({"set-int", "Coins", "12x"}).exit, 2);
+    EXPECT_EQ(Settings({"get", "Coins"}).out, "-42\n");
+    EXPECT_EQ(Settings({"frobnicate"}).exit, 2);
+    EXPECT_EQ(Ropeguard({"settings"}).exit, 2);
+}
+
+TEST_F(CommandLine, SettingsWrittenByAProcessKilledAtOnceAreKept)
+{
+    // The tool's own write, then kill -9 on a headless run holding the same store open.
+    ASSERT_EQ(Settings({"set-int", "Coins", "7"}).exit, 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        execl(ROPEGUARD_EXE, ROPEGUARD_EXE, "--headless", "--data-dir", data.Path().c_str(), "--seconds", "100000",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    usleep(300 * 1000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the run ended by itself: " << status;
+    EXPECT_EQ(Settings({"get", "Coins"}).out, "7\n");
+    for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("settings.db.unreadable")) << entry.path();
+}
+
+std::size_t FileHash(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return std::hash<std::string>{}(text.str());
+}
+
+TEST(CommandLineRuns, TheSameSeedAndScriptGiveTheSameLogTwice)
+{
+    TempFolder scripts;
+    scripts.Write("taps.txt", "0.5 tap 0 0\n1 tap -600 -300\n1.5 key Escape\n2 tap 600 300\n");
+    auto run = [&](const std::string& seed) {
+        TempFolder data;
+        const Outcome outcome = Ropeguard({"--headless", "--data-dir", data.Path().string(), "--seed", seed, "--script",
+                                     (scripts / "taps.txt").string(), "--seconds", "4", "--bot", "250"});
+        EXPECT_EQ(outcome.exit, 0);
+        return std::pair(std::hash<std::string>{}(outcome.out), FileHash(data / "log.txt"));
+    };
+    const auto first = run("11");
+    EXPECT_NE(first.second, std::hash<std::string>{}(""));
+    EXPECT_EQ(run("11"), first);
+}
+
+}  // namespace
+}  // namespace rgtest

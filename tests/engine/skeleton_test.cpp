@@ -1,0 +1,105 @@
+// skeleton_test.cpp: the skeletal runtime: completion events by name, replaced animations, posing.
+#include "engine/skeleton.h"
+
+#include "engine_test.h"
+
+namespace rgtest {
+namespace {
+
+struct Completed {
+    std::string animation;
+    long frame;
+    friend bool operator==(const Completed&, const Completed&) = default;
+    friend void PrintTo(const Completed& c, std::ostream* out) { *out << c.animation << '@' << c.frame; }
+};
+
+class Skeletons : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        BootOrFail("Stage");
+        skeleton = harness.Get<engine::Skeleton>("Figure");
+        ASSERT_NE(skeleton, nullptr);
+        skeleton->OnComplete([this](const std::string& name) { completed.push_back({name, Time().frameCount}); });
+    }
+
+    engine::Skeleton* skeleton = nullptr;
+    std::vector<Completed> completed;
+};
+
+TEST_F(Skeletons, CompletionNamesItsAnimationOnce)
+{
+    ASSERT_TRUE(skeleton->SetAnimation(0, "short", false));
+    harness.Step(120);
+    EXPECT_EQ(completed, (std::vector<Completed>{{"short", 30}}));
+    EXPECT_EQ(skeleton->CurrentAnimation(), "short");  // holds its last frame
+    EXPECT_DOUBLE_EQ(skeleton->TrackTime(), 0.5);
+}
+
+TEST_F(Skeletons, AnAnimationReplacedBeforeItsEndDoesNotComplete)
+{
+    skeleton->SetAnimation(0, "long", false);
+    harness.Step(60);
+    skeleton->SetAnimation(0, "short", false);
+    harness.Step(180);
+    EXPECT_EQ(completed, (std::vector<Completed>{{"short", 90}}));
+}
+
+TEST_F(Skeletons, ALoopingAnimationCompletesAtTheEndOfEveryLoop)
+{
+    skeleton->SetAnimation(0, "short", true);
+    harness.Step(120);
+    EXPECT_EQ(completed, (std::vector<Completed>{{"short", 30}, {"short", 60}, {"short", 90}, {"short", 120}}));
+}
+
+TEST_F(Skeletons, ACompletionHandlerMayStartTheNextAnimation)
+{
+    skeleton->OnComplete([this](const std::string& name) {
+        if (name == "short") skeleton->SetAnimation(0, "long", false);
+    });
+    skeleton->SetAnimation(0, "short", false);
+    harness.Step(200);
+    EXPECT_EQ(completed, (std::vector<Completed>{{"short", 30}, {"long", 150}}));
+}
+
+TEST_F(Skeletons, ClearedTracksAndTimeScaleZeroCompleteNothing)
+{
+    skeleton->SetAnimation(0, "short", false);
+    harness.Engine().SetTimeScale(0);
+    harness.Step(60);
+    EXPECT_DOUBLE_EQ(skeleton->TrackTime(), 0);
+    harness.Engine().SetTimeScale(1);
+    skeleton->ClearTracks();
+    harness.Step(60);
+    EXPECT_EQ(skeleton->CurrentAnimation(), "");
+    EXPECT_TRUE(completed.empty());
+}
+
+TEST_F(Skeletons, UnknownAnimationsAndSkinsChangeNothing)
+{
+    EXPECT_FALSE(skeleton->SetAnimation(0, "dance", false));
+    EXPECT_FALSE(skeleton->SetAnimation(1, "short", false));  // only track 0
+    EXPECT_EQ(skeleton->CurrentAnimation(), "");
+    EXPECT_FALSE(skeleton->SetSkin("gold"));
+    EXPECT_EQ(skeleton->SkinName(), "plain");
+}
+
+// The stick's arm bone sits 10 units right of the root; "short" turns it by 90 degrees.
+TEST_F(Skeletons, PoseFollowsTheAnimationAndTheSkin)
+{
+    auto pose = skeleton->Pose();
+    ASSERT_EQ(pose.size(), 1u);
+    EXPECT_EQ(pose[0].image, "stick/arm");  // the setup attachment comes from the default skin
+    EXPECT_NEAR(pose[0].corners[0].x, 10 - 50, 1e-4);
+    EXPECT_NEAR(pose[0].corners[0].y, -5, 1e-4);
+
+    skeleton->SetAnimation(0, "short", false);
+    harness.Step(30);
+    pose = skeleton->Pose();
+    ASSERT_EQ(pose.size(), 1u);
+    EXPECT_NEAR(pose[0].corners[0].x, 10 + 5, 1e-3);  // bottom left, turned a quarter
+    EXPECT_NEAR(pose[0].corners[0].y, -50, 1e-3);
+}
+
+}  // namespace
+}  // namespace rgtest
