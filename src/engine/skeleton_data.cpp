@@ -136,8 +136,12 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                         error = "animation \"" + name + "\" has an unknown timeline \"" + kindName + "\"";
                         return nullptr;
                     }
-                    for (const auto& k : keys)
-                        timeline.keys.push_back({k.at(0).get<float>(), k.at(1).get<float>(), k.size() > 2 ? k.at(2).get<float>() : 0.0f});
+                    // A scale key with one value scales both ways; a translate key without y keeps y.
+                    const bool uniform = timeline.kind == SkeletonData::BoneTimeline::Kind::Scale;
+                    for (const auto& k : keys) {
+                        const float a = k.at(1).get<float>();
+                        timeline.keys.push_back({k.at(0).get<float>(), a, k.size() > 2 ? k.at(2).get<float>() : uniform ? a : 0.0f});
+                    }
                     if (timeline.keys.empty()) continue;
                     std::stable_sort(timeline.keys.begin(), timeline.keys.end(),
                                      [](const auto& x, const auto& y) { return x.time < y.time; });
@@ -165,6 +169,10 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                                                      k.at(4).get<float>()}});
                     animation.duration = std::max(animation.duration, timeline.colors.back().first);
                 }
+                std::stable_sort(timeline.attachments.begin(), timeline.attachments.end(),
+                                 [](const auto& x, const auto& y) { return x.time < y.time; });
+                std::stable_sort(timeline.colors.begin(), timeline.colors.end(),
+                                 [](const auto& x, const auto& y) { return x.first < y.first; });
                 animation.slots.push_back(std::move(timeline));
             }
             data->animations[name] = std::move(animation);
