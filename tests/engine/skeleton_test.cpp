@@ -101,5 +101,18 @@ TEST_F(Skeletons, PoseFollowsTheAnimationAndTheSkin)
     EXPECT_NEAR(pose[0].corners[0].y, -50, 1e-3);
 }
 
+// "grow" scales the arm with one value a key and hides it at 0.5 s, its keys listed out of order.
+TEST_F(Skeletons, AScaleKeyWithOneValueScalesBothWaysAndSlotKeysMayComeInAnyOrder)
+{
+    skeleton->SetAnimation(0, "grow", false);
+    harness.Step(15);
+    auto pose = skeleton->Pose();
+    ASSERT_EQ(pose.size(), 1u);
+    EXPECT_NEAR(pose[0].corners[0].x, 10 - 75, 1e-3);
+    EXPECT_NEAR(pose[0].corners[0].y, -7.5, 1e-3);
+    harness.Step(15);
+    EXPECT_TRUE(skeleton->Pose().empty());
+}
+
 }  // namespace
 }  // namespace rgtest
