@@ -71,6 +71,7 @@ Settings::Settings(const std::filesystem::path& file, Log& log) : log(log), path
         aside += ".unreadable-" + Timestamp();
         std::error_code ec;
         std::filesystem::rename(file, aside, ec);
+        const bool setAside = !ec;
         for (const char* suffix : {"-wal", "-shm"}) {
             std::filesystem::path side = file;
             side += suffix;
@@ -78,9 +79,22 @@ Settings::Settings(const std::filesystem::path& file, Log& log) : log(log), path
             sideAside += suffix;
             std::filesystem::rename(side, sideAside, ec);
         }
-        log.Line("Settings store " + file.string() + " is unreadable (" + e.what() + "); set aside as " +
-                 aside.string() + ", starting a fresh one");
-        Open(file);
+        if (setAside) {
+            log.Line("Settings store " + file.string() + " is unreadable (" + e.what() + "); set aside as " +
+                     aside.string() + ", starting a fresh one");
+        }
+        try {
+            Open(file);
+        } catch (const std::exception& again) {
+            // Nowhere to keep them (a folder we may not write, a full disk): play on with settings
+            // that last until the game quits rather than not at all.
+            if (db) sqlite3_close(db);
+            db = nullptr;
+            statements.reset();
+            log.Line("Settings store " + file.string() + " cannot be opened (" + again.what() +
+                     "); settings will not be kept after this run");
+            Open(":memory:");
+        }
     }
 }
 

@@ -154,5 +154,15 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableStore, testing::Values(
     std::string("SQLite format 3\0\x10\0\x01\x01garbage after a valid header", 48),
     std::string(4096, '\xff')));
 
+TEST_F(SettingsStore, WithNowhereToKeepThemTheGamePlaysOnWithSettingsForThisRun)
+{
+    folder.Write("blocked", "a file where the data folder should be");
+    engine::Settings store(folder.Path() / "blocked" / "settings.db", log);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("will not be kept"), std::string::npos) << lines[0];
+    store.SetString("CurrentSkin", "NormalSamurai");
+    EXPECT_EQ(store.GetString("CurrentSkin"), "NormalSamurai");
+}
+
 }  // namespace
 }  // namespace rgtest
