@@ -49,6 +49,8 @@ SDL_Rect CanvasView::CanvasArea() const
 ScreenRenderer::ScreenRenderer(SDL_Renderer& renderer, Resources& resources)
     : renderer(renderer), resources(resources), textures(renderer, resources.GetLog()), texts(renderer, resources)
 {
+    SDL_RendererInfo info{};
+    software = SDL_GetRendererInfo(&renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 void ScreenRenderer::BeginFrame()
@@ -149,11 +151,26 @@ void ScreenRenderer::DrawSkeleton(const Skeleton& skeleton, const Affine& toCanv
     }
 }
 
+namespace {
+
+// SDL's software renderer copies two triangles as a rectangle when they share the top-left to
+// bottom-right diagonal of an upright rectangle, reading the picture the upright way. That is right
+// (and fast) for upright pictures, mirrored or not, and wrong for ones turned a quarter; those are split
+// along the other diagonal so they stay triangles.
+bool TopLeftDiagonal(SDL_FPoint a, SDL_FPoint b) { return (a.x - b.x) * (a.y - b.y) > 0; }
+
+void SplitAlongOtherDiagonal(int a, int b, int c, int d, const SDL_Vertex* v, std::vector<int>& indices)
+{
+    if (TopLeftDiagonal(v[a].position, v[c].position)) indices.insert(indices.end(), {a, b, d, b, c, d});
+    else indices.insert(indices.end(), {a, b, c, a, c, d});
+}
+
+}  // namespace
+
 void ScreenRenderer::DrawQuad(SDL_Texture* texture, const std::array<Vec2, 4>& corners, const Affine& toCanvas,
                               SDL_Color color, bool snap)
 {
     static constexpr SDL_FPoint kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_Vertex quad[4];
     for (int i = 0; i < 4; ++i) quad[i] = {view.ToPixels(toCanvas.Apply(corners[static_cast<std::size_t>(i)])), color, kUv[i]};
     if (snap) {  // whole pixels keep rendered glyphs sharp
@@ -161,7 +178,49 @@ void ScreenRenderer::DrawQuad(SDL_Texture* texture, const std::array<Vec2, 4>& c
         const float dy = std::round(quad[3].position.y) - quad[3].position.y;
         for (SDL_Vertex& v : quad) v.position = {v.position.x + dx, v.position.y + dy};
     }
-    SDL_RenderGeometry(&renderer, texture, quad, 4, kIndices, 6);
+    const SDL_FPoint p[4] = {quad[0].position, quad[1].position, quad[2].position, quad[3].position};
+    const bool level = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+    if (level) {  // upright, mirrored or not: top left first, triangles along its diagonal
+        SDL_Vertex ordered[4];
+        const float minX = std::min(p[0].x, p[1].x), minY = std::min(p[0].y, p[3].y);
+        for (const SDL_Vertex& v : quad)
+            ordered[v.position.y == minY ? (v.position.x == minX ? 0 : 1) : (v.position.x == minX ? 3 : 2)] = v;
+        static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(&renderer, texture, ordered, 4, kIndices, 6);
+        return;
+    }
+    // The software rasteriser of SDL 2.26 overflows on large textured triangles; small cells draw the same.
+    const float width = std::hypot(p[1].x - p[0].x, p[1].y - p[0].y);
+    const float height = std::hypot(p[3].x - p[0].x, p[3].y - p[0].y);
+    constexpr float kCell = 192;
+    const int columns = software && texture ? std::max(1, static_cast<int>(std::ceil(width / kCell))) : 1;
+    const int rows = software && texture ? std::max(1, static_cast<int>(std::ceil(height / kCell))) : 1;
+    DrawCells(texture, quad, columns, rows);
+}
+
+void ScreenRenderer::DrawCells(SDL_Texture* texture, const SDL_Vertex (&quad)[4], int columns, int rows)
+{
+    // The quad is a parallelogram (an affine image of a rect): corner 0 plus steps along two edges.
+    const auto at = [&quad](float u, float v) {
+        const auto mix = [u, v](SDL_FPoint o, SDL_FPoint x, SDL_FPoint y) {
+            return SDL_FPoint{o.x + (x.x - o.x) * u + (y.x - o.x) * v, o.y + (x.y - o.y) * u + (y.y - o.y) * v};
+        };
+        return SDL_Vertex{mix(quad[0].position, quad[1].position, quad[3].position), quad[0].color,
+                          mix(quad[0].tex_coord, quad[1].tex_coord, quad[3].tex_coord)};
+    };
+    vertices.clear();
+    indices.clear();
+    for (int row = 0; row <= rows; ++row)
+        for (int column = 0; column <= columns; ++column)
+            vertices.push_back(at(static_cast<float>(column) / static_cast<float>(columns),
+                                  static_cast<float>(row) / static_cast<float>(rows)));
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            const int a = row * (columns + 1) + column;
+            SplitAlongOtherDiagonal(a, a + 1, a + columns + 2, a + columns + 1, vertices.data(), indices);
+        }
+    SDL_RenderGeometry(&renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
 }
 
 void ScreenRenderer::DrawPolygon(const std::vector<Vec2>& outline, Vec2 centre, const Affine& toCanvas, SDL_Color color)

@@ -69,6 +69,8 @@ private:
     void DrawQuad(SDL_Texture* texture, const std::array<Vec2, 4>& corners, const Affine& toCanvas,
                   SDL_Color color, bool snap = false);
     void DrawPolygon(const std::vector<Vec2>& outline, Vec2 centre, const Affine& toCanvas, SDL_Color color);
+    /// A textured quad as a grid of small cells, for the software rasteriser (see DrawQuad).
+    void DrawCells(SDL_Texture* texture, const SDL_Vertex (&quad)[4], int columns, int rows);
     const TextureCache::Entry* SkeletonImage(const std::string& name);
 
     SDL_Renderer& renderer;
@@ -76,6 +78,7 @@ private:
     TextureCache textures;
     TextCache texts;
     CanvasView view;
+    bool software = false;  // SDL's software renderer: large turned pictures are drawn in cells
     std::unordered_map<std::string, std::string> skeletonFiles;  // image name to file, "" when missing
     std::vector<SDL_Vertex> vertices;                            // reused between draws
     std::vector<int> indices;
