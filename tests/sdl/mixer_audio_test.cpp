@@ -1,0 +1,123 @@
+// mixer_audio_test.cpp: sounds on SDL2_mixer (through SDL's dummy audio driver, so no sound card is
+// needed): a looping clip plays until stopped, a one-shot ends by itself, an old voice never stops a
+// newer sound, bad files are one log line, and with no device the game runs silent.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/sdl/mixer_audio.h"
+#include "sdl/sdl_test_support.h"
+
+namespace {
+
+using engine::sdl::MixerAudio;
+
+/// A mono 16-bit WAV of `seconds` of a quiet tone.
+std::string Wav(double seconds)
+{
+    const std::uint32_t rate = 22050;
+    const auto samples = static_cast<std::uint32_t>(seconds * rate);
+    std::string data;
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        const std::int16_t v = (i / 25) % 2 ? 2000 : -2000;
+        data.push_back(static_cast<char>(v & 0xFF));
+        data.push_back(static_cast<char>((v >> 8) & 0xFF));
+    }
+    auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
+           u32(rate) + u32(rate * 2) + u16(2) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
+}
+
+class Mixer : public testing::Test {
+protected:
+    Mixer()
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        log.AddSink([this](std::string_view line) { lines.emplace_back(line); });
+        dir.Write("short.wav", Wav(0.05));
+        dir.Write("long.wav", Wav(0.5));
+        dir.Write("broken.wav", "RIFF this is no sound at all");
+    }
+    engine::SoundClip Clip(const std::string& name) const { return {(dir.Path() / name).string(), name}; }
+    int LinesWith(const std::string& text) const
+    {
+        int n = 0;
+        for (const auto& l : lines) n += l.find(text) != std::string::npos;
+        return n;
+    }
+    /// Waits, up to a few seconds of real time, for `voice` to end; the dummy driver plays in real time.
+    bool Ends(const MixerAudio& audio, int voice) const
+    {
+        for (int i = 0; i < 300 && audio.IsPlaying(voice); ++i) SDL_Delay(10);
+        return !audio.IsPlaying(voice);
+    }
+
+    rgsdl::TempDir dir;
+    engine::Log log{{}, false};
+    std::vector<std::string> lines;
+};
+
+TEST_F(Mixer, ALoopingClipPlaysUntilStopped)
+{
+    MixerAudio audio;
+    ASSERT_TRUE(audio.Open(log));
+    const int voice = audio.Play(Clip("short.wav"), true, 1);
+    ASSERT_NE(voice, 0);
+    SDL_Delay(200);  // four times the clip's length
+    EXPECT_TRUE(audio.IsPlaying(voice));
+    audio.Stop(voice);
+    EXPECT_FALSE(audio.IsPlaying(voice));
+}
+
+TEST_F(Mixer, AOneShotEndsByItselfAndItsVoiceNeverStopsALaterSound)
+{
+    MixerAudio audio;
+    ASSERT_TRUE(audio.Open(log));
+    const int once = audio.Play(Clip("short.wav"), false, 0.5f);
+    ASSERT_NE(once, 0);
+    EXPECT_TRUE(Ends(audio, once));
+    const int later = audio.Play(Clip("long.wav"), true, 1);  // may take the same channel
+    ASSERT_NE(later, 0);
+    EXPECT_NE(later, once);
+    audio.Stop(once);
+    EXPECT_TRUE(audio.IsPlaying(later));
+}
+
+TEST_F(Mixer, SoundsPlayTogetherOnTheirOwnChannels)
+{
+    MixerAudio audio;
+    ASSERT_TRUE(audio.Open(log));
+    std::vector<int> voices;
+    for (int i = 0; i < MixerAudio::kChannels; ++i) voices.push_back(audio.Play(Clip("long.wav"), true, 1));
+    for (int voice : voices) EXPECT_TRUE(audio.IsPlaying(voice));
+    EXPECT_EQ(audio.Play(Clip("long.wav"), true, 1), 0) << "every channel is busy";
+}
+
+TEST_F(Mixer, AMissingOrBrokenFileIsOneLogLineAndPlaysNothing)
+{
+    MixerAudio audio;
+    ASSERT_TRUE(audio.Open(log));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(audio.Play(Clip("absent.wav"), false, 1), 0);
+        EXPECT_EQ(audio.Play(Clip("broken.wav"), false, 1), 0);
+    }
+    EXPECT_EQ(LinesWith("absent.wav"), 1);
+    EXPECT_EQ(LinesWith("broken.wav"), 1);
+}
+
+TEST_F(Mixer, WithNoAudioDeviceTheGameRunsSilentWithOneLogLine)
+{
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    MixerAudio audio;
+    EXPECT_FALSE(audio.Open(log));
+    EXPECT_EQ(audio.Play(Clip("short.wav"), true, 1), 0);
+    EXPECT_FALSE(audio.IsPlaying(0));
+    audio.Stop(0);
+    EXPECT_EQ(LinesWith("Sound off"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// renderer_test.cpp: what the backend draws, read back from an offscreen 1920 x 1080 canvas: pictures
+// at their anchored places, mirrored, turned and tinted, shapes, aligned texts, skeletons, letterbox.
+#include <gtest/gtest.h>
+
+#include "engine/object.h"
+#include "engine/screen.h"
+#include "sdl/sdl_test_support.h"
+
+namespace {
+
+using rgsdl::DrawnScreen;
+using rgsdl::Near;
+
+constexpr SDL_Color kRed{255, 0, 0, 255};
+constexpr SDL_Color kBlue{0, 0, 255, 255};
+constexpr SDL_Color kGreen{0, 255, 0, 255};
+constexpr SDL_Color kBlack{0, 0, 0, 255};
+constexpr SDL_Color kBackdrop{41, 41, 41, 255};
+constexpr SDL_Color kWhite{255, 255, 255, 255};
+
+class PixelsScreen : public testing::Test {
+protected:
+    PixelsScreen() : screen(assets.Root(), "Pixels")
+    {
+        EXPECT_TRUE(screen.Booted());
+        screen.Draw();
+    }
+    rgsdl::FixtureAssets assets;
+    DrawnScreen screen;
+};
+
+struct Probe {
+    const char* what;
+    int x, y;  // output pixels, origin top left
+    SDL_Color expected;
+};
+
+void PrintTo(const Probe& probe, std::ostream* os) { *os << probe.what; }
+
+class PixelsAt : public PixelsScreen, public testing::WithParamInterface<Probe> {};
+
+TEST_P(PixelsAt, ShowTheExpectedColour)
+{
+    const Probe& p = GetParam();
+    const SDL_Color c = screen.At(p.x, p.y);
+    EXPECT_TRUE(Near(c, p.expected, 8)) << p.what << " at (" << p.x << ", " << p.y << ") is " << int(c.r) << ","
+                                        << int(c.g) << "," << int(c.b);
+}
+
+// Pixel (x, y) of the canvas point (u, v) is (960 + u, 540 - v).
+INSTANTIATE_TEST_SUITE_P(Fixture, PixelsAt, testing::Values(
+    // A picture anchored to the top left corner, 40 units in: red left half, blue right half.
+    Probe{"plain picture, left half", 60, 90, kRed}, Probe{"plain picture, right half", 220, 90, kBlue},
+    Probe{"left of the plain picture", 20, 90, kBackdrop}, Probe{"above the plain picture", 60, 30, kBackdrop},
+    // rotationY 180 mirrors about the pivot: blue comes first.
+    Probe{"mirrored picture, left part", 1700, 90, kBlue}, Probe{"mirrored picture, right part", 1860, 90, kRed},
+    // Turned a quarter counter-clockwise about its bottom-left corner: red below, blue above.
+    Probe{"turned picture, lower part", 1110, 890, kRed}, Probe{"turned picture, upper part", 1110, 790, kBlue},
+    Probe{"where the unturned picture would be", 1250, 890, kBackdrop},
+    // Tinted yellow at half alpha over the backdrop: red shows half, blue loses its blue.
+    Probe{"tinted red half", 300, 540, SDL_Color{148, 20, 20, 255}},
+    Probe{"tinted blue half", 420, 540, SDL_Color{20, 20, 20, 255}},
+    Probe{"disabled image", 360, 240, kBackdrop}, Probe{"inactive object", 580, 240, kBackdrop},
+    Probe{"active child of an inactive object", 660, 240, kBackdrop},
+    Probe{"missing picture draws nothing", 960, 540, kBackdrop},
+    Probe{"rounded shape, centre", 1260, 290, kGreen}, Probe{"rounded shape, top edge", 1260, 196, kGreen},
+    Probe{"rounded shape, cut corner", 1166, 196, kBackdrop},
+    Probe{"ellipse, centre", 1610, 290, kBlue}, Probe{"ellipse, beside its curve", 1520, 250, kBackdrop},
+    // A skeleton's attachment, and the same skeleton mirrored by its object.
+    Probe{"skeleton, left", 1520, 840, kRed}, Probe{"skeleton, right", 1600, 840, kBlue},
+    Probe{"mirrored skeleton, left", 1520, 990, kBlue}, Probe{"mirrored skeleton, right", 1600, 990, kRed}));
+
+TEST_F(PixelsScreen, TextsAreDrawnOnTheSideTheirAlignmentNames)
+{
+    // Both labels' rects span pixels 260..860; the words are far narrower.
+    const int leftInk = screen.Count({260, 730, 200, 120}, kWhite, 40);
+    const int leftStray = screen.Count({660, 730, 200, 120}, kWhite, 40);
+    const int rightInk = screen.Count({660, 880, 200, 120}, kWhite, 40);
+    const int rightStray = screen.Count({260, 880, 200, 120}, kWhite, 40);
+    EXPECT_GT(leftInk, 400);
+    EXPECT_EQ(leftStray, 0);
+    EXPECT_GT(rightInk, 400);
+    EXPECT_EQ(rightStray, 0);
+}
+
+TEST_F(PixelsScreen, AMissingPictureIsNamedInOneLogLine)
+{
+    screen.Draw();
+    screen.Draw();
+    EXPECT_EQ(screen.LinesWith("nowhere"), 1);
+}
+
+TEST(LargePictures, TurnedOnesAreDrawnWhole)
+{
+    // SDL's software rasteriser cannot take a large picture turned in one piece; it must still show.
+    rgsdl::FixtureAssets assets;
+    DrawnScreen screen(assets.Root(), "BigTurned");
+    ASSERT_TRUE(screen.Booted());
+    screen.Draw();
+    const engine::Affine turn = engine::Affine::RotateDegrees(30);
+    EXPECT_TRUE(Near(screen.AtCanvas(turn.Apply({-450, 200})), kRed));
+    EXPECT_TRUE(Near(screen.AtCanvas(turn.Apply({-100, -250})), kRed));
+    EXPECT_TRUE(Near(screen.AtCanvas(turn.Apply({100, 250})), kBlue));
+    EXPECT_TRUE(Near(screen.AtCanvas(turn.Apply({550, -250})), kBlue));
+    EXPECT_TRUE(Near(screen.AtCanvas(turn.Apply({0, 330})), kBackdrop)) << "just beyond the top edge";
+}
+
+TEST(Letterbox, AWindowOfAnotherShapeShowsTheWholeCanvasScaledBetweenBlackBars)
+{
+    rgsdl::FixtureAssets assets;
+    DrawnScreen screen(assets.Root(), "Pixels", 1280, 960);  // 4:3: the 16:9 canvas is 1280 x 720
+    ASSERT_TRUE(screen.Booted());
+    screen.Draw();
+    EXPECT_TRUE(Near(screen.At(640, 60), kBlack)) << "top bar";
+    EXPECT_TRUE(Near(screen.At(640, 900), kBlack)) << "bottom bar";
+    EXPECT_TRUE(Near(screen.At(640, 400), kBackdrop)) << "canvas";
+    // The plain picture at two thirds of its size, below the top bar.
+    EXPECT_TRUE(Near(screen.At(40, 180), kRed));
+    EXPECT_TRUE(Near(screen.At(150, 180), kBlue));
+    EXPECT_TRUE(Near(screen.AtCanvas({-860, 450}), kRed));
+}
+
+TEST(Letterbox, NothingIsDrawnInTheBars)
+{
+    rgsdl::FixtureAssets assets;
+    DrawnScreen screen(assets.Root(), "Pixels", 1280, 960);
+    ASSERT_TRUE(screen.Booted());
+    // Moved up out of the canvas, the picture would reach into the top bar.
+    screen.Engine().CurrentScreen()->Find("Plain")->rect.anchoredPosition = {40, 60};
+    screen.Draw();
+    EXPECT_EQ(screen.Count({0, 0, 300, 120}, kRed, 60), 0);
+    EXPECT_EQ(screen.Count({0, 0, 300, 120}, kBlue, 60), 0);
+    EXPECT_TRUE(Near(screen.At(40, 135), kRed)) << "the part inside the canvas";
+}
+
+}  // namespace
