@@ -1,0 +1,56 @@
+// main.cpp: ropeguard-scored, the service that keeps the game's shared best score.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "options.h"
+#include "score_service.h"
+#include "sqlite_score_store.h"
+#include "stop_signals.h"
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    const auto options = scored::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::cerr << "ropeguard-scored: " << error << '\n' << scored::kUsage;
+        return 2;
+    }
+    if (options->help) {
+        std::cout << scored::kUsage;
+        return 0;
+    }
+    try {
+        scored::SqliteScoreStore store(options->db);
+        scored::ScoreService service(store, options->service, [](const std::string& line) {
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        });
+        if (!service.Valid()) {
+            std::cerr << "ropeguard-scored: cannot load the certificate " << options->service.certFile << " or the key "
+                      << options->service.keyFile << '\n';
+            return 1;
+        }
+        // Before the worker threads exist, so they inherit the blocked signals.
+        scored::StopSignals signals([&service] { service.Stop(); });
+        const auto port = service.Bind(options->bind, options->port);
+        if (!port) {
+            std::cerr << "ropeguard-scored: cannot listen on " << options->bind << ':' << options->port << '\n';
+            return 1;
+        }
+        std::cerr << "ropeguard-scored: serving " << (service.Secure() ? "https" : "http") << "://" << options->bind
+                  << ':' << *port << scored::kDocumentPath << " from " << options->db << " (max score "
+                  << options->service.maxScore << ", " << options->service.putRate << " PUTs a minute per address)"
+                  << std::endl;
+        const bool served = service.Serve();
+        if (const int signal = signals.Received())
+            std::cerr << "ropeguard-scored: stopped by SIG" << sigabbrev_np(signal) << std::endl;
+        return served ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::cerr << "ropeguard-scored: " << e.what() << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,80 @@
+// options.cpp: parses the service's options; numbers are whole and within their ranges.
+#include "options.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+namespace scored {
+
+const char* const kUsage =
+    "usage: ropeguard-scored [--port 8787] [--bind 127.0.0.1] [--db FILE] [--max-score N] [--put-rate N]\n"
+    "                        [--cert FILE --key FILE]\n"
+    "  --port N        TCP port, 0 picks a free one (default 8787)\n"
+    "  --bind ADDR     address to listen on (default 127.0.0.1)\n"
+    "  --db FILE       SQLite file holding the best score (default ./bestscore.db)\n"
+    "  --max-score N   largest score a PUT may carry (default 1000000, at most 2147483647)\n"
+    "  --put-rate N    PUTs per client address per minute, 0 = no limit (default 30)\n"
+    "  --cert/--key    PEM certificate and private key: serve HTTPS instead of HTTP\n";
+
+namespace {
+
+bool ParseWhole(const std::string& text, std::int64_t low, std::int64_t high, std::int64_t& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return !text.empty() && ec == std::errc() && ptr == end && value >= low && value <= high;
+}
+
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error)
+{
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = arg.starts_with("--") ? arg + " needs a value" : "unexpected argument " + arg;
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        auto whole = [&](std::int64_t low, std::int64_t high, auto& target) {
+            std::int64_t parsed = 0;
+            if (!ParseWhole(value, low, high, parsed)) {
+                error = arg + ": not a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+                        ": " + value;
+                return false;
+            }
+            target = static_cast<std::remove_reference_t<decltype(target)>>(parsed);
+            return true;
+        };
+        bool ok = true;
+        if (arg == "--port") ok = whole(0, 65535, options.port);
+        else if (arg == "--bind") options.bind = value;
+        else if (arg == "--db") options.db = value;
+        else if (arg == "--max-score") ok = whole(0, std::numeric_limits<std::int32_t>::max(), options.service.maxScore);
+        else if (arg == "--put-rate") ok = whole(0, 1'000'000, options.service.putRate);
+        else if (arg == "--cert") options.service.certFile = value;
+        else if (arg == "--key") options.service.keyFile = value;
+        else {
+            error = "unknown option " + arg;
+            return std::nullopt;
+        }
+        if (!ok) return std::nullopt;
+    }
+    if (options.service.certFile.empty() != options.service.keyFile.empty()) {
+        error = "--cert and --key go together";
+        return std::nullopt;
+    }
+    if (options.bind.empty() || options.db.empty()) {
+        error = "--bind and --db need a non-empty value";
+        return std::nullopt;
+    }
+    return options;
+}
+
+}  // namespace scored

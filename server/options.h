@@ -1,0 +1,26 @@
+// options.h: the command line of ropeguard-scored.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "score_service.h"
+
+namespace scored {
+
+struct Options {
+    int port = 8787;
+    std::string bind = "127.0.0.1";
+    std::string db = "bestscore.db";
+    ServiceOptions service;
+    bool help = false;
+};
+
+/// The options, or nothing with `error` saying which argument is wrong. Strict: an unknown option,
+/// a bad number or a certificate without its key is an error, never a guess.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+extern const char* const kUsage;
+
+}  // namespace scored

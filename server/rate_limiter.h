@@ -1,0 +1,35 @@
+// rate_limiter.h: at most N requests per client address in any sliding minute.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace scored {
+
+class RateLimiter {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    /// `perMinute` requests per address; 0 turns the limit off.
+    explicit RateLimiter(int perMinute);
+
+    /// Counts a request from `address` at `now`; false (and not counted) when the address has already
+    /// made `perMinute` requests in the minute before `now`. Safe to call from several threads.
+    bool Allow(const std::string& address, Clock::time_point now = Clock::now());
+
+    /// Addresses still remembered (those seen within the last minute, give or take a sweep).
+    std::size_t Tracked() const;
+
+private:
+    void Sweep(Clock::time_point now);
+
+    const int perMinute;
+    mutable std::mutex mutex;
+    std::unordered_map<std::string, std::deque<Clock::time_point>> recent;  // oldest first
+    Clock::time_point lastSweep{};
+};
+
+}  // namespace scored

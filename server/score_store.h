@@ -1,0 +1,28 @@
+// score_store.h: where the shared best score is kept. SQLite here; a store on a shared database
+// server can take its place for deployments that outgrow one machine.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace scored {
+
+/// The store could not be opened, read or written; the message says why.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// One number that only ever rises. Called from the service's worker threads at once: an
+/// implementation is safe to share between them. Errors throw StoreError.
+class ScoreStore {
+public:
+    virtual ~ScoreStore() = default;
+    /// The stored best score; 0 before any write.
+    virtual std::int64_t Read() = 0;
+    /// Raises the stored value to `value` when `value` is greater, in one atomic step even against
+    /// other processes sharing the store; returns the value stored afterwards.
+    virtual std::int64_t Raise(std::int64_t value) = 0;
+};
+
+}  // namespace scored

@@ -1,0 +1,41 @@
+// sqlite_score_store.h: the best score in a SQLite file, one row raised by one UPDATE statement.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "score_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace scored {
+
+class SqliteScoreStore : public ScoreStore {
+public:
+    /// Opens or creates the database at `file`; throws StoreError when it cannot (a file that is not
+    /// a database, a folder that cannot be written).
+    explicit SqliteScoreStore(const std::filesystem::path& file);
+    ~SqliteScoreStore() override;
+    SqliteScoreStore(const SqliteScoreStore&) = delete;
+    SqliteScoreStore& operator=(const SqliteScoreStore&) = delete;
+
+    std::int64_t Read() override;
+    std::int64_t Raise(std::int64_t value) override;
+
+private:
+    struct Closer {
+        void operator()(sqlite3* db) const;
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    std::int64_t StepForValue(sqlite3_stmt* statement);
+    [[noreturn]] void Fail(const char* what) const;
+
+    std::mutex mutex;  // one connection, so one statement at a time
+    std::unique_ptr<sqlite3, Closer> db;
+    std::unique_ptr<sqlite3_stmt, Closer> read;
+    std::unique_ptr<sqlite3_stmt, Closer> raise;
+};
+
+}  // namespace scored

@@ -1,0 +1,68 @@
+// stop_signals.cpp: a signalfd and an eventfd polled by one thread.
+#include "stop_signals.h"
+
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
+
+namespace scored {
+
+namespace {
+
+constexpr int kRepeatMilliseconds = 50;
+
+[[noreturn]] void ThrowErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+
+}  // namespace
+
+StopSignals::StopSignals(std::function<void()> stop) : onStop(std::move(stop))
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    if (const int rc = pthread_sigmask(SIG_BLOCK, &set, nullptr); rc != 0)
+        throw std::system_error(rc, std::generic_category(), "pthread_sigmask");
+    signals = signalfd(-1, &set, SFD_CLOEXEC);
+    if (signals < 0) ThrowErrno("signalfd");
+    wake = eventfd(0, EFD_CLOEXEC);
+    if (wake < 0) {
+        close(signals);
+        ThrowErrno("eventfd");
+    }
+    watcher = std::thread([this] { Watch(); });
+}
+
+StopSignals::~StopSignals()
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = write(wake, &one, sizeof one);
+    watcher.join();
+    close(wake);
+    close(signals);
+}
+
+void StopSignals::Watch()
+{
+    pollfd fds[2] = {{signals, POLLIN, 0}, {wake, POLLIN, 0}};
+    for (;;) {
+        const int ready = poll(fds, 2, received ? kRepeatMilliseconds : -1);
+        if (ready < 0 && errno != EINTR) return;
+        if (fds[1].revents & POLLIN) return;
+        if (fds[0].revents & POLLIN) {
+            signalfd_siginfo info{};
+            if (read(signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info) && !received)
+                received = static_cast<int>(info.ssi_signo);
+        }
+        if (received) onStop();
+    }
+}
+
+}  // namespace scored

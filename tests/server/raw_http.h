@@ -1,0 +1,84 @@
+// raw_http.h: one HTTP/1.1 exchange over a plain loopback socket, bytes exactly as given, for
+// requests a well-behaved client library would refuse to send or would tidy up.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace rgtest {
+
+/// A connected loopback socket, closed on destruction; fd -1 when the connection failed.
+class LoopbackSocket {
+public:
+    explicit LoopbackSocket(int port)
+    {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+    ~LoopbackSocket()
+    {
+        if (fd >= 0) close(fd);
+    }
+    LoopbackSocket(const LoopbackSocket&) = delete;
+    LoopbackSocket& operator=(const LoopbackSocket&) = delete;
+
+    bool Send(const std::string& bytes) const
+    {
+        return fd >= 0 && send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    /// Everything until the peer closes or `timeoutMs` passes without a byte.
+    std::string ReceiveAll(int timeoutMs = 5000) const
+    {
+        std::string received;
+        char buffer[4096];
+        pollfd wait{fd, POLLIN, 0};
+        while (fd >= 0 && poll(&wait, 1, timeoutMs) == 1) {
+            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            received.append(buffer, static_cast<std::size_t>(n));
+        }
+        return received;
+    }
+    /// True when the peer closed the connection within `timeoutMs`.
+    bool ClosedByPeer(int timeoutMs) const
+    {
+        char buffer[256];
+        pollfd wait{fd, POLLIN, 0};
+        while (poll(&wait, 1, timeoutMs) == 1) {
+            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) return true;
+        }
+        return false;
+    }
+
+private:
+    int fd = -1;
+};
+
+/// Sends `method target` with `body` (and its Content-Length) and returns the answer's status code,
+/// or 0 when no status line came back.
+inline int RawStatus(int port, const std::string& method, const std::string& target, const std::string& body = {})
+{
+    LoopbackSocket socket(port);
+    std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    if (!body.empty() || method == "PUT") request += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    request += "\r\n" + body;
+    if (!socket.Send(request)) return 0;
+    const std::string answer = socket.ReceiveAll();
+    if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12) return 0;
+    return std::stoi(answer.substr(9, 3));
+}
+
+}  // namespace rgtest
