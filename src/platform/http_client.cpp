@@ -1,0 +1,209 @@
+// http_client.cpp: one easy handle per request on a shared multi handle; Pump calls
+// curl_multi_perform, which never waits, and collects finished transfers.
+#include "platform/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+
+#include "engine/log.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kProtocols = "http,https";
+constexpr const char* kUserAgent = "ropeguard/0.1";
+constexpr auto kDrainPoll = std::chrono::milliseconds(100);
+
+struct EasyCloser {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct HeaderCloser {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct UrlCloser {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+// Only well-formed http and https addresses are started; anything else fails at once.
+bool IsWebAddress(const std::string& url)
+{
+    std::unique_ptr<CURLU, UrlCloser> parsed(curl_url());
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
+    char* scheme = nullptr;
+    if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return false;
+    const std::string name = scheme;
+    curl_free(scheme);
+    return name == "http" || name == "https";
+}
+
+}  // namespace
+
+struct HttpClient::Request {
+    std::unique_ptr<curl_slist, HeaderCloser> headers;
+    const char* method = "GET";
+    std::string url;
+    std::string upload;  // libcurl reads the PUT body from here while the transfer runs
+    std::string body;
+    std::size_t cap = 0;
+    bool tooLong = false;
+    BodyHandler onSuccess;
+    char error[CURL_ERROR_SIZE] = {};
+    std::unique_ptr<CURL, EasyCloser> easy;  // last, so it goes first: nothing above outlives its use
+
+    static std::size_t Write(char* data, std::size_t size, std::size_t count, void* self)
+    {
+        auto& request = *static_cast<Request*>(self);
+        const std::size_t bytes = size * count;
+        if (request.body.size() + bytes > request.cap) {
+            request.tooLong = true;
+            return 0;  // ends the transfer as failed
+        }
+        request.body.append(data, bytes);
+        return bytes;
+    }
+};
+
+void HttpClient::MultiCloser::operator()(void* handle) const { curl_multi_cleanup(static_cast<CURLM*>(handle)); }
+
+HttpClient::HttpClient(HttpClientOptions opts) : options(std::move(opts))
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi.reset(curl_multi_init());
+}
+
+HttpClient::~HttpClient()
+{
+    for (auto& request : requests) curl_multi_remove_handle(multi.get(), request->easy.get());
+    requests.clear();
+    multi.reset();
+    curl_global_cleanup();
+}
+
+bool HttpClient::Get(const std::string& url, BodyHandler onSuccess)
+{
+    return Start("GET", url, {}, std::move(onSuccess));
+}
+
+bool HttpClient::Put(const std::string& url, std::string body) { return Start("PUT", url, std::move(body), {}); }
+
+bool HttpClient::Start(const char* method, const std::string& url, std::string upload, BodyHandler onSuccess)
+{
+    if (!multi || !IsWebAddress(url)) {
+        Report(std::string("HTTP ") + method + " " + url + " not started: not an http or https address");
+        return false;
+    }
+    auto request = std::make_unique<Request>();
+    request->easy.reset(curl_easy_init());
+    if (!request->easy) return false;
+    request->method = method;
+    request->url = url;
+    request->upload = std::move(upload);
+    request->cap = options.maxResponseBytes;
+    request->onSuccess = std::move(onSuccess);
+
+    CURL* easy = request->easy.get();
+    curl_easy_setopt(easy, CURLOPT_URL, request->url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxResponseBytes));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Request::Write);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->error);
+
+    curl_slist* headers = curl_slist_append(nullptr, "Accept: application/json");
+    if (request->onSuccess) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else {
+        headers = curl_slist_append(headers, "Content-Type: application/json");
+        headers = curl_slist_append(headers, "Expect:");
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->upload.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->upload.size()));
+    }
+    request->headers.reset(headers);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi.get()), easy) != CURLM_OK) return false;
+    requests.push_back(std::move(request));
+    return true;
+}
+
+std::unique_ptr<HttpClient::Request> HttpClient::Take(void* easy)
+{
+    const auto it = std::find_if(requests.begin(), requests.end(), [&](const auto& r) { return r->easy.get() == easy; });
+    if (it == requests.end()) return nullptr;
+    auto request = std::move(*it);
+    requests.erase(it);
+    curl_multi_remove_handle(static_cast<CURLM*>(multi.get()), request->easy.get());
+    return request;
+}
+
+void HttpClient::Pump()
+{
+    if (requests.empty()) return;
+    CURLM* handle = static_cast<CURLM*>(multi.get());
+    int running = 0;
+    curl_multi_perform(handle, &running);
+
+    std::vector<std::unique_ptr<Request>> succeeded;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(handle, &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        const CURLcode result = message->data.result;
+        auto request = Take(message->easy_handle);
+        if (!request) continue;
+        long status = 0;
+        curl_easy_getinfo(request->easy.get(), CURLINFO_RESPONSE_CODE, &status);
+        const std::string what = std::string("HTTP ") + request->method + " " + request->url;
+        if (request->tooLong || result == CURLE_FILESIZE_EXCEEDED)
+            Report(what + " failed: the answer is longer than " + std::to_string(request->cap) + " bytes");
+        else if (result != CURLE_OK)
+            Report(what + " failed: " + (request->error[0] ? request->error : curl_easy_strerror(result)));
+        else if (status < 200 || status > 299)
+            Report(what + " answered " + std::to_string(status));
+        else if (request->onSuccess)
+            succeeded.push_back(std::move(request));
+    }
+    // Handlers run after the bookkeeping, so one that starts a request changes nothing above.
+    for (auto& request : succeeded) request->onSuccess(request->body);
+}
+
+void HttpClient::OnScreenUnload()
+{
+    std::erase_if(requests, [&](const std::unique_ptr<Request>& request) {
+        if (!request->onSuccess) return false;
+        curl_multi_remove_handle(static_cast<CURLM*>(multi.get()), request->easy.get());
+        return true;
+    });
+}
+
+void HttpClient::Drain(std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    Pump();
+    while (!requests.empty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        int ready = 0;
+        curl_multi_poll(static_cast<CURLM*>(multi.get()), nullptr, 0, static_cast<int>(std::min(left, kDrainPoll).count()),
+                        &ready);
+        Pump();
+    }
+}
+
+void HttpClient::Report(const std::string& line) const
+{
+    if (log) log->Line(line);
+}
+
+}  // namespace platform

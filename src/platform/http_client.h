@@ -1,0 +1,84 @@
+// http_client.h: GET and PUT for JSON REST calls on libcurl's multi interface, pumped once a frame:
+// nothing blocks a frame, and completions run on the main thread.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/services.h"
+
+namespace engine {
+class Log;
+}
+
+namespace platform {
+
+struct HttpClientOptions {
+    /// Real milliseconds allowed for setting up a connection (name lookup, TCP, TLS).
+    long connectTimeoutMs = 5000;
+    /// Real milliseconds allowed for a whole request, connection included.
+    long totalTimeoutMs = 10000;
+    /// A response body longer than this counts as a failed request.
+    std::size_t maxResponseBytes = 4096;
+    /// A PEM file of certificate authorities to trust instead of the system's (for tests); empty
+    /// trusts the system's. Certificates and host names are always verified.
+    std::string caFile;
+};
+
+/// Made before the engine and kept until the engine is gone: the engine pumps it each frame and
+/// tells it about screen unloads up to its own destruction.
+class HttpClient : public engine::FrameService {
+public:
+    /// Receives the response body.
+    using BodyHandler = std::function<void(const std::string& body)>;
+
+    explicit HttpClient(HttpClientOptions options = {});
+    ~HttpClient() override;
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    /// Starts a GET of `url` (http or https only). `onSuccess` runs later, in `Pump` on the main
+    /// thread, once, and only for a 2xx answer whose body fits `maxResponseBytes`; a failure calls
+    /// nothing. It may reach the loaded screen, so it is dropped uncalled when that screen unloads
+    /// first. False when the request could not be started; `onSuccess` is then never called.
+    bool Get(const std::string& url, BodyHandler onSuccess);
+    /// Starts a PUT of `body` (sent as application/json) to `url`; its outcome is not reported. It
+    /// reaches nothing of a screen, so it goes on when the screen unloads. False when not started.
+    bool Put(const std::string& url, std::string body);
+
+    /// Moves requests on without waiting and runs the completions that have arrived.
+    void Pump() override;
+    /// Drops every running GET without calling its handler.
+    void OnScreenUnload() override;
+
+    /// Requests started and not yet finished or dropped.
+    std::size_t InFlight() const { return requests.size(); }
+    /// Waits until no request is in flight or `limit` of real time has passed, running completions
+    /// (and the requests they start) as they arrive. It blocks: for the end of a headless run, never
+    /// from inside a frame.
+    void Drain(std::chrono::milliseconds limit);
+
+    /// Where failed requests are reported, one line each; null reports nothing. Not owned.
+    void SetLog(engine::Log* target) { log = target; }
+
+private:
+    struct Request;
+    struct MultiCloser {
+        void operator()(void* multi) const;
+    };
+
+    bool Start(const char* method, const std::string& url, std::string upload, BodyHandler onSuccess);
+    std::unique_ptr<Request> Take(void* easy);
+    void Report(const std::string& line) const;
+
+    HttpClientOptions options;
+    engine::Log* log = nullptr;
+    std::unique_ptr<void, MultiCloser> multi;
+    std::vector<std::unique_ptr<Request>> requests;
+};
+
+}  // namespace platform
