@@ -1,0 +1,109 @@
+// score_screen_script.cpp: the settings part never waits for the network; the shared best score
+// comes later through the HTTP client, whose handler is dropped if the screen is left first.
+#include "menus/score_screen_script.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+#include "engine/components.h"
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/settings.h"
+#include "menus/screen_names.h"
+#include "menus/settings_keys.h"
+#include "platform/best_score_config.h"
+#include "platform/http_client.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kBestScoreText = "best score : {0}";
+constexpr const char* kScoreText = "Score : {0}";
+constexpr const char* kGameBestScoreText = "GAME BEST SCORE : {0}";
+
+constexpr std::int64_t kMaxCoins = std::numeric_limits<std::int32_t>::max();
+
+bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+engine::Text* TextOf(engine::GameObject* object) { return object ? object->Get<engine::Text>() : nullptr; }
+
+void Show(engine::GameObject* object, const std::string& text)
+{
+    if (engine::Text* component = TextOf(object)) component->text = text;
+}
+
+}  // namespace
+
+std::string FillNumber(std::string_view format, std::int64_t value)
+{
+    std::string text(format);
+    if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(value));
+    return text;
+}
+
+std::optional<std::int64_t> ParseDecimal(std::string_view text)
+{
+    while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsAsciiSpace(text.back())) text.remove_suffix(1);
+    if (text.empty() || text.front() == '+') return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+void ScoreScreenScript::Create()
+{
+    engine::Settings& settings = GetSettings();
+    bestScore = settings.GetInt(keys::kBestScore);
+    Show(Find("bestScore"), FillNumber(kBestScoreText, bestScore));
+
+    engine::GameObject* canvas = Find("Canvas");
+    if (auto* music = canvas ? canvas->Get<engine::AudioSource>() : nullptr) {
+        if (SoundOn(settings))
+            music->Play();
+        else
+            music->Stop();
+    }
+
+    if (settings.HasKey(keys::kYourScore)) {
+        std::int32_t score = 0;
+        std::int64_t earned = 0;
+        // Crediting and deleting land together, so a crash can neither lose the coins nor pay them twice.
+        settings.Transaction([&] {
+            score = settings.GetInt(keys::kYourScore);
+            earned = std::clamp<std::int64_t>(std::int64_t{score} * kCoinsPerPoint, 0, kMaxCoins);
+            const std::int64_t balance = std::clamp<std::int64_t>(settings.GetInt(keys::kPlayerCoins) + earned, 0, kMaxCoins);
+            settings.DeleteKey(keys::kYourScore);
+            settings.SetInt(keys::kPlayerCoins, static_cast<std::int32_t>(balance));
+        });
+        Show(Find("score"), FillNumber(kScoreText, score));
+        Show(Find("coins"), std::to_string(earned));
+    }
+    if (settings.HasKey(keys::kPlayerCoins)) Show(Find("totalCoins"), std::to_string(settings.GetInt(keys::kPlayerCoins)));
+
+    gameBestScore = TextOf(Find("gameBestScore"));
+    auto* http = GetEngine().Service<platform::HttpClient>();
+    if (!http) return;
+    const auto* config = GetEngine().Service<platform::BestScoreConfig>();
+    documentUrl = config ? config->DocumentUrl() : platform::BestScoreConfig{}.DocumentUrl();
+    // The client drops this handler when the screen unloads, so `this` is alive whenever it runs.
+    http->Get(documentUrl, [this](const std::string& body) { OnSharedBest(body); });
+}
+
+void ScoreScreenScript::OnSharedBest(const std::string& body)
+{
+    const auto shared = ParseDecimal(body);
+    if (!shared) return;
+    if (gameBestScore) gameBestScore->text = FillNumber(kGameBestScoreText, *shared);
+    if (bestScore > *shared)
+        if (auto* http = GetEngine().Service<platform::HttpClient>()) http->Put(documentUrl, std::to_string(bestScore));
+}
+
+void ScoreScreenScript::Replay() { LoadScreen(screens::kSurvival); }
+
+void ScoreScreenScript::Home() { LoadScreen(screens::kMainMenu); }
+
+}  // namespace game

@@ -1,0 +1,46 @@
+// score_screen_script.h: the score screen's controller: credits the run just ended as coins, shows
+// the personal best, and reads (and, with a better personal best, raises) the shared best score.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/behaviour.h"
+
+namespace engine {
+class Text;
+}
+
+namespace game {
+
+/// Coins per point of a survival run.
+inline constexpr std::int32_t kCoinsPerPoint = 10;
+
+/// `format` with "{0}" replaced by `value` in decimal.
+std::string FillNumber(std::string_view format, std::int64_t value);
+/// A decimal integer, with ASCII white space around it tolerated; nothing for any other text.
+std::optional<std::int64_t> ParseDecimal(std::string_view text);
+
+class ScoreScreenScript : public engine::Behaviour {
+public:
+    /// Shows the personal best, plays or stops the music, credits "YourScore" (once, in one settings
+    /// transaction with its deletion), shows the balance and asks for the shared best score.
+    void Create() override;
+
+    /// A new survival run.
+    void Replay();
+    /// Back to the main menu.
+    void Home();
+
+private:
+    /// The shared best score arrived: shown as fetched, and raised when the personal best beats it.
+    void OnSharedBest(const std::string& body);
+
+    std::int32_t bestScore = 0;
+    engine::Text* gameBestScore = nullptr;
+    std::string documentUrl;
+};
+
+}  // namespace game

@@ -1,0 +1,323 @@
+// score_screen_test.cpp: the real "ScoreScene" on the headless engine against the real best-score
+// service on loopback: coins credited once, the shared best shown as fetched and raised only by a
+// better personal best, and a screen that carries on when the service is down or talks nonsense.
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/behaviour.h"
+#include "engine/components.h"
+#include "engine/engine.h"
+#include "engine/headless/headless_host.h"
+#include "engine/headless/headless_runner.h"
+#include "engine/headless/input_script.h"
+#include "engine/screen.h"
+#include "engine/settings.h"
+#include "game/register.h"
+#include "menus/settings_keys.h"
+#include "platform/best_score_config.h"
+#include "platform/http_client.h"
+#include "server/raw_http.h"
+#include "server/running_service.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace keys = game::keys;
+
+constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
+
+scored::ServiceOptions Unlimited()
+{
+    scored::ServiceOptions options;
+    options.putRate = 0;
+    return options;
+}
+
+/// A stand-in for a remote database that answers its document with whatever body it is given,
+/// slowly when asked, and counts the PUTs it receives.
+class OddServer {
+public:
+    OddServer(std::string body, std::chrono::milliseconds delay = 0ms) : body(std::move(body)), delay(delay)
+    {
+        server.Get("/BestScore.json", [this](const httplib::Request&, httplib::Response& response) {
+            std::this_thread::sleep_for(this->delay);
+            response.set_content(this->body, "application/json");
+        });
+        server.Put("/BestScore.json", [this](const httplib::Request&, httplib::Response& response) {
+            ++puts;
+            response.set_content("0", "application/json");
+        });
+        server.set_keep_alive_max_count(1);  // no idle connection keeps the server from stopping
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(1ms);
+    }
+    ~OddServer()
+    {
+        server.stop();
+        thread.join();
+    }
+    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port); }
+    int Puts() const { return puts; }
+
+private:
+    std::string body;
+    std::chrono::milliseconds delay;
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    std::atomic<int> puts{0};
+};
+
+class ScoreScreen : public testing::Test {
+protected:
+    ScoreScreen()
+    {
+        game::RegisterBehaviours(registry);
+        bestScore.BaseUrl = service.BaseUrl();
+        MakeEngine();
+    }
+
+    /// A fresh engine on the same data folder: the game launched again.
+    void MakeEngine()
+    {
+        runner.reset();
+        engine.reset();
+        engine::EngineConfig config;
+        config.assets = ROPEGUARD_ASSETS_DIR;
+        config.dataFolder = data.Path();
+        config.echoLog = false;
+        engine = std::make_unique<engine::Engine>(config, host, registry);
+        host.log = &engine->GetLog();
+        engine->GetInput().SetScreenSize(1920, 1080);
+        http.SetLog(&engine->GetLog());
+        engine->AddFrameService(http);
+        engine->Provide<platform::HttpClient>(http);
+        engine->Provide<platform::BestScoreConfig>(bestScore);
+    }
+
+    engine::Settings& Settings() { return engine->GetSettings(); }
+
+    /// Loads the score screen and runs frames until no request is in flight (at least `frames`).
+    void Show(long frames = 10)
+    {
+        ASSERT_TRUE(engine->Boot("ScoreScene"));
+        initialGameBest = Text("gameBestScore");
+        runner = std::make_unique<engine::HeadlessRunner>(*engine, engine::HeadlessOptions{});
+        RunFrames(frames);
+        Settle();
+    }
+
+    void RunFrames(long frames) { runner->Step(frames); }
+
+    /// Real frames until the network is quiet; headless frames outrun loopback, so they wait a little.
+    void Settle()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (http.InFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+            runner->Step(1);
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_EQ(http.InFlight(), 0u) << "the best-score requests did not finish";
+    }
+
+    std::string Text(const std::string& name) const
+    {
+        engine::GameObject* object = engine->CurrentScreen() ? engine->CurrentScreen()->Find(name) : nullptr;
+        auto* text = object ? object->Get<engine::Text>() : nullptr;
+        return text ? text->text : "<no text " + name + ">";
+    }
+
+    void SeedSharedBest(int value)
+    {
+        ASSERT_EQ(rgtest::RawStatus(service.Port(), "PUT", scored::kDocumentPath, std::to_string(value)), 200);
+    }
+
+    // Declared first so they outlive the engine, which pumps the client up to its own end.
+    rgtest::RunningService service{Unlimited()};
+    platform::HttpClient http;
+    platform::BestScoreConfig bestScore;
+    rgtest::TempFolder data{"ropeguard-score-"};
+    engine::BehaviourRegistry registry;
+    engine::HeadlessHost host;
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<engine::HeadlessRunner> runner;
+    std::string initialGameBest;
+};
+
+struct SharedCase {
+    int personalBest;
+    int sharedBest;
+    bool putSent;
+};
+
+void PrintTo(const SharedCase& c, std::ostream* out) { *out << "personal " << c.personalBest << " shared " << c.sharedBest; }
+
+class ScoreScreenShared : public ScoreScreen, public testing::WithParamInterface<SharedCase> {};
+
+TEST_P(ScoreScreenShared, ShowsTheFetchedValueAndRaisesItOnlyWithABetterPersonalBest)
+{
+    const SharedCase c = GetParam();
+    SeedSharedBest(c.sharedBest);
+    Settings().SetInt(keys::kBestScore, c.personalBest);
+    Show();
+    EXPECT_EQ(Text("bestScore"), "best score : " + std::to_string(c.personalBest));
+    EXPECT_EQ(Text("gameBestScore"), "GAME BEST SCORE : " + std::to_string(c.sharedBest));
+    EXPECT_EQ(service.Count("PUT"), c.putSent ? 2 : 1);
+    EXPECT_EQ(service.Value(), c.putSent ? c.personalBest : c.sharedBest);
+    RunFrames(60);
+    EXPECT_EQ(Text("gameBestScore"), "GAME BEST SCORE : " + std::to_string(c.sharedBest));  // as fetched
+}
+
+INSTANTIATE_TEST_SUITE_P(PersonalAgainstShared, ScoreScreenShared,
+                         testing::Values(SharedCase{120, 100, true}, SharedCase{100, 100, false},
+                                         SharedCase{90, 100, false}, SharedCase{0, 0, false}));
+
+struct CoinCase {
+    std::optional<int> coinsBefore;  // nothing: "PlayerCoins" absent
+    int yourScore;
+    std::string coinsText;
+    int coinsAfter;
+};
+
+void PrintTo(const CoinCase& c, std::ostream* out)
+{
+    *out << "coins " << (c.coinsBefore ? std::to_string(*c.coinsBefore) : "absent") << " score " << c.yourScore;
+}
+
+class ScoreScreenCoins : public ScoreScreen, public testing::WithParamInterface<CoinCase> {};
+
+TEST_P(ScoreScreenCoins, CreditsTenPerPointOnceAndNeverPastTheLargestInteger)
+{
+    const CoinCase c = GetParam();
+    if (c.coinsBefore) Settings().SetInt(keys::kPlayerCoins, *c.coinsBefore);
+    Settings().SetInt(keys::kYourScore, c.yourScore);
+    Show();
+    EXPECT_EQ(Text("score"), "Score : " + std::to_string(c.yourScore));
+    EXPECT_EQ(Text("coins"), c.coinsText);
+    EXPECT_EQ(Settings().GetInt(keys::kPlayerCoins), c.coinsAfter);
+    EXPECT_EQ(Text("totalCoins"), std::to_string(c.coinsAfter));
+    EXPECT_FALSE(Settings().HasKey(keys::kYourScore));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ScoreScreenCoins,
+                         testing::Values(CoinCase{std::nullopt, 37, "370", 370}, CoinCase{50, 37, "370", 420},
+                                         CoinCase{std::nullopt, 0, "0", 0}, CoinCase{kMaxInt - 5, 37, "370", kMaxInt},
+                                         CoinCase{0, kMaxInt, std::to_string(kMaxInt), kMaxInt}));
+
+TEST_F(ScoreScreen, ASecondStartShowsTheBestAndBalanceButCreditsNothing)
+{
+    Settings().SetInt(keys::kBestScore, 150);
+    Settings().SetInt(keys::kYourScore, 37);
+    Show();
+    ASSERT_EQ(Settings().GetInt(keys::kPlayerCoins), 370);
+    const std::string noRun = [&] {
+        MakeEngine();  // the game launched again, straight onto the score screen
+        Show();
+        return Text("score");
+    }();
+    EXPECT_EQ(Settings().GetInt(keys::kPlayerCoins), 370);
+    EXPECT_EQ(Text("totalCoins"), "370");
+    EXPECT_EQ(Text("bestScore"), "best score : 150");
+    EXPECT_EQ(noRun.find("Score : "), std::string::npos) << noRun;
+    EXPECT_EQ(Text("coins"), "0");  // the screen's own text, untouched
+}
+
+TEST_F(ScoreScreen, WithTheServiceDownCreditsTheRunAndLeavesTheSharedText)
+{
+    service.Stop();
+    Settings().SetInt(keys::kBestScore, 150);
+    Settings().SetInt(keys::kYourScore, 5);
+    Show();
+    EXPECT_EQ(Settings().GetInt(keys::kPlayerCoins), 50);
+    EXPECT_EQ(Text("gameBestScore"), initialGameBest);
+}
+
+class ScoreScreenOddAnswer : public ScoreScreen, public testing::WithParamInterface<std::string> {};
+
+TEST_P(ScoreScreenOddAnswer, ThatIsNotANumberShowsAndSendsNothing)
+{
+    OddServer odd(GetParam());
+    bestScore.BaseUrl = odd.BaseUrl();
+    Settings().SetInt(keys::kBestScore, 150);
+    Show();
+    EXPECT_EQ(Text("gameBestScore"), initialGameBest);
+    EXPECT_EQ(odd.Puts(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, ScoreScreenOddAnswer,
+                         testing::Values("abc", "", "1.5", "[100]", "{\"value\": 100}", "100abc",
+                                         "99999999999999999999999"));
+
+TEST_F(ScoreScreen, AnAnswerWithSpaceAroundTheNumberCounts)
+{
+    OddServer odd(" 100\n");
+    bestScore.BaseUrl = odd.BaseUrl() + "/";  // a trailing slash on the base address is dropped
+    Settings().SetInt(keys::kBestScore, 150);
+    Show();
+    EXPECT_EQ(Text("gameBestScore"), "GAME BEST SCORE : 100");
+    EXPECT_EQ(odd.Puts(), 1);
+}
+
+struct ControlCase {
+    std::string operation;
+    std::string screen;
+};
+
+void PrintTo(const ControlCase& c, std::ostream* out) { *out << c.operation; }
+
+class ScoreScreenControls : public ScoreScreen, public testing::WithParamInterface<ControlCase> {};
+
+TEST_P(ScoreScreenControls, LeaveAtOnceAndDropTheRequestStillRunning)
+{
+    OddServer slow("50", 800ms);  // answers after the screen has gone
+    bestScore.BaseUrl = slow.BaseUrl();
+    Settings().SetInt(keys::kBestScore, 150);
+    ASSERT_TRUE(engine->Boot("ScoreScene"));
+    runner = std::make_unique<engine::HeadlessRunner>(*engine, engine::HeadlessOptions{});
+    RunFrames(1);
+    ASSERT_EQ(http.InFlight(), 1u);
+    const auto centre = engine::ButtonCentre(*engine, GetParam().operation);
+    ASSERT_TRUE(centre) << "no control bound to " << GetParam().operation;
+    engine::TouchCanvasPoint(*engine, *centre, true, true);
+    RunFrames(2);
+    EXPECT_EQ(engine->CurrentScreen()->Name(), GetParam().screen);
+    EXPECT_EQ(http.InFlight(), 0u);
+    http.Drain(2s);
+    EXPECT_EQ(slow.Puts(), 0);  // the handler that would have raised it was dropped uncalled
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ScoreScreenControls,
+                         testing::Values(ControlCase{"Replay", "SampleScene"}, ControlCase{"Home", "MainMenu"}));
+
+class ScoreScreenMusic : public ScoreScreen, public testing::WithParamInterface<int> {};
+
+TEST_P(ScoreScreenMusic, PlaysOnCanvasOnlyWhenSoundIsOn)
+{
+    Settings().SetInt(keys::kPlaySounds, GetParam());
+    Show();
+    engine::GameObject* canvas = engine->CurrentScreen()->Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    auto* music = canvas->Get<engine::AudioSource>();
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->loop);
+    // Until the music file exists the source has nothing to play; with it, it plays only when on.
+    EXPECT_EQ(music->IsPlaying(), GetParam() == 1 && static_cast<bool>(music->clip));
+    if (GetParam() != 1) {
+        EXPECT_TRUE(host.audio.History().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sound, ScoreScreenMusic, testing::Values(1, 0));
+
+}  // namespace
