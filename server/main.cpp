@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "line_writer.h"
 #include "options.h"
 #include "score_service.h"
 #include "sqlite_score_store.h"
@@ -23,29 +24,31 @@ int main(int argc, char** argv)
         return 0;
     }
     try {
+        // First, before any thread exists, so that every thread inherits the blocked signals.
+        scored::StopSignals signals;
+        scored::LineWriter accessLog(stdout);
         scored::SqliteScoreStore store(options->db);
-        scored::ScoreService service(store, options->service, [](const std::string& line) {
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            std::fputc('\n', stdout);
-            std::fflush(stdout);
+        scored::ScoreService service(store, options->service, [&accessLog](const std::string& line) {
+            accessLog.Write(line);
         });
         if (!service.Valid()) {
             std::cerr << "ropeguard-scored: cannot load the certificate " << options->service.certFile << " or the key "
                       << options->service.keyFile << '\n';
             return 1;
         }
-        // Before the worker threads exist, so they inherit the blocked signals.
-        scored::StopSignals signals([&service] { service.Stop(); });
         const auto port = service.Bind(options->bind, options->port);
         if (!port) {
             std::cerr << "ropeguard-scored: cannot listen on " << options->bind << ':' << options->port << '\n';
             return 1;
         }
+        // A signal that came earlier waits in the signal queue and is seen at once.
+        signals.Watch([&service] { service.Stop(); });
         std::cerr << "ropeguard-scored: serving " << (service.Secure() ? "https" : "http") << "://" << options->bind
                   << ':' << *port << scored::kDocumentPath << " from " << options->db << " (max score "
                   << options->service.maxScore << ", " << options->service.putRate << " PUTs a minute per address)"
                   << std::endl;
         const bool served = service.Serve();
+        signals.Close();  // before the service goes, so nothing calls it afterwards
         if (const int signal = signals.Received())
             std::cerr << "ropeguard-scored: stopped by SIG" << sigabbrev_np(signal) << std::endl;
         return served ? 0 : 1;

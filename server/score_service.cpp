@@ -181,10 +181,7 @@ void ScoreService::GetDocument(httplib::Response& response)
     try {
         response.set_content(std::to_string(store.Read()), kJson);
     } catch (const StoreError& e) {
-        if (log) {
-            std::lock_guard lock(logMutex);
-            log(std::string("store error: ") + e.what());
-        }
+        if (log) log(std::string("store error: ") + e.what());
         response.status = 503;
         response.set_content("the store is unavailable\n", kText);
     }
@@ -202,10 +199,7 @@ void ScoreService::PutDocument(const httplib::Request& request, httplib::Respons
     try {
         response.set_content(std::to_string(store.Raise(*value)), kJson);
     } catch (const StoreError& e) {
-        if (log) {
-            std::lock_guard lock(logMutex);
-            log(std::string("store error: ") + e.what());
-        }
+        if (log) log(std::string("store error: ") + e.what());
         response.status = 503;
         response.set_content("the store is unavailable\n", kText);
     }
@@ -214,7 +208,6 @@ void ScoreService::PutDocument(const httplib::Request& request, httplib::Respons
 void ScoreService::Record(const httplib::Request& request, const httplib::Response& response)
 {
     if (!log) return;
-    std::lock_guard lock(logMutex);
     log(Timestamp() + ' ' + Printable(request.remote_addr) + ' ' + Printable(request.method) + ' ' +
         Printable(request.target.empty() ? request.path : request.target) + ' ' + std::to_string(response.status) +
         ' ' + std::to_string(response.body.size()));

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,7 +50,8 @@ std::optional<std::int64_t> ParseScoreBody(std::string_view body, std::int64_t m
 
 class ScoreService {
 public:
-    /// Receives one line per request (no newline). Called from worker threads, one call at a time.
+    /// Receives one line per request (no newline), and store errors. Called from several worker
+    /// threads at once: it must be safe for that.
     using AccessLog = std::function<void(const std::string& line)>;
 
     /// `store` is not owned and must outlive the service.
@@ -86,7 +86,6 @@ private:
     bool secure = false;
     std::unique_ptr<httplib::Server> server;
     std::atomic<bool> stopRequested{false};
-    std::mutex logMutex;
 };
 
 }  // namespace scored

@@ -20,8 +20,8 @@ public:
     virtual ~ScoreStore() = default;
     /// The stored best score; 0 before any write.
     virtual std::int64_t Read() = 0;
-    /// Raises the stored value to `value` when `value` is greater, in one atomic step even against
-    /// other processes sharing the store; returns the value stored afterwards.
+    /// Raises the stored value to `value` when `value` is greater, in one atomic step; returns the
+    /// value stored afterwards.
     virtual std::int64_t Raise(std::int64_t value) = 0;
 };
 

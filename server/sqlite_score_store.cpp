@@ -1,5 +1,6 @@
-// sqlite_score_store.cpp: WAL mode so readers never wait for a writer; a raise is a single
-// "UPDATE ... SET value = max(value, ?)" so two processes on one file cannot lower the value.
+// sqlite_score_store.cpp: the file is locked exclusively at open (no per-statement file locks, and a
+// second service on the same file is refused); a raise is a single "UPDATE ... SET value =
+// max(value, ?)", so the stored value can never go down, and its answer is kept for the reads.
 #include "sqlite_score_store.h"
 
 #include <sqlite3.h>
@@ -10,7 +11,7 @@ namespace scored {
 
 namespace {
 
-constexpr int kBusyMilliseconds = 5000;
+constexpr int kBusyMilliseconds = 1000;  // only opening can meet a lock: another store holding the file
 
 }  // namespace
 
@@ -25,6 +26,7 @@ SqliteScoreStore::SqliteScoreStore(const std::filesystem::path& file)
     if (rc != SQLITE_OK) Fail(("cannot open " + file.string()).c_str());
     sqlite3_busy_timeout(db.get(), kBusyMilliseconds);
     const char* setup =
+        "PRAGMA locking_mode = EXCLUSIVE;"
         "PRAGMA journal_mode = WAL;"
         // In WAL mode NORMAL still survives a killed process; only a power cut may lose the last raises.
         "PRAGMA synchronous = NORMAL;"
@@ -35,7 +37,8 @@ SqliteScoreStore::SqliteScoreStore(const std::filesystem::path& file)
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db.get(), "SELECT value FROM best_score WHERE id = 1", -1, &statement, nullptr) != SQLITE_OK)
         Fail("cannot prepare the read");
-    read.reset(statement);
+    std::unique_ptr<sqlite3_stmt, Closer> read(statement);
+    value = StepForValue(read.get());
     if (sqlite3_prepare_v2(db.get(), "UPDATE best_score SET value = max(value, ?1) WHERE id = 1 RETURNING value", -1,
                            &statement, nullptr) != SQLITE_OK)
         Fail("cannot prepare the raise");
@@ -44,17 +47,15 @@ SqliteScoreStore::SqliteScoreStore(const std::filesystem::path& file)
 
 SqliteScoreStore::~SqliteScoreStore() = default;
 
-std::int64_t SqliteScoreStore::Read()
-{
-    std::lock_guard lock(mutex);
-    return StepForValue(read.get());
-}
+std::int64_t SqliteScoreStore::Read() { return value; }
 
-std::int64_t SqliteScoreStore::Raise(std::int64_t value)
+std::int64_t SqliteScoreStore::Raise(std::int64_t candidate)
 {
     std::lock_guard lock(mutex);
-    sqlite3_bind_int64(raise.get(), 1, value);
-    return StepForValue(raise.get());
+    sqlite3_bind_int64(raise.get(), 1, candidate);
+    const std::int64_t stored = StepForValue(raise.get());
+    value = stored;
+    return stored;
 }
 
 std::int64_t SqliteScoreStore::StepForValue(sqlite3_stmt* statement)

@@ -1,6 +1,8 @@
-// sqlite_score_store.h: the best score in a SQLite file, one row raised by one UPDATE statement.
+// sqlite_score_store.h: the best score in a SQLite file that the store holds for itself, one row
+// raised by one UPDATE statement; reads come from memory.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -14,8 +16,9 @@ namespace scored {
 
 class SqliteScoreStore : public ScoreStore {
 public:
-    /// Opens or creates the database at `file`; throws StoreError when it cannot (a file that is not
-    /// a database, a folder that cannot be written).
+    /// Opens or creates the database at `file` and keeps it locked for this store alone until
+    /// destroyed; throws StoreError when it cannot (a file that is not a database, a folder that
+    /// cannot be written, a file another running store holds).
     explicit SqliteScoreStore(const std::filesystem::path& file);
     ~SqliteScoreStore() override;
     SqliteScoreStore(const SqliteScoreStore&) = delete;
@@ -34,8 +37,9 @@ private:
 
     std::mutex mutex;  // one connection, so one statement at a time
     std::unique_ptr<sqlite3, Closer> db;
-    std::unique_ptr<sqlite3_stmt, Closer> read;
     std::unique_ptr<sqlite3_stmt, Closer> raise;
+    // Nobody else can write the file while we hold it, so the stored value is known without asking.
+    std::atomic<std::int64_t> value{0};
 };
 
 }  // namespace scored

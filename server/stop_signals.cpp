@@ -22,7 +22,7 @@ constexpr int kRepeatMilliseconds = 50;
 
 }  // namespace
 
-StopSignals::StopSignals(std::function<void()> stop) : onStop(std::move(stop))
+StopSignals::StopSignals()
 {
     sigset_t set;
     sigemptyset(&set);
@@ -37,19 +37,33 @@ StopSignals::StopSignals(std::function<void()> stop) : onStop(std::move(stop))
         close(signals);
         ThrowErrno("eventfd");
     }
-    watcher = std::thread([this] { Watch(); });
 }
 
 StopSignals::~StopSignals()
 {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = write(wake, &one, sizeof one);
-    watcher.join();
+    Close();
     close(wake);
     close(signals);
 }
 
-void StopSignals::Watch()
+void StopSignals::Watch(std::function<void()> stop)
+{
+    Close();
+    onStop = std::move(stop);
+    watcher = std::thread([this] { Run(); });
+}
+
+void StopSignals::Close()
+{
+    if (!watcher.joinable()) return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = write(wake, &one, sizeof one);
+    watcher.join();
+    std::uint64_t drained = 0;
+    [[maybe_unused]] const auto drainedBytes = read(wake, &drained, sizeof drained);
+}
+
+void StopSignals::Run()
 {
     pollfd fds[2] = {{signals, POLLIN, 0}, {wake, POLLIN, 0}};
     for (;;) {

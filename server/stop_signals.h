@@ -10,25 +10,30 @@ namespace scored {
 
 class StopSignals {
 public:
-    /// Blocks SIGTERM and SIGINT in the calling thread (make it before any other thread, which
-    /// inherits the mask) and watches for them on a thread of its own. When one arrives, `onStop`
-    /// runs on that thread, and again every 50 ms until this object is destroyed, so a stop asked
-    /// for while the server was still starting is not lost. Throws std::system_error on failure.
-    explicit StopSignals(std::function<void()> onStop);
-    /// Ends the watching thread; the signals stay blocked.
+    /// Blocks SIGTERM and SIGINT in the calling thread. Make it before any other thread, which
+    /// inherits the mask, so neither signal can end the process behind our back.
+    /// Throws std::system_error on failure.
+    StopSignals();
+    /// Ends watching; the signals stay blocked.
     ~StopSignals();
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
+
+    /// Watches on a thread of its own: when a signal arrives `onStop` runs there, and again every
+    /// 50 ms until `Close`, so a stop asked for while the server was still starting is not lost.
+    void Watch(std::function<void()> onStop);
+    /// Ends the watching thread; after it returns `onStop` is never called again.
+    void Close();
 
     /// The signal that arrived, or 0.
     int Received() const { return received; }
 
 private:
-    void Watch();
+    void Run();
 
     std::function<void()> onStop;
     int signals = -1;  // signalfd
-    int wake = -1;     // eventfd written by the destructor
+    int wake = -1;     // eventfd written by Close
     std::atomic<int> received{0};
     std::thread watcher;
 };
