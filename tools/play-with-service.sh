@@ -10,6 +10,12 @@ if [ -x "$scored" ] && ! (exec 3<>/dev/tcp/127.0.0.1/8787) 2>/dev/null; then
   mkdir -p "$data"
   "$scored" --port 8787 --bind 127.0.0.1 --db "$data/bestscore.db" >>"$data/scored.log" 2>&1 &
   pid=$!
+  # A run that opens on the score screen asks at once: give the service a moment to listen.
+  for _ in $(seq 40); do
+    (exec 3<>/dev/tcp/127.0.0.1/8787) 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
 fi
 "$game" "$@"
 rc=$?
