@@ -1,0 +1,62 @@
+"""palette.py: the colours every picture of the game shares, so the whole set reads as one style."""
+
+INK = "#1b1626"
+
+# Night sky, from the top of the screen down to the glow above the chasm.
+SKY_TOP = "#0c1030"
+SKY_HIGH = "#1b2152"
+SKY_MID = "#33357a"
+SKY_LOW = "#5b4a8c"
+SKY_GLOW = "#8a5f96"
+STAR = "#f6f0d8"
+MOON = "#f5ecd0"
+MOON_SHADE = "#e2d3a6"
+MIST = "#c9c2ea"
+CHASM = "#140f2a"
+
+# Mountains, cliffs and bamboo.
+FAR_HILL = "#3b3670"
+NEAR_HILL = "#2c2858"
+ROCK = "#2b2544"
+ROCK_FACE = "#3e3661"
+ROCK_LIGHT = "#56497e"
+BAMBOO = "#3f8a5a"
+BAMBOO_LIGHT = "#6fb57a"
+BAMBOO_DARK = "#24563d"
+LEAF = "#4f9e62"
+LEAF_DARK = "#2e6b47"
+FAR_BAMBOO = "#2f4b58"
+
+# Rope and wood.
+ROPE = "#d8a75e"
+ROPE_DARK = "#a8773b"
+ROPE_LIGHT = "#f0cf8e"
+ROPE_WORN = "#b98d55"
+ROPE_WORN_DARK = "#8a6233"
+FIBRE = "#e8c27f"
+WOOD = "#7a4a2c"
+WOOD_DARK = "#55311d"
+WOOD_LIGHT = "#9c6740"
+
+# Interface.
+RED = "#d63b3b"
+RED_DARK = "#9a2430"
+RED_LIGHT = "#f07a6e"
+GOLD = "#f3c14a"
+GOLD_DARK = "#c48a1c"
+GOLD_LIGHT = "#fde49a"
+GREEN = "#52b36a"
+GREEN_DARK = "#2f7a45"
+PAPER = "#f3e6c4"
+PAPER_DARK = "#d9c497"
+PANEL = "#1f1a36"
+PANEL_LIGHT = "#2d2750"
+BORDER = "#eadcb8"
+WHITE = "#f7f3ea"
+STEEL = "#dfe4ee"
+STEEL_DARK = "#9aa3b8"
+
+# People.
+SKIN = "#f0c49a"
+SKIN_DARK = "#d49d72"
+HAIR = "#221c2a"
