@@ -311,10 +311,14 @@ TEST_P(ScoreScreenMusic, PlaysOnCanvasOnlyWhenSoundIsOn)
     auto* music = canvas->Get<engine::AudioSource>();
     ASSERT_NE(music, nullptr);
     EXPECT_TRUE(music->loop);
-    // Until the music file exists the source has nothing to play; with it, it plays only when on.
-    EXPECT_EQ(music->IsPlaying(), GetParam() == 1 && static_cast<bool>(music->clip));
-    if (GetParam() != 1) {
-        EXPECT_TRUE(host.audio.History().empty());
+    EXPECT_EQ(music->IsPlaying(), GetParam() == 1);
+    const auto& played = host.audio.History();
+    if (GetParam() == 1) {
+        ASSERT_EQ(played.size(), 1u);
+        EXPECT_EQ(played[0].name, "scoreMusic");
+        EXPECT_TRUE(played[0].loop);
+    } else {
+        EXPECT_TRUE(played.empty());
     }
 }
 
