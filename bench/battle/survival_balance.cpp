@@ -18,15 +18,16 @@ Outcome Play(std::uint64_t seed, int botMilliseconds, double limitSeconds)
 {
     bench::SurvivalRun run(seed, botMilliseconds);
     Outcome outcome;
+    int total = 0;
     while (run.GameSeconds() < limitSeconds) {
         run.Frame();
-        const game::GameScript* game = run.Game();
-        if (!game) break;
-        if (outcome.firstHeartLostAt < 0 && game->HitsLeft < 3) outcome.firstHeartLostAt = game->Score;
         if (run.Ended()) {
-            outcome.finalScore = game->TotalScore();
+            outcome.finalScore = total;  // the battle is gone: its last total was the run's
             break;
         }
+        const game::GameScript* game = run.Game();
+        total = game->TotalScore();
+        if (outcome.firstHeartLostAt < 0 && game->HitsLeft < 3) outcome.firstHeartLostAt = game->Score;
     }
     outcome.gameSeconds = run.GameSeconds();
     return outcome;

@@ -14,7 +14,6 @@
 #include "engine/object.h"
 #include "engine/screen.h"
 #include "game/register.h"
-#include "menus/settings_keys.h"
 
 namespace bench {
 
@@ -68,7 +67,11 @@ game::GameScript* SurvivalRun::Game() const
     return scene ? scene->Get<game::GameScript>() : nullptr;
 }
 
-bool SurvivalRun::Ended() const { return parts->engine->GetSettings().HasKey(game::keys::kYourScore); }
+bool SurvivalRun::Ended() const
+{
+    const engine::Screen* screen = parts->engine->CurrentScreen();
+    return !screen || screen->Name() != "SampleScene";
+}
 
 engine::Engine& SurvivalRun::Engine() { return *parts->engine; }
 

@@ -25,7 +25,7 @@ public:
     void Frame();
     /// The run's controller, or null once the screen is gone.
     game::GameScript* Game() const;
-    /// The run has ended: its score was handed to the score screen.
+    /// The run has ended: the score screen replaced the battle.
     bool Ended() const;
     engine::Engine& Engine();
     double GameSeconds() const;

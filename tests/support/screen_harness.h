@@ -41,6 +41,8 @@ public:
     engine::BehaviourRegistry& Registry() { return registry; }
     /// The engine, made on first use with a fresh data folder and a 1920 x 1080 screen.
     engine::Engine& Engine();
+    /// Ends the engine (and its screen) now: for fixtures whose services it pumps and that go first.
+    void EndEngine() { engine.reset(); }
     /// The headless host: the sounds started and the URLs opened.
     engine::HeadlessHost& Host() { return host; }
 

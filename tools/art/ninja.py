@@ -95,9 +95,16 @@ def place_on_ground(rig):
     hip["y"] -= round(low)
 
 
+# The battle's balance sets how long these last (tools/battle/make_clips.py): at the game's speeds the
+# strike lands 0.1 s after it begins and a killed ninja is home again 0.25 s later. They are drawn on
+# longer timelines and squeezed to these.
+STRIKE_SECONDS = 0.55
+DIE_SECONDS = 0.75
+
+
 def strike(rig):
-    """The lunge and slash, 1.1 s (the game plays it at speed 5.5): a pull back, a cut over the top and
-    down in front, a follow-through."""
+    """The lunge and slash (the game plays it at speed 5.5): a pull back, a cut over the top and down in
+    front, a follow-through."""
     a = rig.animation("animation", 1.1)
     rig.keys(a, "hip", "translate", [(0, 0, 0), (0.3, -8, 6), (0.6, 38, -14), (0.85, 46, -18), (1.1, 42, -16)])
     rig.world_keys(a, [
@@ -112,10 +119,11 @@ def strike(rig):
                "upperArmBack": 174, "foreArmBack": 156, "thighFront": -16, "thighBack": -134}),
     ])
     rig.keys(a, "sash", "rotate", [(0, 0), (0.3, 8), (0.6, -10), (0.85, 6), (1.1, -4)])
+    rig.retime(a, STRIKE_SECONDS)
 
 
 def die(rig):
-    """Struck: a jolt, a backward spin and a fade to nothing in a puff of smoke, 1.2 s (played at speed 3)."""
+    """Struck: a jolt, a backward spin and a fade to nothing in a puff of smoke (played at speed 3)."""
     a = rig.animation("die", 1.2)
     rig.keys(a, "hip", "translate", [(0, 0, 0), (0.1, -22, 12), (0.6, -70, 46), (1.2, -110, -10)])
     rig.keys(a, "hip", "rotate", [(0, 0), (0.1, 28), (0.6, 220), (1.2, 420)])
@@ -134,6 +142,7 @@ def die(rig):
     rig.keys(a, "fx", "scale", [(0, 0.35, 0.35), (0.35, 1.15, 1.15), (1.2, 1.5, 1.5)])
     rig.slot_keys(a, "slash", "attachment", [(0, "slash"), (0.3, None)])
     rig.slot_keys(a, "slash", "color", [(0, 1, 1, 1, 1), (0.3, 1, 1, 1, 0)])
+    rig.retime(a, DIE_SECONDS)
 
 
 def rig_once():

@@ -78,6 +78,16 @@ class Rig:
         return anim
 
     @staticmethod
+    def retime(anim, duration):
+        """Squeezes or stretches an animation drawn on one timeline to last `duration` seconds."""
+        factor = duration / anim["duration"]
+        anim["duration"] = duration
+        for timelines in list(anim["bones"].values()) + list(anim["slots"].values()):
+            for keys in timelines.values():
+                for key in keys:
+                    key[0] = round(key[0] * factor, 4)
+
+    @staticmethod
     def keys(anim, bone, kind, keys):
         """Adds keys to a bone timeline: rotate [t, deg], translate [t, x, y], scale [t, sx, sy]."""
         anim["bones"].setdefault(bone, {})[kind] = [list(k) for k in keys]
