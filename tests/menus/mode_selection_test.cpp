@@ -1,0 +1,65 @@
+// mode_selection_test.cpp: the mode selection routes Survival through its lesson once, keeps Levels
+// closed until its screens exist, and ignores Escape; How to play always opens the lesson.
+#include <gtest/gtest.h>
+
+#include "menus/game_harness.h"
+
+namespace {
+
+using rgtest::GameHarness;
+
+class ModeSelection : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(game.Screens().Boot("MainMenu"));
+        ASSERT_TRUE(game.Press("Play"));
+        ASSERT_EQ(game.ScreenName(), "GameModeSelectionScene");
+    }
+    GameHarness game{{.signedOut = true}};
+};
+
+TEST_F(ModeSelection, FirstSurvivalOpensTheLessonAndRecordsItTheSecondOpensTheBattle)
+{
+    EXPECT_FALSE(game.Settings().HasKey("ShowHowToPlay"));
+    ASSERT_TRUE(game.Press("Survival"));
+    EXPECT_EQ(game.ScreenName(), "HowToPlayScene");
+    EXPECT_TRUE(game.Settings().HasKey("ShowHowToPlay"));
+    EXPECT_EQ(game.Settings().GetInt("ShowHowToPlay"), 0);
+
+    ASSERT_TRUE(game.Screens().Boot("GameModeSelectionScene"));
+    ASSERT_TRUE(game.Press("Survival"));
+    EXPECT_EQ(game.ScreenName(), "SampleScene");
+}
+
+TEST_F(ModeSelection, HowToPlayOnTheMainMenuOpensTheLessonEvenWhenRecorded)
+{
+    game.Settings().SetInt("ShowHowToPlay", 0);
+    ASSERT_TRUE(game.Press("Back"));
+    ASSERT_EQ(game.ScreenName(), "MainMenu");
+    ASSERT_TRUE(game.Press("HowToPlay"));
+    EXPECT_EQ(game.ScreenName(), "HowToPlayScene");
+    EXPECT_EQ(game.Settings().GetInt("ShowHowToPlay"), 0);
+}
+
+TEST_F(ModeSelection, LevelsIsComingSoonAndDoesNothing)
+{
+    const auto keys = game.Keys();
+    ASSERT_TRUE(game.Screens().TapObject("levelsButton"));
+    game.Screens().Step(2);
+    EXPECT_EQ(game.ScreenName(), "GameModeSelectionScene");
+    EXPECT_EQ(game.Keys(), keys);
+    EXPECT_FALSE(game.Press("Levels"));
+}
+
+TEST_F(ModeSelection, EscapeDoesNothingAndBackReturnsToTheMenu)
+{
+    game.Screens().Engine().GetInput().Push({engine::InputEvent::Kind::KeyDown, 0, {}, "Escape"});
+    game.Screens().Step(2);
+    EXPECT_FALSE(game.Screens().Engine().QuitRequested());
+    EXPECT_EQ(game.ScreenName(), "GameModeSelectionScene");
+    ASSERT_TRUE(game.Press("Back"));
+    EXPECT_EQ(game.ScreenName(), "MainMenu");
+}
+
+}  // namespace
