@@ -4,14 +4,19 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/services.h"
 #include "battle/simulated_player.h"
 #include "engine/behaviour.h"
 #include "engine/engine.h"
+#include "engine/screen.h"
 #include "engine/sdl/event_translator.h"
+#include "engine/sdl/picture_reader.h"
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/screenshot.h"
 #include "engine/sdl/sdl_host.h"
@@ -72,14 +77,21 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
     engine::Log& log = engine.GetLog();
     services.Wire(engine);
 
-    engine::sdl::GameWindow window("Ropeguard", engine::sdl::ReadWindowSize(engine.Data(), log), log);
-    if (!window.Ok()) return 1;  // the reason is logged
     host.Start(log);
-    engine::sdl::ScreenRenderer renderer(window.Renderer(), engine.GetResources());
-    engine::sdl::EventTranslator translator;
-
+    engine.AddFrameService(host.Mixer());
     const std::string first = options.screen.value_or(game::kFirstScreen);
     if (!engine.Boot(first)) return 1;
+    // The first screen's pictures and sounds decode on worker threads while the window opens.
+    host.Mixer().ReadAhead(engine::sdl::SoundsOf(*engine.CurrentScreen()));
+    engine::sdl::PictureReader firstPictures;
+    firstPictures.Start(engine::sdl::PicturesOf(*engine.CurrentScreen(), engine.GetResources()));
+
+    engine::sdl::GameWindow window("Ropeguard", engine::sdl::ReadWindowSize(engine.Data(), log), log);
+    if (!window.Ok()) return 1;  // the reason is logged
+    engine::sdl::ScreenRenderer renderer(window.Renderer(), engine.GetResources());
+    renderer.ReadAhead(std::move(firstPictures));
+    engine::sdl::EventTranslator translator;
+    int screenLoads = engine.ScreenLoads();
     std::optional<game::SimulatedPlayer> bot;
     if (options.botMilliseconds) bot.emplace(*options.botMilliseconds / 1000.0);
 
@@ -104,6 +116,14 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
         renderer.BeginFrame();
         engine.Frame(seconds, draw);
         renderer.EndFrame();
+        if (engine.ScreenLoads() != screenLoads) {  // a new screen (or overlay) draws next frame
+            screenLoads = engine.ScreenLoads();
+            renderer.ReadAhead(engine);
+            std::vector<std::string> sounds;
+            for (const engine::Screen* screen : {engine.CurrentScreen(), engine.Overlay()})
+                if (screen) std::ranges::move(engine::sdl::SoundsOf(*screen), std::back_inserter(sounds));
+            host.Mixer().ReadAhead(sounds);
+        }
         if (requests.screenshot) {
             requests.screenshot = false;
             if (const auto file = engine.Data().PathOf(engine::sdl::ScreenshotName()))

@@ -1,6 +1,6 @@
 // mixer_audio_test.cpp: sounds on SDL2_mixer (through SDL's dummy audio driver, so no sound card is
-// needed): a looping clip plays until stopped, a one-shot ends by itself, an old voice never stops a
-// newer sound, bad files are one log line, and with no device the game runs silent.
+// needed): files decode off the frame, a looping clip plays until stopped, a one-shot ends by itself,
+// an old voice never stops a newer sound, bad files are one log line, with no device the game is silent.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -50,9 +50,12 @@ protected:
         return n;
     }
     /// Waits, up to a few seconds of real time, for `voice` to end; the dummy driver plays in real time.
-    bool Ends(const MixerAudio& audio, int voice) const
+    bool Ends(MixerAudio& audio, int voice) const
     {
-        for (int i = 0; i < 300 && audio.IsPlaying(voice); ++i) SDL_Delay(10);
+        for (int i = 0; i < 300 && audio.IsPlaying(voice); ++i) {
+            SDL_Delay(10);
+            audio.Pump();
+        }
         return !audio.IsPlaying(voice);
     }
 
@@ -67,7 +70,11 @@ TEST_F(Mixer, ALoopingClipPlaysUntilStopped)
     ASSERT_TRUE(audio.Open(log));
     const int voice = audio.Play(Clip("short.wav"), true, 1);
     ASSERT_NE(voice, 0);
+    EXPECT_TRUE(audio.IsPlaying(voice)) << "while its file decodes, it counts as playing";
+    audio.FinishLoading();
+    EXPECT_EQ(Mix_Playing(-1), 1);
     SDL_Delay(200);  // four times the clip's length
+    audio.Pump();
     EXPECT_TRUE(audio.IsPlaying(voice));
     audio.Stop(voice);
     EXPECT_FALSE(audio.IsPlaying(voice));
@@ -79,9 +86,11 @@ TEST_F(Mixer, AOneShotEndsByItselfAndItsVoiceNeverStopsALaterSound)
     ASSERT_TRUE(audio.Open(log));
     const int once = audio.Play(Clip("short.wav"), false, 0.5f);
     ASSERT_NE(once, 0);
+    audio.FinishLoading();
     EXPECT_TRUE(Ends(audio, once));
     const int later = audio.Play(Clip("long.wav"), true, 1);  // may take the same channel
     ASSERT_NE(later, 0);
+    audio.FinishLoading();
     EXPECT_NE(later, once);
     audio.Stop(once);
     EXPECT_TRUE(audio.IsPlaying(later));
@@ -93,7 +102,9 @@ TEST_F(Mixer, SoundsPlayTogetherOnTheirOwnChannels)
     ASSERT_TRUE(audio.Open(log));
     std::vector<int> voices;
     for (int i = 0; i < MixerAudio::kChannels; ++i) voices.push_back(audio.Play(Clip("long.wav"), true, 1));
+    audio.FinishLoading();
     for (int voice : voices) EXPECT_TRUE(audio.IsPlaying(voice));
+    EXPECT_EQ(Mix_Playing(-1), MixerAudio::kChannels);
     EXPECT_EQ(audio.Play(Clip("long.wav"), true, 1), 0) << "every channel is busy";
 }
 
@@ -101,12 +112,30 @@ TEST_F(Mixer, AMissingOrBrokenFileIsOneLogLineAndPlaysNothing)
 {
     MixerAudio audio;
     ASSERT_TRUE(audio.Open(log));
+    const int absent = audio.Play(Clip("absent.wav"), false, 1);
+    const int broken = audio.Play(Clip("broken.wav"), false, 1);
+    audio.FinishLoading();
+    EXPECT_FALSE(audio.IsPlaying(absent));
+    EXPECT_FALSE(audio.IsPlaying(broken));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(audio.Play(Clip("absent.wav"), false, 1), 0);
         EXPECT_EQ(audio.Play(Clip("broken.wav"), false, 1), 0);
+        audio.Pump();
     }
+    EXPECT_EQ(Mix_Playing(-1), 0);
     EXPECT_EQ(LinesWith("absent.wav"), 1);
     EXPECT_EQ(LinesWith("broken.wav"), 1);
+}
+
+TEST_F(Mixer, ASoundReadAheadStartsTheMomentItIsPlayed)
+{
+    MixerAudio audio;
+    ASSERT_TRUE(audio.Open(log));
+    audio.ReadAhead({Clip("long.wav").file});
+    audio.FinishLoading();
+    const int voice = audio.Play(Clip("long.wav"), false, 1);
+    EXPECT_TRUE(audio.IsPlaying(voice));
+    EXPECT_EQ(Mix_Playing(-1), 1) << "on its channel already, with no frame in between";
 }
 
 TEST_F(Mixer, WithNoAudioDeviceTheGameRunsSilentWithOneLogLine)

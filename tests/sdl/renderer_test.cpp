@@ -83,6 +83,19 @@ TEST_F(PixelsScreen, TextsAreDrawnOnTheSideTheirAlignmentNames)
     EXPECT_EQ(rightStray, 0);
 }
 
+TEST(ReadAhead, PicturesDecodedAheadDrawTheSame)
+{
+    rgsdl::FixtureAssets assets;
+    DrawnScreen screen(assets.Root(), "Pixels");
+    ASSERT_TRUE(screen.Booted());
+    screen.Renderer().ReadAhead(screen.Engine());
+    screen.Draw();
+    EXPECT_TRUE(Near(screen.At(60, 90), kRed));
+    EXPECT_TRUE(Near(screen.At(1700, 90), kBlue));
+    EXPECT_TRUE(Near(screen.At(1520, 840), kRed)) << "a skeleton's attachment";
+    EXPECT_EQ(screen.LinesWith("nowhere"), 1);
+}
+
 TEST_F(PixelsScreen, AMissingPictureIsNamedInOneLogLine)
 {
     screen.Draw();

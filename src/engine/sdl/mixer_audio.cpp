@@ -1,20 +1,26 @@
-// mixer_audio.cpp: voices are a channel and that channel's play count, so a stale voice never stops
-// a newer sound that took its channel.
+// mixer_audio.cpp: voices by id, each knowing its channel, so an old voice never stops a newer sound
+// that took its channel; decoding on worker threads, collected once a frame.
 #include "engine/sdl/mixer_audio.h"
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
+#include "engine/components.h"
 #include "engine/log.h"
+#include "engine/object.h"
+#include "engine/screen.h"
 
 namespace engine::sdl {
 
-namespace {
-
-constexpr int kVoiceStride = 64;  // more than kChannels
-static_assert(kVoiceStride > MixerAudio::kChannels);
-
-}  // namespace
+std::vector<std::string> SoundsOf(const Screen& screen)
+{
+    std::set<std::string> files;
+    for (const GameObject* object : screen.Objects())
+        for (const AudioSource* source : object->GetAll<AudioSource>())
+            if (source->clip) files.insert(source->clip.file);
+    return {files.begin(), files.end()};
+}
 
 bool MixerAudio::Open(Log& logTo)
 {
@@ -31,7 +37,7 @@ bool MixerAudio::Open(Log& logTo)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    plays.assign(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)), 0);
+    channelVoice.assign(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)), 0);
     open = true;
     return true;
 }
@@ -39,6 +45,7 @@ bool MixerAudio::Open(Log& logTo)
 MixerAudio::~MixerAudio()
 {
     if (!open) return;
+    loading.clear();  // waits for decoding still going on
     Mix_HaltChannel(-1);
     chunks.clear();
     Mix_CloseAudio();
@@ -46,46 +53,106 @@ MixerAudio::~MixerAudio()
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* MixerAudio::Chunk(const std::string& file)
+void MixerAudio::Load(const std::string& file)
 {
-    if (const auto it = chunks.find(file); it != chunks.end()) return it->second.get();
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    ChunkHandle& chunk = chunks[file];
-    chunk.reset(rw ? Mix_LoadWAV_RW(rw, 1) : nullptr);
-    if (!chunk) log->Line("Sound cannot be read: " + file + " (" + Mix_GetError() + ")");
-    return chunk.get();
+    if (chunks.contains(file) || loading.contains(file)) return;
+    loading.emplace(file, SdlTask<Decoded>([file] {
+        Decoded decoded;
+        SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+        decoded.chunk.reset(rw ? Mix_LoadWAV_RW(rw, 1) : nullptr);
+        if (!decoded.chunk) decoded.error = Mix_GetError();
+        return decoded;
+    }));
+}
+
+bool MixerAudio::Start(int id, Voice& voice, Mix_Chunk& chunk)
+{
+    const int channel = Mix_PlayChannel(-1, &chunk, voice.loop ? -1 : 0);
+    if (channel < 0 || channel >= static_cast<int>(channelVoice.size())) return false;
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(voice.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    voices.erase(channelVoice[static_cast<std::size_t>(channel)]);  // the sound it played has ended
+    channelVoice[static_cast<std::size_t>(channel)] = id;
+    voice.channel = channel;
+    return true;
 }
 
 int MixerAudio::Play(const SoundClip& clip, bool loop, float volume)
 {
     if (!open || !clip) return 0;
-    Mix_Chunk* chunk = Chunk(clip.file);
-    if (!chunk) return 0;
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0 || channel >= static_cast<int>(plays.size())) return 0;
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    const int count = ++plays[static_cast<std::size_t>(channel)];
-    return count * kVoiceStride + channel + 1;
+    const auto decoded = chunks.find(clip.file);
+    if (decoded != chunks.end() && !decoded->second) return 0;
+    const int id = nextVoice++;
+    Voice& voice = voices[id];
+    voice = {-1, clip.file, loop, volume};
+    if (decoded == chunks.end()) {
+        Load(clip.file);
+        return id;
+    }
+    if (Start(id, voice, *decoded->second)) return id;
+    voices.erase(id);
+    return 0;
 }
 
-int MixerAudio::ChannelOf(int voice) const
+void MixerAudio::Pump()
 {
-    if (!open || voice <= 0) return -1;
-    const int channel = (voice - 1) % kVoiceStride;
-    const int count = (voice - 1) / kVoiceStride;
-    if (channel >= static_cast<int>(plays.size()) || plays[static_cast<std::size_t>(channel)] != count) return -1;
-    return channel;
+    for (auto it = loading.begin(); it != loading.end();) {
+        if (!it->second.Ready()) {
+            ++it;
+            continue;
+        }
+        Decoded decoded = it->second.Take();
+        if (!decoded.chunk) log->Line("Sound cannot be read: " + it->first + " (" + decoded.error + ")");
+        chunks[it->first] = std::move(decoded.chunk);
+        it = loading.erase(it);
+    }
+    for (auto it = voices.begin(); it != voices.end();) {
+        auto& [id, voice] = *it;
+        bool keep = true;
+        if (voice.channel < 0) {
+            if (const auto chunk = chunks.find(voice.file); chunk != chunks.end())
+                keep = chunk->second && Start(id, voice, *chunk->second);
+        } else {
+            const auto channel = static_cast<std::size_t>(voice.channel);
+            keep = channelVoice[channel] == id && Mix_Playing(voice.channel);
+            if (!keep && channelVoice[channel] == id) channelVoice[channel] = 0;
+        }
+        it = keep ? std::next(it) : voices.erase(it);
+    }
 }
 
-void MixerAudio::Stop(int voice)
+void MixerAudio::Stop(int id)
 {
-    if (const int channel = ChannelOf(voice); channel >= 0) Mix_HaltChannel(channel);
+    const auto it = voices.find(id);
+    if (it == voices.end()) return;
+    if (const int channel = it->second.channel; channel >= 0 && channelVoice[static_cast<std::size_t>(channel)] == id) {
+        Mix_HaltChannel(channel);
+        channelVoice[static_cast<std::size_t>(channel)] = 0;
+    }
+    voices.erase(it);
 }
 
-bool MixerAudio::IsPlaying(int voice) const
+bool MixerAudio::IsPlaying(int id) const
 {
-    const int channel = ChannelOf(voice);
-    return channel >= 0 && Mix_Playing(channel) != 0;
+    const auto it = voices.find(id);
+    if (it == voices.end()) return false;
+    const int channel = it->second.channel;
+    return channel < 0 || (channelVoice[static_cast<std::size_t>(channel)] == id && Mix_Playing(channel) != 0);
+}
+
+void MixerAudio::ReadAhead(const std::vector<std::string>& files)
+{
+    if (!open) return;
+    std::set<std::string> keep(files.begin(), files.end());
+    for (const auto& [id, voice] : voices) keep.insert(voice.file);
+    std::erase_if(chunks, [&keep](const auto& entry) { return !keep.contains(entry.first); });
+    for (const std::string& file : files) Load(file);
+}
+
+void MixerAudio::FinishLoading()
+{
+    for (auto& [file, task] : loading)
+        while (!task.Ready()) SDL_Delay(1);
+    Pump();
 }
 
 }  // namespace engine::sdl

@@ -1,5 +1,6 @@
-// mixer_audio.h: the engine's audio device on SDL2_mixer: each sound on a free channel, WAV and OGG
-// files loaded once; with no audio device the game runs silent.
+// mixer_audio.h: the engine's audio device on SDL2_mixer: each sound on a free channel; WAV and OGG
+// files decoded once, on worker threads so no frame waits for them; with no audio device the game runs
+// silent.
 #pragma once
 
 #include <string>
@@ -8,14 +9,20 @@
 
 #include "engine/audio.h"
 #include "engine/sdl/sdl_handles.h"
+#include "engine/sdl/sdl_task.h"
+#include "engine/services.h"
 
 namespace engine {
 class Log;
-}
+class Screen;
+}  // namespace engine
 
 namespace engine::sdl {
 
-class MixerAudio : public AudioDevice {
+/// Every sound file that `screen`'s audio sources play, each once.
+std::vector<std::string> SoundsOf(const Screen& screen);
+
+class MixerAudio : public AudioDevice, public FrameService {
 public:
     static constexpr int kChannels = 32;
 
@@ -29,21 +36,46 @@ public:
     bool Open(Log& log);
     bool IsOpen() const { return open; }
 
-    /// A voice id, or 0 when the device is closed, the file cannot be read (one log line naming
-    /// it) or every channel is busy. A looping clip plays until `Stop`.
+    /// A voice id, or 0 when the device is closed, the file is known to be unreadable or every
+    /// channel is busy. A sound whose file is still being decoded starts at the first `Pump` after
+    /// (and counts as playing meanwhile). A looping clip plays until `Stop`.
     int Play(const SoundClip& clip, bool loop, float volume) override;
     void Stop(int voice) override;
     bool IsPlaying(int voice) const override;
 
+    /// Starts the sounds whose files have been decoded since; an unreadable file gets one log line
+    /// naming it. Called once a frame.
+    void Pump() override;
+
+    /// The sound files the loaded screens use: the others are let go once they are not playing, and
+    /// these are decoded ahead on worker threads.
+    void ReadAhead(const std::vector<std::string>& files);
+
+    /// Waits until every file being decoded is done, then pumps. For tests and tools.
+    void FinishLoading();
+
 private:
-    Mix_Chunk* Chunk(const std::string& file);
-    /// The channel still playing `voice`, or -1 when the voice has ended or its channel moved on.
-    int ChannelOf(int voice) const;
+    struct Decoded {
+        ChunkHandle chunk;
+        std::string error;
+    };
+    struct Voice {
+        int channel = -1;  // -1 while its file is being decoded
+        std::string file;
+        bool loop = false;
+        float volume = 1;
+    };
+    void Load(const std::string& file);
+    /// Starts `voice` on a free channel; false when there is none.
+    bool Start(int id, Voice& voice, Mix_Chunk& chunk);
 
     Log* log = nullptr;
     bool open = false;
     std::unordered_map<std::string, ChunkHandle> chunks;  // a file that cannot be read keeps a null entry
-    std::vector<int> plays;  // per channel: how many sounds it has started, which tells voices apart
+    std::unordered_map<std::string, SdlTask<Decoded>> loading;
+    std::unordered_map<int, Voice> voices;
+    std::vector<int> channelVoice;  // per channel: the voice it plays, 0 for none
+    int nextVoice = 1;
 };
 
 }  // namespace engine::sdl

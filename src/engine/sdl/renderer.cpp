@@ -72,6 +72,15 @@ void ScreenRenderer::DrawEngine(const Engine& engine)
         if (screen) Draw(*screen);
 }
 
+void ScreenRenderer::ReadAhead(const Engine& engine)
+{
+    std::vector<std::string> files;
+    for (const Screen* screen : {engine.CurrentScreen(), engine.Overlay()})
+        if (screen)
+            for (std::string& file : PicturesOf(*screen, resources)) files.push_back(std::move(file));
+    textures.ReadAhead(files);
+}
+
 void ScreenRenderer::Draw(const Screen& screen)
 {
     for (const GameObject* object : screen.Objects())

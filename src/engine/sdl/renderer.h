@@ -56,6 +56,12 @@ public:
     /// Once a frame, after drawing: forgets texts that are no longer drawn.
     void EndFrame() { texts.EndFrame(); }
 
+    /// After a screen (or overlay) loads: decodes every picture the engine's screens may show on
+    /// worker threads, ready for their first frame, and lets go of the others.
+    void ReadAhead(const Engine& engine);
+    /// Takes over pictures being read since before this renderer existed.
+    void ReadAhead(PictureReader reader) { textures.ReadAhead(std::move(reader)); }
+
     const CanvasView& View() const { return view; }
     const TextCache& Texts() const { return texts; }
     SDL_Renderer& Output() const { return renderer; }

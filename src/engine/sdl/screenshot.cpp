@@ -67,6 +67,7 @@ bool WriteOffscreenScreenshot(Engine& engine, const std::filesystem::path& file)
         return false;
     }
     ScreenRenderer renderer(canvas.Renderer(), engine.GetResources());
+    renderer.ReadAhead(engine);
     renderer.BeginFrame();
     renderer.DrawEngine(engine);
     return SavePng(canvas.Pixels(), file, engine.GetLog());

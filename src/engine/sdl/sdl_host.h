@@ -14,6 +14,8 @@ public:
     void Start(Log& log);
 
     AudioDevice& Audio() override { return audio; }
+    /// The mixer itself: the frame loop pumps it and tells it which sounds the screens use.
+    MixerAudio& Mixer() { return audio; }
     /// Through SDL_OpenURL: the desktop's browser or the phone's store, never a shell.
     void OpenUrl(const std::string& url) override;
     /// SDL's name of the platform: "Linux", "Windows", "Mac OS X", "Android", ...

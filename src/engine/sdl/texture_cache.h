@@ -5,7 +5,9 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "engine/sdl/picture_reader.h"
 #include "engine/sdl/sdl_handles.h"
 
 namespace engine {
@@ -31,12 +33,22 @@ public:
     /// null with one log line naming the file when it is missing or unreadable. Owned by the cache.
     const Entry* Get(const std::string& file);
 
+    /// The pictures that the loaded screens need: textures no longer among them are let go, and the
+    /// new ones are decoded on worker threads. The next `Get` makes textures of them all, so pictures
+    /// shown later on the screen (a ninja leaping in) cost nothing then.
+    void ReadAhead(const std::vector<std::string>& files);
+    /// Takes over pictures being read since before this cache existed (while the window opened).
+    void ReadAhead(PictureReader reader) { ahead = std::move(reader); }
+
     std::size_t Size() const { return entries.size(); }
 
 private:
+    Entry& Make(const std::string& file, Picture picture);
+
     SDL_Renderer& renderer;
     Log& log;
     std::unordered_map<std::string, Entry> entries;  // a failed file keeps an entry without texture
+    PictureReader ahead;
 };
 
 }  // namespace engine::sdl
