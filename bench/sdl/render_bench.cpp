@@ -1,0 +1,90 @@
+// render_bench.cpp: frames per second of the renderer drawing the demo screen into a 1920 x 1080
+// offscreen canvas with SDL's software renderer, the slowest renderer the game can meet
+// (goal: at least 120 frames a second).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/behaviour.h"
+#include "engine/engine.h"
+#include "engine/headless/headless_host.h"
+#include "engine/sdl/renderer.h"
+#include "engine/sdl/screenshot.h"
+#include "game/register.h"
+
+namespace {
+
+constexpr double kGoalFps = 120;
+
+void DemoScreenSoftware1920x1080(benchmark::State& state)
+{
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "ropeguard-render-bench";
+    engine::BehaviourRegistry registry;
+    game::RegisterBehaviours(registry);
+    engine::EngineConfig config;
+    config.assets = ROPEGUARD_ASSETS_DIR;
+    config.dataFolder = data;
+    config.echoLog = false;
+    engine::HeadlessHost host;
+    engine::Engine engine(config, host, registry);
+    engine.GetInput().SetScreenSize(1920, 1080);
+    engine::sdl::OffscreenCanvas canvas;
+    if (!canvas.Ok() || !engine.Boot("Demo")) {
+        state.SkipWithError("no offscreen canvas or no demo screen");
+        return;
+    }
+    engine::sdl::ScreenRenderer renderer(canvas.Renderer(), engine.GetResources());
+    const auto draw = [&renderer](const engine::Screen& screen) { renderer.Draw(screen); };
+    for (auto _ : state) {
+        renderer.BeginFrame();
+        engine.Frame(1.0 / 60, draw);
+        renderer.EndFrame();
+        SDL_RenderFlush(&canvas.Renderer());  // the software renderer draws here
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+}
+BENCHMARK(DemoScreenSoftware1920x1080)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class FpsReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (const auto fps = run.counters.find("fps"); fps != run.counters.end() && run.run_type == Run::RT_Iteration)
+                figures.push_back({run.benchmark_name(), fps->second.value});
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const auto& [name, fps] : figures)
+            std::printf("%s: %.0f frames a second (goal: at least %.0f) %s\n", name.c_str(), fps, kGoalFps,
+                        fps >= kGoalFps ? "met" : "MISSED");
+    }
+    bool AllMet() const
+    {
+        for (const auto& figure : figures)
+            if (figure.second < kGoalFps) return false;
+        return !figures.empty();
+    }
+
+private:
+    std::vector<std::pair<std::string, double>> figures;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    FpsReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.AllMet() ? 0 : 1;
+}

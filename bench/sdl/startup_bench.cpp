@@ -1,0 +1,120 @@
+// startup_bench.cpp: process start to the first presented frame of the first screen, for `ropeguard`
+// and, in the same run, a bare SDL window program (goal for the game: under 150 ms). Needs a display;
+// startup.sh gives it one with Xvfb.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr double kGoalMs = 150;
+constexpr int kRuns = 15;
+constexpr const char* kSignal = "First frame presented";
+
+/// Milliseconds from spawning `argv` to its line `kSignal` on standard output; negative on failure.
+double TimeToFirstFrame(const std::vector<std::string>& argv)
+{
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return -1;
+    }
+    std::string seen;
+    double ms = -1;
+    for (;;) {
+        pollfd p{out[0], POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) break;  // ten seconds: it hangs
+        char buffer[4096];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        seen.append(buffer, static_cast<std::size_t>(n));
+        if (seen.find(kSignal) != std::string::npos) {
+            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            break;
+        }
+    }
+    close(out[0]);
+    if (ms < 0) kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return ms;
+}
+
+struct Figures {
+    double median = 0;
+    double best = 0;
+};
+
+Figures Summarise(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.front()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string game = argc > 1 ? argv[1] : ROPEGUARD_BINARY;
+    const std::string bare = argc > 2 ? argv[2] : BARE_WINDOW_BINARY;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "startup_bench needs a display: run bench/sdl/startup.sh (it starts Xvfb)\n");
+        return 2;
+    }
+    char pattern[] = "/tmp/ropeguard-startup-XXXXXX";
+    if (!mkdtemp(pattern)) return 2;
+    const std::string data = pattern;
+    const std::vector<std::string> gameArgs{game, "--data-dir", data, "--seconds", "0"};
+    const std::vector<std::string> bareArgs{bare};
+    // A first start of each makes the data folder and warms the file cache; it is not counted.
+    const double firstStart = TimeToFirstFrame(gameArgs);
+    TimeToFirstFrame(bareArgs);
+    std::vector<double> gameTimes, bareTimes;
+    for (int i = 0; i < kRuns; ++i) {
+        const double g = TimeToFirstFrame(gameArgs);
+        const double b = TimeToFirstFrame(bareArgs);
+        if (g < 0 || b < 0) {
+            std::fprintf(stderr, "startup_bench: a run did not present a frame (game %.0f, bare %.0f)\n", g, b);
+            return 2;
+        }
+        gameTimes.push_back(g);
+        bareTimes.push_back(b);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    const Figures g = Summarise(gameTimes), b = Summarise(bareTimes);
+    std::printf("bare SDL window: median %.1f ms, best %.1f ms over %d starts\n", b.median, b.best, kRuns);
+    std::printf("ropeguard, very first start (fresh data folder): %.1f ms\n", firstStart);
+    std::printf("ropeguard: median %.1f ms, best %.1f ms over %d starts (%.1f ms more than the bare window)\n", g.median,
+                g.best, kRuns, g.median - b.median);
+    std::printf("process start to the first presented frame of the first screen: %.1f ms (goal: under %.0f ms) %s\n",
+                g.median, kGoalMs, g.median < kGoalMs ? "met" : "MISSED");
+    return g.median < kGoalMs ? 0 : 1;
+}
