@@ -68,9 +68,8 @@ void GameScript::Create()
     wavePaletteAnimation = Find(objects::kWavePalette)->Get<engine::ClipPlayer>();
     helper = Find(objects::kHelper);
     helperRect = helper;
-    mainRope = Find(objects::kRope)->Get<engine::Image>();
-    wornRope1 = Find(objects::kWornRope1)->Get<engine::Image>();
-    wornRope2 = Find(objects::kWornRope2)->Get<engine::Image>();
+    rope = {Find(objects::kRope)->Get<engine::Image>(), Find(objects::kWornRope1)->Get<engine::Image>(),
+            Find(objects::kWornRope2)->Get<engine::Image>()};
     for (std::size_t i = 0; i < spawnOrder.size(); ++i) {
         spawnOrder[i] = Find(objects::kNinjasInSpawnOrder[i])->Get<NinjaScript>();
         sweepOrder[i] = Find(objects::kNinjasInSweepOrder[i])->Get<NinjaScript>();
@@ -169,17 +168,9 @@ void GameScript::IncreaseScore(std::int32_t score, bool isExtra)
 void GameScript::AddHealth()
 {
     const std::int32_t before = HitsLeft++;
-    if (before == 1) {
-        Find(objects::kHeart2)->Get<engine::ClipPlayer>()->Play(objects::kGainHealth);
-        wornRope1->enabled = true;
-        mainRope->enabled = false;
-        wornRope2->enabled = false;
-    } else if (before == 2) {
-        Find(objects::kHeart3)->Get<engine::ClipPlayer>()->Play(objects::kGainHealth);
-        mainRope->enabled = true;
-        wornRope2->enabled = false;
-        wornRope1->enabled = false;
-    }
+    if (before != 1 && before != 2) return;  // any other count changes only the counter
+    Find(before == 1 ? objects::kHeart2 : objects::kHeart3)->Get<engine::ClipPlayer>()->Play(objects::kGainHealth);
+    rope.Show(HitsLeft);
 }
 
 void GameScript::KillAllEnemies()

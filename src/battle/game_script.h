@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "battle/rope_display.h"
 #include "engine/behaviour.h"
 #include "engine/random.h"
 #include "engine/resources.h"
@@ -71,9 +72,7 @@ private:
     engine::GameObject* helper = nullptr;
     engine::GameObject* helperRect = nullptr;
     float flagsRepeatTime = 12;
-    engine::Image* mainRope = nullptr;
-    engine::Image* wornRope1 = nullptr;
-    engine::Image* wornRope2 = nullptr;
+    RopeImages rope;  // mainRope, wornRope1, wornRope2
     float currentCountdown = 0;
     engine::GameObject* countdownText = nullptr;
     engine::AudioSource* audioData = nullptr;

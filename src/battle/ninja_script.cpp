@@ -35,9 +35,8 @@ void NinjaScript::Create()
     engine::GameObject* scene = Find(objects::kScene);
     gameScript = scene->Get<GameScript>();
     howToPlayScript = scene->Get<HowToPlayScript>();
-    mainRope = Find(objects::kRope)->Get<engine::Image>();
-    wornRope1 = Find(objects::kWornRope1)->Get<engine::Image>();
-    wornRope2 = Find(objects::kWornRope2)->Get<engine::Image>();
+    rope = {Find(objects::kRope)->Get<engine::Image>(), Find(objects::kWornRope1)->Get<engine::Image>(),
+            Find(objects::kWornRope2)->Get<engine::Image>()};
     audioData = Object().Get<engine::AudioSource>();
     engine::Resources& resources = GetResources();
     firstSound = resources.LoadSound("firstNinjaSound");
@@ -105,22 +104,13 @@ void NinjaScript::SkeletalAnimation_Complete(const std::string& animation)
 
 void NinjaScript::ApplyHeartLoss(std::int32_t hitsLeft)
 {
-    switch (hitsLeft) {
-    case 2:
-        Find(objects::kHeart3)->Get<engine::ClipPlayer>()->Play(objects::kLoseHealth);
-        wornRope1->enabled = true;
-        mainRope->enabled = false;
-        wornRope2->enabled = false;
-        break;
-    case 1:
-        Find(objects::kHeart2)->Get<engine::ClipPlayer>()->Play(objects::kLoseHealth);
-        wornRope2->enabled = true;
-        wornRope1->enabled = false;
-        mainRope->enabled = false;
-        break;
-    case 0: KillSamurai(); break;
-    default: break;
+    if (hitsLeft == 0) {
+        KillSamurai();
+        return;
     }
+    if (hitsLeft != 1 && hitsLeft != 2) return;  // any other count changes only the counter
+    Find(hitsLeft == 2 ? objects::kHeart3 : objects::kHeart2)->Get<engine::ClipPlayer>()->Play(objects::kLoseHealth);
+    rope.Show(hitsLeft);
 }
 
 void NinjaScript::LevelSamuraiTakeHit()
@@ -132,9 +122,7 @@ void NinjaScript::KillSamurai()
 {
     if (SoundOn(GetSettings())) audioData->PlayOneShot(samuraiFallingSound);
     Find(objects::kHeart1)->Get<engine::ClipPlayer>()->Play(objects::kLoseHealth);
-    wornRope2->enabled = false;
-    wornRope1->enabled = false;
-    mainRope->enabled = false;
+    rope.Show(0);
     for (const char* knot : {objects::kRightRopeKnot, objects::kMiddleRopeKnot, objects::kLeftRopeKnot})
         Find(knot)->Get<engine::Image>()->enabled = false;
     for (const char* piece : {objects::kRightRope, objects::kMiddleRope, objects::kLeftRope}) {

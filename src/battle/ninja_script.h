@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "battle/ninja_type.h"
+#include "battle/rope_display.h"
 #include "engine/behaviour.h"
 #include "engine/math.h"
 #include "engine/random.h"
@@ -65,9 +66,7 @@ private:
     bool canBeKilled = true;
     engine::ClipPlayer* attackAnimation = nullptr;
     engine::Random random;
-    engine::Image* mainRope = nullptr;
-    engine::Image* wornRope1 = nullptr;
-    engine::Image* wornRope2 = nullptr;
+    RopeImages rope;  // mainRope, wornRope1, wornRope2
     engine::AudioSource* audioData = nullptr;
     engine::SoundClip firstSound;
     engine::SoundClip secondSound;

@@ -63,7 +63,7 @@ void SimulatedPlayer::BeforeFrame(engine::Engine& engine)
     if (now - lastTap < reaction) return;
 
     std::optional<engine::Vec2> target;
-    double nearest = std::numeric_limits<double>::max();
+    double nearest = std::numeric_limits<double>::infinity();  // a lesson leap, which never strikes, still counts
     bool ninjaWaits = false;
     for (const Attacker& a : attackers) {
         const NinjaScript& ninja = *a.ninja;

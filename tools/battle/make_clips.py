@@ -17,6 +17,7 @@ IN_REACH = 0.12   # seconds from leaving home to standing inside the view
 STRIKE = 0.6      # seconds from leaving home to the strike (at least 0.6 s, so a person can react)
 HOLD = 0.85       # the ninja lingers after its strike, then leaps back home
 HOME_AGAIN = 1.3
+LESSON_SPOT = (560, -175)  # where the lesson ninja waits for its tap (feet)
 
 # Feet positions (reference units). Home is outside the view; the strike is beside the samurai.
 NINJAS = {
@@ -83,7 +84,8 @@ def lesson_clip():
     hx, hy = NINJAS["RR"]["home"]
     write("RRNinjaHowToPlay", {
         "length": 0.9,
-        "tracks": [{"property": "position", "keys": [[0, hx, hy], [0.3, 860, 380], [0.9, 420, 60]]}],
+        # It lands on the rope, below the instruction text, and stays there until it is tapped.
+        "tracks": [{"property": "position", "keys": [[0, hx, hy], [0.3, 860, 380], [0.7, 640, 40], [0.9, LESSON_SPOT[0], LESSON_SPOT[1]]]}],
         # The lesson's second backdrop comes in as the ninja lands within reach; the ninja never strikes.
         "events": [{"time": 0.9, "operation": "RepositionTutorialBackground"}],
     })
