@@ -13,8 +13,6 @@
 #include "engine/headless/headless_runner.h"
 #include "engine/sdl/screenshot.h"
 #include "game/register.h"
-#include "platform/best_score_config.h"
-#include "platform/http_client.h"
 
 namespace app {
 
@@ -24,7 +22,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, con
     run.fps = options.fps;
     run.seconds = options.seconds;
     run.untilScreen = options.untilScreen;
-    if (!run.seconds && !run.untilScreen) run.seconds = 30;  // a headless run always ends
+    if (!run.seconds) run.seconds = 30;  // a headless run always ends
     if (options.script) {
         std::ifstream in(*options.script);
         if (!in) {
@@ -51,16 +49,9 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, con
     config.maxDeltaTime = std::max(0.1, 1.0 / run.fps);
     engine::HeadlessHost host;
     GameServices services(options, dataDir);  // outlives the engine, which pumps it
-    platform::HttpClient http;                // likewise
-    platform::BestScoreConfig bestScore;
-    if (options.bestScoreUrl) bestScore.BaseUrl = *options.bestScoreUrl;
     engine::Engine engine(config, host, registry);
     host.log = &engine.GetLog();
     services.Wire(engine);
-    http.SetLog(&engine.GetLog());
-    engine.AddFrameService(http);
-    engine.Provide<platform::HttpClient>(http);
-    engine.Provide<platform::BestScoreConfig>(bestScore);
     engine.GetInput().SetScreenSize(1920, 1080);
 
     const std::string first = options.screen.value_or(game::kFirstScreen);
@@ -73,7 +64,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, con
     }
     const int result = runner.Run();
     // Headless frames outrun the network: answers still on their way land (and run) before the end.
-    http.Drain(std::chrono::seconds(5));
+    services.Http().Drain(std::chrono::seconds(5));
     // Drawn once, at the end: the headless frames themselves never draw.
     if (options.screenshot && !engine::sdl::WriteOffscreenScreenshot(engine, *options.screenshot)) return 1;
     return result;

@@ -22,6 +22,7 @@ GameServices::GameServices(const Options& options, const std::filesystem::path& 
     : games(GamesConfig(options, dataDir)),
       ads([this] { return wired && game::SoundOn(wired->GetSettings()); })
 {
+    if (options.bestScoreUrl) bestScore.BaseUrl = *options.bestScoreUrl;
 }
 
 void GameServices::Wire(engine::Engine& engine)
@@ -35,6 +36,10 @@ void GameServices::Wire(engine::Engine& engine)
     engine.AddFrameService(ads);
     engine.Provide<platform::AdNetwork>(ads);
     engine.Provide<platform::HouseAdNetwork>(ads);
+    http.SetLog(&engine.GetLog());
+    engine.AddFrameService(http);
+    engine.Provide<platform::HttpClient>(http);
+    engine.Provide<platform::BestScoreConfig>(bestScore);
 }
 
 }  // namespace app

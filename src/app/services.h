@@ -1,12 +1,14 @@
-// services.h: the outside services that need no network, made once for a run and wired to its engine;
-// shared by the headless and the window front ends.
+// services.h: the outside services, made once for a run and wired to its engine; shared by the
+// headless and the window front ends.
 #pragma once
 
 #include <filesystem>
 
 #include "app/command_line.h"
 #include "platform/ad_network.h"
+#include "platform/best_score_config.h"
 #include "platform/games_service.h"
+#include "platform/http_client.h"
 
 namespace engine {
 class Engine;
@@ -22,16 +24,20 @@ public:
 
     /// Pumps the services from `engine`'s frames and offers them to its behaviours
     /// (`platform::GamesService`, and `platform::LocalGamesService` for our leaderboard screen;
-    /// `platform::AdNetwork` with our house ads).
+    /// `platform::AdNetwork` with our house ads; `platform::HttpClient` and where the shared best
+    /// score lives, `platform::BestScoreConfig`).
     void Wire(engine::Engine& engine);
 
     platform::LocalGamesService& Games() { return games; }
 
     platform::HouseAdNetwork& Ads() { return ads; }
+    platform::HttpClient& Http() { return http; }
 
 private:
     platform::LocalGamesService games;
     platform::HouseAdNetwork ads;
+    platform::HttpClient http;
+    platform::BestScoreConfig bestScore;
     engine::Engine* wired = nullptr;
 };
 

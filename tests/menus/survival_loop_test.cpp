@@ -28,12 +28,14 @@ protected:
     {
         game::RegisterBehaviours(screens.Registry());
         engine::Engine& engine = screens.Engine();
-        services.Wire(engine);
-        http.SetLog(&engine.GetLog());
-        engine.AddFrameService(http);
-        engine.Provide<platform::HttpClient>(http);
-        bestScore.BaseUrl = scored.BaseUrl();
-        engine.Provide<platform::BestScoreConfig>(bestScore);
+        services.Wire(engine);  // as a headless run does: HTTP to our service included
+    }
+
+    static app::Options WithService(const std::string& baseUrl)
+    {
+        app::Options options;
+        options.bestScoreUrl = baseUrl;
+        return options;
     }
 
     std::string ScreenName()
@@ -79,9 +81,7 @@ protected:
     // Declared first: the services outlive the engine, which pumps them to its end.
     rgtest::TempFolder servicesFolder{"ropeguard-loop-"};
     rgtest::RunningService scored;
-    platform::HttpClient http;
-    platform::BestScoreConfig bestScore;
-    app::GameServices services{app::Options{}, servicesFolder.Path()};
+    app::GameServices services{WithService(scored.BaseUrl()), servicesFolder.Path()};
     game::SimulatedPlayer bot{kBotReaction};
     rgtest::ScreenHarness screens;
 };
@@ -89,8 +89,8 @@ protected:
 TEST_F(SurvivalLoop, FromLaunchThroughTheLessonAndARunBackToTheMainMenu)
 {
     // The shared best starts low, so a first run raises it.
-    ASSERT_TRUE(http.Put(scored.DocumentUrl(), "1"));
-    http.Drain(std::chrono::seconds(5));
+    ASSERT_TRUE(services.Http().Put(scored.DocumentUrl(), "1"));
+    services.Http().Drain(std::chrono::seconds(5));
     ASSERT_EQ(scored.Value(), 1);
 
     // Launch: the first-run keys, then the sign-in.
@@ -131,7 +131,7 @@ TEST_F(SurvivalLoop, FromLaunchThroughTheLessonAndARunBackToTheMainMenu)
 
     // The report reached the leaderboard, and the shared best score was raised to the new best.
     for (int frame = 0; frame < 10; ++frame) PlayFrame();
-    http.Drain(std::chrono::seconds(5));
+    services.Http().Drain(std::chrono::seconds(5));
     const auto top = services.Games().TopScores(kBoard, 10);
     ASSERT_EQ(top.size(), 1u);
     EXPECT_EQ(top[0].player, player);
