@@ -107,6 +107,9 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
         SDL_GetRendererOutputSize(&window.Renderer(), &outputW, &outputH);
         translator.SetSizes(windowW, windowH, outputW, outputH);
         engine.GetInput().SetScreenSize(outputW, outputH);
+        // A minimised window shows nothing and vsync no longer paces it: wait a little for events
+        // instead of spinning (the game has been told it lost focus).
+        if (SDL_GetWindowFlags(&window.Window()) & SDL_WINDOW_MINIMIZED) SDL_WaitEventTimeout(nullptr, 50);
         for (SDL_Event event; SDL_PollEvent(&event);) HandleEvent(event, engine, window, translator, requests);
         if (bot) bot->BeforeFrame(engine);
 

@@ -1,9 +1,12 @@
 // app_test.cpp: the `ropeguard` command itself: a headless run writes a 1920 x 1080 screenshot; the
 // window (on SDL's dummy video driver) opens at 1280 x 720 first, then at the size it was left at,
-// and plays silent when there is no audio device.
+// ends cleanly on a quit request, and plays silent when there is no audio device.
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -39,6 +42,8 @@ std::string Read(const std::filesystem::path& file)
     return text.str();
 }
 
+extern "C" char** environ;
+
 constexpr const char* kDummyWindow = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
 
 TEST(Command, AHeadlessRunWritesAFullSizeScreenshot)
@@ -65,6 +70,28 @@ TEST(Command, TheWindowOpensAt1280By720FirstAndAtItsKeptSizeAfter)
     ASSERT_EQ(RunGame(kDummyWindow, data + " --screenshot '" + (dir.Path() / "second.png").string() + "'", dir.Path() / "out.txt"), 0)
         << Read(dir.Path() / "out.txt");
     EXPECT_EQ(PngSize(dir.Path() / "second.png"), (std::pair{800, 600}));
+}
+
+TEST(Command, AQuitRequestFromTheSystemEndsThePlayCleanly)
+{
+    // SDL turns the window's close button, and a termination signal, into the same quit event.
+    rgsdl::TempDir dir;
+    const auto out = dir.Path() / "out.txt";
+    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec '" ROPEGUARD_BINARY
+                                            "' --assets '" ROPEGUARD_ASSETS_DIR "' --screen Demo --data-dir '") +
+                                dir.Path().string() + "' --screenshot '" + (dir.Path() / "last.png").string() + "' >'" +
+                                out.string() + "' 2>&1";
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    for (int i = 0; i < 500 && Read(out).find("First frame presented") == std::string::npos; ++i) SDL_Delay(10);
+    ASSERT_NE(Read(out).find("First frame presented"), std::string::npos) << Read(out);
+    kill(pid, SIGTERM);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Read(out);
+    EXPECT_EQ(PngSize(dir.Path() / "last.png"), (std::pair{1280, 720}));
+    EXPECT_NE(Read(dir.Path() / "window.json").find("720"), std::string::npos);
 }
 
 TEST(Command, WithNoAudioDeviceTheWindowPlaysSilentWithOneLogLine)
