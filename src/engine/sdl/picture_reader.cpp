@@ -43,10 +43,14 @@ Picture ReadPicture(const std::string& file)
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
     SurfaceHandle decoded(rw ? IMG_Load_RW(rw, 1) : nullptr);
     if (decoded) {
+        // 32-bit formats that every SDL renderer takes as they are, so the main thread converts
+        // nothing; opaque pictures without alpha, which the software renderer copies row by row.
         const bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(decoded->format->format) || SDL_HasColorKey(decoded.get());
-        // ARGB8888 is what every SDL renderer takes without converting again on the main thread.
-        picture.surface.reset(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (picture.surface) picture.opaque = !hasAlpha || IsOpaque(*picture.surface);
+        picture.surface.reset(
+            SDL_ConvertSurfaceFormat(decoded.get(), hasAlpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888, 0));
+        picture.opaque = picture.surface && (!hasAlpha || IsOpaque(*picture.surface));
+        if (picture.opaque && hasAlpha)
+            picture.surface.reset(SDL_ConvertSurfaceFormat(picture.surface.get(), SDL_PIXELFORMAT_RGB888, 0));
     }
     if (!picture.surface) picture.error = SDL_GetError();
     return picture;
