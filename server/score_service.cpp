@@ -3,6 +3,7 @@
 #include "score_service.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <charconv>
 #include <ctime>
@@ -96,9 +97,10 @@ ScoreService::ScoreService(ScoreStore& store, ServiceOptions opts, AccessLog acc
     server->set_keep_alive_max_count(kKeepAliveRequests);
     server->set_tcp_nodelay(true);
     // httplib's default also sets SO_REUSEPORT, which would let a second service share the port unnoticed.
-    server->set_socket_options([](socket_t socket) {
+    server->set_socket_options([this](socket_t socket) {
         const int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = socket;
     });
 
     server->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
@@ -128,11 +130,17 @@ bool ScoreService::Valid() const { return server->is_valid(); }
 
 std::optional<int> ScoreService::Bind(const std::string& host, int port)
 {
+    std::optional<int> bound;
     if (port == 0) {
-        const int bound = server->bind_to_any_port(host);
-        return bound > 0 ? std::optional(bound) : std::nullopt;
+        const int any = server->bind_to_any_port(host);
+        if (any > 0) bound = any;
+    } else if (server->bind_to_port(host, port)) {
+        bound = port;
     }
-    return server->bind_to_port(host, port) ? std::optional(port) : std::nullopt;
+    // httplib listens with a queue of 5 waiting connections; a burst of clients would overflow it and
+    // wait a second for their connection to be retried, or fail. Listening again deepens the queue.
+    if (bound && listening >= 0) ::listen(listening, SOMAXCONN);
+    return bound;
 }
 
 bool ScoreService::Serve()

@@ -85,6 +85,7 @@ private:
     RateLimiter limiter;
     bool secure = false;
     std::unique_ptr<httplib::Server> server;
+    int listening = -1;  // the listening socket, owned by the server
     std::atomic<bool> stopRequested{false};
 };
 
