@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/settings.h"
+#include "menus/screen_music.h"
 #include "menus/settings_keys.h"
 
 namespace game {
@@ -48,12 +49,7 @@ float SurvivalRepeatTime(std::int32_t score, float current)
 void GameScript::Create()
 {
     engine::Settings& settings = GetSettings();
-    if (auto* music = Find(objects::kMainCamera)->Get<engine::AudioSource>()) {
-        if (SoundOn(settings))
-            music->Play();
-        else
-            music->Stop();
-    }
+    SwitchMusic(Find(objects::kMainCamera), settings);
     settings.SetString(keys::kGameMode, modes::kSurvival);
     random = MakeRandom();
     countdownText = Find(objects::kCountdownText);

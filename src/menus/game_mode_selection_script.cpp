@@ -7,6 +7,7 @@
 #include "engine/components.h"
 #include "engine/object.h"
 #include "engine/settings.h"
+#include "menus/screen_music.h"
 #include "menus/screen_names.h"
 #include "menus/settings_keys.h"
 
@@ -18,13 +19,7 @@ void GameModeSelectionScript::Create()
     if (settings.HasKey(keys::kPlayerCoins))
         if (engine::GameObject* coins = Find("coins"))
             if (auto* text = coins->Get<engine::Text>()) text->text = std::to_string(settings.GetInt(keys::kPlayerCoins));
-    engine::GameObject* canvas = Find("Canvas");
-    if (auto* music = canvas ? canvas->Get<engine::AudioSource>() : nullptr) {
-        if (SoundOn(settings))
-            music->Play();
-        else
-            music->Stop();
-    }
+    SwitchMusic(Find("Canvas"), settings);
 }
 
 void GameModeSelectionScript::Survival()

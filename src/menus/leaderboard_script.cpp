@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/object.h"
 #include "engine/settings.h"
+#include "menus/screen_music.h"
 #include "menus/screen_names.h"
 #include "menus/settings_keys.h"
 #include "platform/games_service.h"
@@ -42,13 +43,7 @@ void LeaderboardScript::Create()
     if (!entries.empty()) SetText(Find("emptyText"), "");
     if (games && games->IsAuthenticated()) SetText(Find("playerText"), "Signed in as " + games->UserName());
 
-    engine::GameObject* canvas = Find("Canvas");
-    if (auto* music = canvas ? canvas->Get<engine::AudioSource>() : nullptr) {
-        if (SoundOn(GetSettings()))
-            music->Play();
-        else
-            music->Stop();
-    }
+    SwitchMusic(Find("Canvas"), GetSettings());
 }
 
 void LeaderboardScript::Update()

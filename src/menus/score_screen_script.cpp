@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/settings.h"
+#include "menus/screen_music.h"
 #include "menus/screen_names.h"
 #include "menus/settings_keys.h"
 #include "platform/best_score_config.h"
@@ -60,13 +61,7 @@ void ScoreScreenScript::Create()
     bestScore = settings.GetInt(keys::kBestScore);
     Show(Find("bestScore"), FillNumber(kBestScoreText, bestScore));
 
-    engine::GameObject* canvas = Find("Canvas");
-    if (auto* music = canvas ? canvas->Get<engine::AudioSource>() : nullptr) {
-        if (SoundOn(settings))
-            music->Play();
-        else
-            music->Stop();
-    }
+    SwitchMusic(Find("Canvas"), settings);
 
     if (settings.HasKey(keys::kYourScore)) {
         std::int32_t score = 0;
