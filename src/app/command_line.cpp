@@ -8,8 +8,10 @@ namespace app {
 
 const char* const kUsage =
     "usage: ropeguard [--data-dir DIR] [--screen NAME] [--seed N] [--signed-out] [--bestscore-url URL]\n"
+    "                 [--seconds S] [--screenshot FILE] [--bot MS]\n"
     "       ropeguard --headless [--seed N] [--fps 60] [--data-dir DIR] [--screen NAME] [--script FILE]\n"
     "                 [--seconds S] [--until-screen NAME] [--screenshot FILE] [--bot MS] [--signed-out]\n"
+    "                 [--bestscore-url URL]\n"
     "       ropeguard settings [--data-dir DIR] list | get KEY | set-int KEY N | set-string KEY TEXT | delete KEY\n";
 
 namespace {
