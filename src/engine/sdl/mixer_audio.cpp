@@ -22,6 +22,21 @@ std::vector<std::string> SoundsOf(const Screen& screen)
     return {files.begin(), files.end()};
 }
 
+namespace {
+
+// SDL sets up its sample converters on first use. Left to the decoding threads, that first use races
+// with the rest of start-up, and now and then leaves SDL_mixer's Ogg decoder refusing every file for
+// the whole run ("Unrecognized audio format"). One conversion on the main thread settles it first.
+void PrepareConverters()
+{
+    SDL_AudioCVT cvt;
+    SDL_BuildAudioCVT(&cvt, AUDIO_S16, 1, 22050, MIX_DEFAULT_FORMAT, 2, 44100);
+    if (SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16, 1, 22050, MIX_DEFAULT_FORMAT, 2, 44100))
+        SDL_FreeAudioStream(stream);
+}
+
+}  // namespace
+
 bool MixerAudio::Open(Log& logTo)
 {
     log = &logTo;
@@ -38,6 +53,7 @@ bool MixerAudio::Open(Log& logTo)
         return false;
     }
     channelVoice.assign(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)), 0);
+    PrepareConverters();
     open = true;
     return true;
 }
