@@ -14,6 +14,7 @@
 #include "engine/object.h"
 #include "engine/screen.h"
 #include "game/register.h"
+#include "menus/screen_names.h"
 
 namespace bench {
 
@@ -44,7 +45,7 @@ SurvivalRun::SurvivalRun(std::uint64_t seed, int botMilliseconds) : parts(std::m
     config.seed = seed;
     config.echoLog = false;
     parts->engine.emplace(config, parts->host, parts->registry);
-    if (!parts->engine->Boot("SampleScene")) throw std::runtime_error("SampleScene does not load");
+    if (!parts->engine->Boot(game::screens::kSurvival)) throw std::runtime_error("SampleScene does not load");
 }
 
 SurvivalRun::~SurvivalRun()
@@ -70,7 +71,7 @@ game::GameScript* SurvivalRun::Game() const
 bool SurvivalRun::Ended() const
 {
     const engine::Screen* screen = parts->engine->CurrentScreen();
-    return !screen || screen->Name() != "SampleScene";
+    return !screen || screen->Name() != game::screens::kSurvival;
 }
 
 engine::Engine& SurvivalRun::Engine() { return *parts->engine; }

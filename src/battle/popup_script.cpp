@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/time.h"
+#include "menus/screen_names.h"
 
 namespace game {
 
@@ -59,9 +60,9 @@ void PopupScript::Leave(const char* screen)
     LoadScreen(screen);
 }
 
-void PopupScript::Replay() { Leave("SampleScene"); }
-void PopupScript::ReplayLevels() { Leave("LevelScene"); }
-void PopupScript::Home() { Leave("MainMenu"); }
-void PopupScript::LevelsMenu() { Leave("LevelSelectScene"); }
+void PopupScript::Replay() { Leave(screens::kSurvival); }
+void PopupScript::ReplayLevels() { Leave(screens::kLevel); }
+void PopupScript::Home() { Leave(screens::kMainMenu); }
+void PopupScript::LevelsMenu() { Leave(screens::kLevelSelect); }
 
 }  // namespace game

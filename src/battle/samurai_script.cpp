@@ -11,6 +11,7 @@
 #include "engine/object.h"
 #include "engine/settings.h"
 #include "engine/skeleton.h"
+#include "menus/screen_names.h"
 #include "menus/settings_keys.h"
 #include "platform/ad_network.h"
 #include "platform/games_service.h"
@@ -78,7 +79,7 @@ void SamuraiScript::FinishGame()
     engine::Settings& settings = GetSettings();
     if (settings.GetString(keys::kGameMode) == modes::kLevels) {
         settings.SetString(keys::kCurrentLevelStars, "");
-        LoadScreen("LevelEndScene");
+        LoadScreen(screens::kLevelEnd);
         return;
     }
     GameScript* game = Find(objects::kScene)->Get<GameScript>();
@@ -95,7 +96,7 @@ void SamuraiScript::FinishGame()
         }
     }
     settings.SetInt(keys::kYourScore, total);
-    LoadScreen("ScoreScene");
+    LoadScreen(screens::kScore);
 }
 
 }  // namespace game

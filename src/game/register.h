@@ -1,6 +1,8 @@
 // register.h: offers every behaviour of the game to the screen files, subsystem by subsystem.
 #pragma once
 
+#include "menus/screen_names.h"
+
 namespace engine {
 class BehaviourRegistry;
 }
@@ -16,6 +18,6 @@ void RegisterScoreScreen(engine::BehaviourRegistry& registry);
 void RegisterTutorials(engine::BehaviourRegistry& registry);
 
 /// The screen the game starts at.
-inline constexpr const char* kFirstScreen = "MainMenu";
+inline constexpr const char* kFirstScreen = screens::kMainMenu;
 
 }  // namespace game
