@@ -55,22 +55,31 @@ void Resources::ReportOnce(const std::string& message)
 
 Sprite Resources::LoadImage(std::string_view name)
 {
-    const auto file = Resolve("images/" + std::string(name) + ".png");
-    if (!file || !Exists(*file)) {
-        ReportOnce("Image not found: " + std::string(name));
-        return {{}, std::string(name)};
-    }
-    return {file->string(), std::string(name)};
+    const std::string key(name);
+    if (const auto it = sprites.find(key); it != sprites.end()) return it->second;
+    Sprite sprite{{}, key};
+    const auto file = Resolve("images/" + key + ".png");
+    if (file && Exists(*file))
+        sprite.file = file->string();
+    else
+        ReportOnce("Image not found: " + key);
+    return sprites.emplace(key, sprite).first->second;
 }
 
 SoundClip Resources::LoadSound(std::string_view name)
 {
+    const std::string key(name);
+    if (const auto it = sounds.find(key); it != sounds.end()) return it->second;
+    SoundClip sound;
     for (const char* extension : {".wav", ".ogg"}) {
-        const auto file = Resolve("sounds/" + std::string(name) + extension);
-        if (file && Exists(*file)) return {file->string(), std::string(name)};
+        const auto file = Resolve("sounds/" + key + extension);
+        if (file && Exists(*file)) {
+            sound = {file->string(), key};
+            break;
+        }
     }
-    ReportOnce("Sound not found: " + std::string(name));
-    return {};
+    if (!sound) ReportOnce("Sound not found: " + key);
+    return sounds.emplace(key, sound).first->second;
 }
 
 template <class T, class Parse>

@@ -79,6 +79,9 @@ private:
     std::unordered_map<std::string, Parsed<ClipData>> clips;
     std::unordered_map<std::string, Parsed<SkeletonData>> skeletons;
     std::unordered_map<std::string, bool> reported;
+    // Found (or not) once per name: the game asks again on every kill and power-up, on the frame's path.
+    std::unordered_map<std::string, Sprite> sprites;
+    std::unordered_map<std::string, SoundClip> sounds;
 };
 
 }  // namespace engine
