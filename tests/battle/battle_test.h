@@ -19,6 +19,20 @@
 
 namespace battletest {
 
+/// Harness options with one value changed from the defaults.
+inline rgtest::HarnessOptions WithSeed(std::uint64_t seed)
+{
+    rgtest::HarnessOptions options;
+    options.seed = seed;
+    return options;
+}
+inline rgtest::HarnessOptions WithMaxFrameSeconds(double seconds)
+{
+    rgtest::HarnessOptions options;
+    options.maxDeltaTime = seconds;
+    return options;
+}
+
 class BattleTest : public testing::Test {
 protected:
     explicit BattleTest(rgtest::HarnessOptions options = {});

@@ -85,7 +85,7 @@ TEST(AdDraw, AboutFourRunEndsInFiveShowTheLoadedAd)
     constexpr int kRuns = 60;
     for (std::uint64_t seed = 1; seed <= kRuns; ++seed) {
         struct Run : BattleTest {
-            explicit Run(std::uint64_t seed) : BattleTest(rgtest::HarnessOptions{.seed = seed}) {}
+            explicit Run(std::uint64_t seed) : BattleTest(WithSeed(seed)) {}
             void TestBody() override {}
             int EndRun()
             {

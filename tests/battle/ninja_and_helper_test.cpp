@@ -106,7 +106,7 @@ TEST_F(BattleTest, KillAllCreditsNothingAndADyingNinjaCanStillBeTapped)
 /// One seed's survival screen, run to the first power-up with the state set just before it comes.
 class FirstPowerUp : public BattleTest {
 public:
-    explicit FirstPowerUp(std::uint64_t seed) : BattleTest(rgtest::HarnessOptions{.seed = seed}) {}
+    explicit FirstPowerUp(std::uint64_t seed) : BattleTest(WithSeed(seed)) {}
     void TestBody() override {}
 
     int Kind(int hitsLeft, bool ninjaMoving)

@@ -155,7 +155,7 @@ TEST_F(BattleTest, ResumeCountsTwoOneInRealTimeAndPlayResumesOnAWholeSecond)
 /// A frame may count up to 10 real seconds here, as after the app was suspended.
 class StalledBattle : public BattleTest {
 protected:
-    StalledBattle() : BattleTest(rgtest::HarnessOptions{.maxDeltaTime = 10}) {}
+    StalledBattle() : BattleTest(WithMaxFrameSeconds(10)) {}
 };
 
 TEST_F(StalledBattle, ResumeStillFinishesWhenSecondsPassBetweenTwoFrames)
