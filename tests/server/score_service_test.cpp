@@ -115,7 +115,10 @@ TEST_P(ScoreServiceRefuses, WithItsStatusAndLeavesTheValue)
     EXPECT_EQ(service.Value(), 500);
     const auto lines = service.Lines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines.back().find(" " + std::to_string(bad.status) + " "), std::string::npos) << lines.back();
+    std::string status = " ";  // built step by step: GCC 12 warns falsely on " " + string + " "
+    status += std::to_string(bad.status);
+    status += ' ';
+    EXPECT_NE(lines.back().find(status), std::string::npos) << lines.back();
 }
 
 INSTANTIATE_TEST_SUITE_P(
