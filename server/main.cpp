@@ -28,9 +28,8 @@ int main(int argc, char** argv)
         scored::StopSignals signals;
         scored::LineWriter accessLog(stdout);
         scored::SqliteScoreStore store(options->db);
-        scored::ScoreService service(store, options->service, [&accessLog](const std::string& line) {
-            accessLog.Write(line);
-        });
+        scored::ScoreService service(store, options->service,
+                                     [&accessLog](const std::string& line) { accessLog.Write(line); });
         if (!service.Valid()) {
             std::cerr << "ropeguard-scored: cannot load the certificate " << options->service.certFile << " or the key "
                       << options->service.keyFile << '\n';

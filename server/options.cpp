@@ -53,13 +53,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             return true;
         };
         bool ok = true;
-        if (arg == "--port") ok = whole(0, 65535, options.port);
-        else if (arg == "--bind") options.bind = value;
-        else if (arg == "--db") options.db = value;
-        else if (arg == "--max-score") ok = whole(0, std::numeric_limits<std::int32_t>::max(), options.service.maxScore);
-        else if (arg == "--put-rate") ok = whole(0, 1'000'000, options.service.putRate);
-        else if (arg == "--cert") options.service.certFile = value;
-        else if (arg == "--key") options.service.keyFile = value;
+        if (arg == "--port")
+            ok = whole(0, 65535, options.port);
+        else if (arg == "--bind")
+            options.bind = value;
+        else if (arg == "--db")
+            options.db = value;
+        else if (arg == "--max-score")
+            ok = whole(0, std::numeric_limits<std::int32_t>::max(), options.service.maxScore);
+        else if (arg == "--put-rate")
+            ok = whole(0, 1'000'000, options.service.putRate);
+        else if (arg == "--cert")
+            options.service.certFile = value;
+        else if (arg == "--key")
+            options.service.keyFile = value;
         else {
             error = "unknown option " + arg;
             return std::nullopt;

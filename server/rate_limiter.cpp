@@ -33,7 +33,8 @@ std::size_t RateLimiter::Tracked() const
 void RateLimiter::Sweep(Clock::time_point now)
 {
     lastSweep = now;
-    std::erase_if(recent, [&](const auto& entry) { return entry.second.empty() || now - entry.second.back() >= kWindow; });
+    std::erase_if(recent,
+                  [&](const auto& entry) { return entry.second.empty() || now - entry.second.back() >= kWindow; });
 }
 
 }  // namespace scored

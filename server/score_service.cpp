@@ -44,8 +44,7 @@ std::string Timestamp()
 {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[40];
@@ -111,17 +110,15 @@ ScoreService::ScoreService(ScoreStore& store, ServiceOptions opts, AccessLog acc
     server->Put(kDocumentPath, [this](const httplib::Request& request, httplib::Response& response) {
         PutDocument(request, response);
     });
-    server->Get(kHealthPath, [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("ok\n", kText);
-    });
+    server->Get(kHealthPath,
+                [](const httplib::Request&, httplib::Response& response) { response.set_content("ok\n", kText); });
     server->set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.body.empty()) response.set_content(std::string(Reason(response.status)) + "\n", kText);
         // A client that sent something wrong, or too slowly, gets no second request on this connection.
         response.set_header("Connection", "close");
     });
-    server->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-        Record(request, response);
-    });
+    server->set_logger(
+        [this](const httplib::Request& request, const httplib::Response& response) { Record(request, response); });
 }
 
 ScoreService::~ScoreService() = default;

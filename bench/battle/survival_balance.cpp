@@ -45,7 +45,8 @@ int main()
     const Goal goals[] = {{500, 10, 120}, {300, 0, 250}, {250, 0, 0}, {150, 0, 0}};
     constexpr double kLimit = 900;  // game seconds; a run still going then counts as endless
     bool allMet = true;
-    std::printf("%-8s %-5s %-18s %-12s %-10s %s\n", "player", "seed", "first heart lost", "run ended", "seconds", "goal");
+    std::printf("%-8s %-5s %-18s %-12s %-10s %s\n", "player", "seed", "first heart lost", "run ended", "seconds",
+                "goal");
     for (const Goal& goal : goals) {
         for (std::uint64_t seed = 1; seed <= 5; ++seed) {
             const Outcome o = Play(seed, goal.bot, kLimit);
@@ -57,12 +58,13 @@ int main()
             std::snprintf(lost, sizeof lost, o.firstHeartLostAt < 0 ? "never" : "at score %d", o.firstHeartLostAt);
             std::snprintf(ended, sizeof ended, o.finalScore < 0 ? "not ended" : "at %d", o.finalScore);
             if (goal.endsBefore)
-                std::snprintf(aim, sizeof aim, "%s%s ends before %d: %s", goal.safeBelow ? "no heart lost below 10, " : "",
-                              "", goal.endsBefore, met ? "met" : "MISSED");
+                std::snprintf(aim, sizeof aim, "%s%s ends before %d: %s",
+                              goal.safeBelow ? "no heart lost below 10, " : "", "", goal.endsBefore,
+                              met ? "met" : "MISSED");
             else
                 std::snprintf(aim, sizeof aim, "(for comparison)");
-            std::printf("--bot %-3d %-5llu %-18s %-12s %-10.0f %s\n", goal.bot, static_cast<unsigned long long>(seed), lost,
-                        ended, o.gameSeconds, aim);
+            std::printf("--bot %-3d %-5llu %-18s %-12s %-10.0f %s\n", goal.bot, static_cast<unsigned long long>(seed),
+                        lost, ended, o.gameSeconds, aim);
         }
     }
     std::printf("balance goals: %s\n", allMet ? "all met" : "some MISSED");

@@ -56,7 +56,8 @@ void KeepBusy(engine::Screen& screen)
     for (const char* name : game::objects::kNinjasInSpawnOrder)
         if (auto* ninja = screen.Find(name)->Get<game::NinjaScript>(); !ninja->IsNinjaMoving)
             ninja->MoveNinja(game::NinjaType::Normal);
-    if (auto* helper = screen.Find(game::objects::kHelper)->Get<engine::ClipPlayer>(); !helper->IsPlaying()) helper->Play();
+    if (auto* helper = screen.Find(game::objects::kHelper)->Get<engine::ClipPlayer>(); !helper->IsPlaying())
+        helper->Play();
     auto* samurai = screen.Find(game::objects::kSamurai)->Get<engine::Skeleton>();
     if (samurai->CurrentAnimation() != "NormalAttack") samurai->SetAnimation(0, "NormalAttack", false);
 }

@@ -15,10 +15,7 @@ namespace {
 // Moves its object a little each frame, as an actor walking along does.
 class Walker : public engine::Behaviour {
 public:
-    void Update() override
-    {
-        Object().rect.anchoredPosition.x += GetInput().PrimaryPointerDown() ? 0.0f : 0.01f;
-    }
+    void Update() override { Object().rect.anchoredPosition.x += GetInput().PrimaryPointerDown() ? 0.0f : 0.01f; }
 };
 
 // Starts the screen's 20 sequences, each nudging one panel on its own beat.

@@ -56,7 +56,8 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (const auto fps = run.counters.find("fps"); fps != run.counters.end() && run.run_type == Run::RT_Iteration)
+            if (const auto fps = run.counters.find("fps");
+                fps != run.counters.end() && run.run_type == Run::RT_Iteration)
                 figures.push_back({run.benchmark_name(), fps->second.value});
     }
     void Finalize() override

@@ -112,8 +112,8 @@ int main(int argc, char** argv)
     const Figures g = Summarise(gameTimes), b = Summarise(bareTimes);
     std::printf("bare SDL window: median %.1f ms, best %.1f ms over %d starts\n", b.median, b.best, kRuns);
     std::printf("ropeguard, very first start (fresh data folder): %.1f ms\n", firstStart);
-    std::printf("ropeguard: median %.1f ms, best %.1f ms over %d starts (%.1f ms more than the bare window)\n", g.median,
-                g.best, kRuns, g.median - b.median);
+    std::printf("ropeguard: median %.1f ms, best %.1f ms over %d starts (%.1f ms more than the bare window)\n",
+                g.median, g.best, kRuns, g.median - b.median);
     std::printf("process start to the first presented frame of the first screen: %.1f ms (goal: under %.0f ms) %s\n",
                 g.median, kGoalMs, g.median < kGoalMs ? "met" : "MISSED");
     return g.median < kGoalMs ? 0 : 1;

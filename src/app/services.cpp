@@ -19,8 +19,7 @@ platform::LocalGamesServiceConfig GamesConfig(const Options& options, const std:
 }  // namespace
 
 GameServices::GameServices(const Options& options, const std::filesystem::path& dataDir)
-    : games(GamesConfig(options, dataDir)),
-      ads([this] { return wired && game::SoundOn(wired->GetSettings()); })
+    : games(GamesConfig(options, dataDir)), ads([this] { return wired && game::SoundOn(wired->GetSettings()); })
 {
     if (options.bestScoreUrl) bestScore.BaseUrl = *options.bestScoreUrl;
 }

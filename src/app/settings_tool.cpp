@@ -48,7 +48,8 @@ int RunSettingsTool(const std::filesystem::path& dataDir, const std::vector<std:
 
     if (verb == "list" && words == 0) {
         for (const auto& entry : settings.All())
-            std::cout << entry.key << '=' << (entry.isInt ? std::to_string(entry.intValue) : Quoted(entry.stringValue)) << '\n';
+            std::cout << entry.key << '=' << (entry.isInt ? std::to_string(entry.intValue) : Quoted(entry.stringValue))
+                      << '\n';
         return 0;
     }
     if (verb == "get" && words == 1) {

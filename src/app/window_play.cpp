@@ -56,8 +56,10 @@ void HandleEvent(const SDL_Event& event, engine::Engine& engine, engine::sdl::Ga
 
 void SaveScreenshot(SDL_Renderer& renderer, const std::filesystem::path& file, engine::Log& log)
 {
-    if (const auto pixels = engine::sdl::ReadOutput(renderer)) engine::sdl::SavePng(*pixels, file, log);
-    else log.Line("Screenshot not written: " + file.string() + " (" + SDL_GetError() + ")");
+    if (const auto pixels = engine::sdl::ReadOutput(renderer))
+        engine::sdl::SavePng(*pixels, file, log);
+    else
+        log.Line("Screenshot not written: " + file.string() + " (" + SDL_GetError() + ")");
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ struct PaceBand {
 };
 // The first matching band wins; scores 4 to 9 keep the value they had (2.25 from the start).
 constexpr PaceBand kPace[] = {
-    {3, 2.25f},  {12, 1.5f},  {16, 1.3f},  {22, 1.15f},  {26, 0.95f}, {30, 0.8f},  {33, 0.85f},  {40, 0.6f},
-    {48, 0.45f}, {58, 0.3f},  {70, 0.225f}, {80, 0.15f}, {110, 0.1f}, {135, 0.08f}, {165, 0.05f},
+    {3, 2.25f},  {12, 1.5f}, {16, 1.3f},   {22, 1.15f}, {26, 0.95f}, {30, 0.8f},   {33, 0.85f},  {40, 0.6f},
+    {48, 0.45f}, {58, 0.3f}, {70, 0.225f}, {80, 0.15f}, {110, 0.1f}, {135, 0.08f}, {165, 0.05f},
 };
 
 struct WaveStep {
@@ -87,9 +87,12 @@ engine::Sequence GameScript::SendNinja()
         // At most one wave change per spawn; a threshold of 0 turns its row off.
         const WaveStep* step = nullptr;
         static constexpr WaveStep kTwo{2, 9}, kThree{3, 6}, kFour{4, 4};
-        if (waveTwoScore != 0 && Score >= waveTwoScore && currentWave == 1) step = &kTwo;
-        else if (waveThreeScore != 0 && Score >= waveThreeScore && currentWave == 2) step = &kThree;
-        else if (waveFourScore != 0 && Score >= waveFourScore && currentWave == 3) step = &kFour;
+        if (waveTwoScore != 0 && Score >= waveTwoScore && currentWave == 1)
+            step = &kTwo;
+        else if (waveThreeScore != 0 && Score >= waveThreeScore && currentWave == 2)
+            step = &kThree;
+        else if (waveFourScore != 0 && Score >= waveFourScore && currentWave == 3)
+            step = &kFour;
         if (step) {
             currentWave = step->wave;
             wavePaletteAnimation->Play(objects::kWaveSlideOut);
@@ -137,7 +140,8 @@ engine::Sequence GameScript::ShowRandomHalper()
         if (!CheckIfEnemiesAreVisible()) kinds.erase(kinds.begin() + 1);
         const int kind = kinds[static_cast<std::size_t>(random.Range(1, static_cast<int>(kinds.size()) + 1) - 1)];
         static constexpr std::array<const char*, 3> kImages{"plusFive", "killAll", "plusHealth"};
-        helper->Child(2)->Get<engine::Image>()->sprite = GetResources().LoadImage(kImages[static_cast<std::size_t>(kind - 1)]);
+        helper->Child(2)->Get<engine::Image>()->sprite =
+            GetResources().LoadImage(kImages[static_cast<std::size_t>(kind - 1)]);
         helper->Get<HelperScript>()->HelperType = kind;
         helperRect->rect.anchoredPosition.x = random.Range(1, 3) == 1 ? 660.0f : -660.0f;
         helper->Get<engine::ClipPlayer>()->Play();

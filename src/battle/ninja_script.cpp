@@ -190,7 +190,8 @@ void NinjaScript::HowToPlayMoveNinja()
 void NinjaScript::RepositionTutorialBackground()
 {
     // Only the lesson screens carry the second backdrop; the clip that calls this may play elsewhere.
-    if (engine::GameObject* background = Find(objects::kHowToPlayBackground2)) background->rect.anchoredPosition = {0, 0};
+    if (engine::GameObject* background = Find(objects::kHowToPlayBackground2))
+        background->rect.anchoredPosition = {0, 0};
 }
 
 }  // namespace game

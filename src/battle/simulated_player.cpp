@@ -78,7 +78,8 @@ void SimulatedPlayer::BeforeFrame(engine::Engine& engine)
             target = point;
         }
     }
-    if (!target && !ninjaWaits && helperHitBox && helperRise && helperRise->IsPlaying()) target = InReach(*helperHitBox);
+    if (!target && !ninjaWaits && helperHitBox && helperRise && helperRise->IsPlaying())
+        target = InReach(*helperHitBox);
     if (!target) return;
     engine::TouchCanvasPoint(engine, *target, true, true);
     lastTap = now;

@@ -86,7 +86,9 @@ public:
         explicit Entry(BehaviourType& type) : type(type) {}
         Entry& Op(const std::string& name, void (T::*operation)())
         {
-            type.operations[name] = [operation](Behaviour& b, const std::string&) { (static_cast<T&>(b).*operation)(); };
+            type.operations[name] = [operation](Behaviour& b, const std::string&) {
+                (static_cast<T&>(b).*operation)();
+            };
             return *this;
         }
         Entry& Op(const std::string& name, void (T::*operation)(int))

@@ -23,11 +23,16 @@ struct PropertyName {
     int width;
 };
 constexpr PropertyName kProperties[] = {
-    {"position", ClipData::Property::Position, 2}, {"x", ClipData::Property::X, 1},
-    {"y", ClipData::Property::Y, 1},               {"rotation", ClipData::Property::Rotation, 1},
-    {"scale", ClipData::Property::Scale, 2},       {"color", ClipData::Property::Color, 4},
-    {"alpha", ClipData::Property::Alpha, 1},       {"active", ClipData::Property::Active, 1},
-    {"imageEnabled", ClipData::Property::ImageEnabled, 1}, {"textEnabled", ClipData::Property::TextEnabled, 1},
+    {"position", ClipData::Property::Position, 2},
+    {"x", ClipData::Property::X, 1},
+    {"y", ClipData::Property::Y, 1},
+    {"rotation", ClipData::Property::Rotation, 1},
+    {"scale", ClipData::Property::Scale, 2},
+    {"color", ClipData::Property::Color, 4},
+    {"alpha", ClipData::Property::Alpha, 1},
+    {"active", ClipData::Property::Active, 1},
+    {"imageEnabled", ClipData::Property::ImageEnabled, 1},
+    {"textEnabled", ClipData::Property::TextEnabled, 1},
 };
 
 bool IsStep(ClipData::Property p)
@@ -60,8 +65,8 @@ std::array<float, 4> Sample(const ClipData::Track& track, double at)
     const auto& keys = track.keys;
     if (at <= keys.front().time) return keys.front().value;
     if (at >= keys.back().time) return keys.back().value;
-    const auto next = std::upper_bound(keys.begin(), keys.end(), at,
-                                       [](double t, const ClipData::Key& k) { return t < k.time; });
+    const auto next =
+        std::upper_bound(keys.begin(), keys.end(), at, [](double t, const ClipData::Key& k) { return t < k.time; });
     const auto& b = *next;
     const auto& a = *(next - 1);
     if (IsStep(track.property)) return a.value;
@@ -97,7 +102,8 @@ std::shared_ptr<const ClipData> ParseClip(const std::string& text, std::string& 
             track.property = known->property;
             for (const auto& k : t.at("keys")) {
                 if (!k.is_array() || static_cast<int>(k.size()) != known->width + 1) {
-                    error = "a key of \"" + property + "\" needs a time and " + std::to_string(known->width) + " values";
+                    error =
+                        "a key of \"" + property + "\" needs a time and " + std::to_string(known->width) + " values";
                     return nullptr;
                 }
                 ClipData::Key key;
@@ -115,8 +121,8 @@ std::shared_ptr<const ClipData> ParseClip(const std::string& text, std::string& 
             clip->tracks.push_back(std::move(track));
         }
         for (const auto& e : json.value("events", nlohmann::json::array())) {
-            clip->events.push_back({e.at("time").get<double>(), e.at("operation").get<std::string>(),
-                                    e.value("argument", "")});
+            clip->events.push_back(
+                {e.at("time").get<double>(), e.at("operation").get<std::string>(), e.value("argument", "")});
             clip->length = std::max(clip->length, clip->events.back().time);
         }
         std::stable_sort(clip->events.begin(), clip->events.end(),
@@ -203,9 +209,9 @@ void ClipPlayer::Advance(double seconds)
     // that 30 steps of 1/60 reach an event at 0.5; false when an event changed the clip.
     auto fire = [&](double upper) {
         for (const auto& event : clip->events) {
-            const bool inside = (includeLower ? event.time + kTimeTolerance >= lower
-                                              : event.time > lower + kTimeTolerance) &&
-                                event.time <= upper + kTimeTolerance;
+            const bool inside =
+                (includeLower ? event.time + kTimeTolerance >= lower : event.time > lower + kTimeTolerance) &&
+                event.time <= upper + kTimeTolerance;
             if (!inside) continue;
             InvokeOperation(Object(), event.operation, event.argument);
             if (generation != playing) return false;

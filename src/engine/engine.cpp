@@ -11,10 +11,13 @@
 namespace engine {
 
 Engine::Engine(const EngineConfig& config, Host& host, const BehaviourRegistry& behaviours)
-    : config(config), host(host), behaviours(behaviours), data(config.dataFolder),
-      log(config.dataFolder.empty() ? std::filesystem::path() : config.dataFolder / "log.txt", config.echoLog),
-      settings(std::make_unique<Settings>(config.dataFolder / "settings.db", log)),
-      resources(config.assets, log)
+    : config(config)
+    , host(host)
+    , behaviours(behaviours)
+    , data(config.dataFolder)
+    , log(config.dataFolder.empty() ? std::filesystem::path() : config.dataFolder / "log.txt", config.echoLog)
+    , settings(std::make_unique<Settings>(config.dataFolder / "settings.db", log))
+    , resources(config.assets, log)
 {
 }
 

@@ -9,7 +9,8 @@ namespace {
 
 bool IsTouch(InputEvent::Kind kind)
 {
-    return kind == InputEvent::Kind::TouchDown || kind == InputEvent::Kind::TouchMove || kind == InputEvent::Kind::TouchUp;
+    return kind == InputEvent::Kind::TouchDown || kind == InputEvent::Kind::TouchMove ||
+           kind == InputEvent::Kind::TouchUp;
 }
 
 }  // namespace
@@ -19,9 +20,8 @@ void Input::Push(InputEvent event) { queue.push_back(std::move(event)); }
 void Input::BeginFrame()
 {
     // Touches that ended last frame leave; the others stand still unless an event moves them.
-    std::erase_if(touches, [](const Touch& t) {
-        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-    });
+    std::erase_if(touches,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (auto& t : touches) t.phase = TouchPhase::Stationary;
     for (auto& ended : pendingEnds) {
         for (auto& t : touches)
@@ -44,12 +44,13 @@ void Input::BeginFrame()
     std::set<int> waitingFingers;
     bool mouseWaits = false;
     for (auto& e : queue) {
-        auto touch = std::find_if(touches.begin(), touches.end(),
-                                  [&](const Touch& t) { return t.fingerId == e.fingerId; });
+        auto touch =
+            std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
         if (IsTouch(e.kind)) {
-            const bool ending =
-                (touch != touches.end() && (touch->phase == TouchPhase::Ended || touch->phase == TouchPhase::Canceled)) ||
-                std::any_of(pendingEnds.begin(), pendingEnds.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
+            const bool ending = (touch != touches.end() &&
+                                 (touch->phase == TouchPhase::Ended || touch->phase == TouchPhase::Canceled)) ||
+                                std::any_of(pendingEnds.begin(), pendingEnds.end(),
+                                            [&](const Touch& t) { return t.fingerId == e.fingerId; });
             if (waitingFingers.contains(e.fingerId) || (e.kind == InputEvent::Kind::TouchDown && ending)) {
                 waitingFingers.insert(e.fingerId);
                 later.push_back(std::move(e));
@@ -84,9 +85,7 @@ void Input::BeginFrame()
             if (!mouseHeld) mouseWentDown = true;
             mouseHeld = true;
             break;
-        case InputEvent::Kind::MouseMove:
-            mousePosition = e.position;
-            break;
+        case InputEvent::Kind::MouseMove: mousePosition = e.position; break;
         case InputEvent::Kind::MouseUp:
             mousePosition = e.position;
             if (mouseWentDown)
@@ -96,9 +95,7 @@ void Input::BeginFrame()
                 mouseWentUp = true;
             }
             break;
-        case InputEvent::Kind::KeyDown:
-            keysDown.insert(e.key);
-            break;
+        case InputEvent::Kind::KeyDown: keysDown.insert(e.key); break;
         }
     }
     queue = std::move(later);

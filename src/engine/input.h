@@ -22,9 +22,9 @@ struct Touch {
 /// One platform event, as a backend or an input script reports it.
 struct InputEvent {
     enum class Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseMove, MouseUp, KeyDown } kind;
-    int fingerId = 0;       // touches
-    Vec2 position;          // touches and mouse, screen pixels
-    std::string key;        // KeyDown: "Escape", "Space", "F11", ...
+    int fingerId = 0;  // touches
+    Vec2 position;     // touches and mouse, screen pixels
+    std::string key;   // KeyDown: "Escape", "Space", "F11", ...
 };
 
 class Input {
@@ -50,7 +50,11 @@ public:
     /// The primary pointer's position when it was released in this frame.
     std::optional<Vec2> PrimaryPointerUp() const;
 
-    void SetScreenSize(int width, int height) { screenWidth = width; screenHeight = height; }
+    void SetScreenSize(int width, int height)
+    {
+        screenWidth = width;
+        screenHeight = height;
+    }
     int ScreenWidth() const { return screenWidth; }
     int ScreenHeight() const { return screenHeight; }
 

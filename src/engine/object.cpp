@@ -49,8 +49,10 @@ Rect OwnRect(const RectTransform& rect, const Rect& parent)
 /// Own space to the parent's space, given the parent's rect.
 Affine ToParent(const RectTransform& rect, const Rect& parent)
 {
-    const Vec2 areaMin{Lerp(parent.min.x, parent.max.x, rect.anchorMin.x), Lerp(parent.min.y, parent.max.y, rect.anchorMin.y)};
-    const Vec2 areaMax{Lerp(parent.min.x, parent.max.x, rect.anchorMax.x), Lerp(parent.min.y, parent.max.y, rect.anchorMax.y)};
+    const Vec2 areaMin{Lerp(parent.min.x, parent.max.x, rect.anchorMin.x),
+                       Lerp(parent.min.y, parent.max.y, rect.anchorMin.y)};
+    const Vec2 areaMax{Lerp(parent.min.x, parent.max.x, rect.anchorMax.x),
+                       Lerp(parent.min.y, parent.max.y, rect.anchorMax.y)};
     const Vec2 anchorPoint{Lerp(areaMin.x, areaMax.x, rect.pivot.x), Lerp(areaMin.y, areaMax.y, rect.pivot.y)};
     const bool mirrored = std::abs(rect.rotationY) > 90.0f && std::abs(rect.rotationY) < 270.0f;
     Affine local = Affine::Scale({mirrored ? -rect.scale.x : rect.scale.x, rect.scale.y});
@@ -69,10 +71,7 @@ void GameObject::Layout(Affine& matrix, Rect& own) const
     matrix = parentMatrix * ToParent(rect, parentRect);
 }
 
-Rect GameObject::LocalRect() const
-{
-    return OwnRect(rect, parent ? parent->LocalRect() : kCanvasRect);
-}
+Rect GameObject::LocalRect() const { return OwnRect(rect, parent ? parent->LocalRect() : kCanvasRect); }
 
 Affine GameObject::CanvasMatrix() const
 {

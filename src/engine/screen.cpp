@@ -19,10 +19,7 @@ bool AcceptsRaycasts(const GameObject& object)
     return false;
 }
 
-bool IsDrawn(const GameObject& object)
-{
-    return object.Get<Image>() || object.Get<Text>() || object.Get<Skeleton>();
-}
+bool IsDrawn(const GameObject& object) { return object.Get<Image>() || object.Get<Text>() || object.Get<Skeleton>(); }
 
 bool TakesClicks(const GameObject& object)
 {
@@ -39,8 +36,10 @@ void ReportFailure(void* context, const char* what)
 }  // namespace
 
 Screen::Screen(std::string name, Engine& engine, std::uint64_t seed)
-    : name(std::move(name)), engine(engine), seedSource(seed),
-      sequences(engine.GetTime().gameTime, engine.GetTime().realTime)
+    : name(std::move(name))
+    , engine(engine)
+    , seedSource(seed)
+    , sequences(engine.GetTime().gameTime, engine.GetTime().realTime)
 {
     sequences.SetFailureHandler(&ReportFailure, this);
 }
@@ -148,7 +147,8 @@ void Screen::Update()
 void Screen::Animate(double gameSeconds)
 {
     for (ClipPlayer* player : clipPlayers)
-        if (player->enabled && player->IsPlaying() && player->Object().ActiveInHierarchy()) player->Advance(gameSeconds);
+        if (player->enabled && player->IsPlaying() && player->Object().ActiveInHierarchy())
+            player->Advance(gameSeconds);
     for (Skeleton* skeleton : skeletons)
         if (skeleton->enabled && skeleton->Object().ActiveInHierarchy()) skeleton->Advance(gameSeconds);
 }

@@ -28,7 +28,8 @@ Color ReadColor(const json& j, Color fallback = {})
 {
     const auto it = j.find("color");
     if (it == j.end() || !it->is_array() || it->size() < 3) return fallback;
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), it->size() > 3 ? (*it)[3].get<float>() : 1.0f};
+    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
+            it->size() > 3 ? (*it)[3].get<float>() : 1.0f};
 }
 
 const char* const kBuiltIn[] = {"Image", "Text", "Button", "AudioSource", "ClipPlayer", "Skeleton"};
@@ -140,7 +141,8 @@ bool ScreenLoader::Check(const json& object, const std::string& file)
                 return false;
             }
             if (c.contains("skin") && !data->FindSkin(c["skin"].get<std::string>())) {
-                Fail(file, "object " + name + ": skeleton " + skeleton + " has no skin " + c["skin"].get<std::string>());
+                Fail(file,
+                     "object " + name + ": skeleton " + skeleton + " has no skin " + c["skin"].get<std::string>());
                 return false;
             }
             if (c.contains("animation") && !data->FindAnimation(c["animation"].get<std::string>())) {
@@ -194,7 +196,7 @@ std::unique_ptr<GameObject> ScreenLoader::MakeObject(const json& j, Screen& scre
             if (c.contains("image")) image->sprite = resources.LoadImage(c["image"].get<std::string>());
             image->color = ReadColor(c);
             const std::string shape = c.value("shape", "rect");
-            image->shape = shape == "rounded" ? Image::Shape::Rounded
+            image->shape = shape == "rounded"   ? Image::Shape::Rounded
                            : shape == "ellipse" ? Image::Shape::Ellipse
                                                 : Image::Shape::Rectangle;
             image->cornerRadius = c.value("radius", 16.0f);
@@ -206,7 +208,9 @@ std::unique_ptr<GameObject> ScreenLoader::MakeObject(const json& j, Screen& scre
             text->fontSize = c.value("fontSize", 48.0f);
             text->color = ReadColor(c);
             const std::string align = c.value("align", "center");
-            text->align = align == "left" ? Text::Align::Left : align == "right" ? Text::Align::Right : Text::Align::Center;
+            text->align = align == "left"    ? Text::Align::Left
+                          : align == "right" ? Text::Align::Right
+                                             : Text::Align::Center;
             text->font = c.value("font", "");
             text->raycastTarget = c.value("raycastTarget", false);
             added = &object->Add(std::move(text));
@@ -234,7 +238,8 @@ std::unique_ptr<GameObject> ScreenLoader::MakeObject(const json& j, Screen& scre
             auto skeleton = std::make_unique<Skeleton>();
             skeleton->SetData(resources.Skeleton(c.value("skeleton", "")));
             if (c.contains("skin")) skeleton->SetSkin(c["skin"].get<std::string>());
-            if (c.contains("animation")) skeleton->SetAnimation(0, c["animation"].get<std::string>(), c.value("loop", true));
+            if (c.contains("animation"))
+                skeleton->SetAnimation(0, c["animation"].get<std::string>(), c.value("loop", true));
             skeleton->timeScale = c.value("timeScale", 1.0f);
             added = &object->Add(std::move(skeleton));
         } else {

@@ -118,8 +118,9 @@ void Settings::Open(const std::filesystem::path& file)
     Exec("SELECT count(*) FROM settings");
     statements = std::make_unique<Statements>();
     statements->get = Statement(Prepare("SELECT value FROM settings WHERE key = ?1"));
-    statements->set = Statement(Prepare("INSERT INTO settings(key, value) VALUES(?1, ?2) "
-                                        "ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
+    statements->set =
+        Statement(Prepare("INSERT INTO settings(key, value) VALUES(?1, ?2) "
+                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
     statements->remove = Statement(Prepare("DELETE FROM settings WHERE key = ?1"));
     statements->all = Statement(Prepare("SELECT key, value FROM settings ORDER BY key"));
     LoadValues();

@@ -17,8 +17,8 @@ float SampleKeys(const std::vector<SkeletonData::Key>& keys, float t, bool secon
     auto value = [second](const SkeletonData::Key& k) { return second ? k.b : k.a; };
     if (t <= keys.front().time) return value(keys.front());
     if (t >= keys.back().time) return value(keys.back());
-    const auto next = std::upper_bound(keys.begin(), keys.end(), t,
-                                       [](float x, const SkeletonData::Key& k) { return x < k.time; });
+    const auto next =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float x, const SkeletonData::Key& k) { return x < k.time; });
     const auto& a = *(next - 1);
     const auto& b = *next;
     return Lerp(value(a), value(b), (t - a.time) / (b.time - a.time));
@@ -64,10 +64,7 @@ bool Skeleton::SetAnimation(int trackIndex, const std::string& name, bool loop)
     return true;
 }
 
-void Skeleton::ClearTracks()
-{
-    track.reset();
-}
+void Skeleton::ClearTracks() { track.reset(); }
 
 const std::string& Skeleton::CurrentAnimation() const { return track ? track->animation->name : kNone; }
 
@@ -132,8 +129,10 @@ std::vector<Skeleton::Quad> Skeleton::Pose() const
                 if (key.time <= t) attachment[timeline.slot] = key.name;
             const auto& colors = timeline.colors;
             if (!colors.empty()) {
-                if (t <= colors.front().first) slotColor[timeline.slot] = colors.front().second;
-                else if (t >= colors.back().first) slotColor[timeline.slot] = colors.back().second;
+                if (t <= colors.front().first)
+                    slotColor[timeline.slot] = colors.front().second;
+                else if (t >= colors.back().first)
+                    slotColor[timeline.slot] = colors.back().second;
                 else
                     for (std::size_t k = 1; k < colors.size(); ++k)
                         if (t < colors[k].first) {
@@ -146,7 +145,8 @@ std::vector<Skeleton::Quad> Skeleton::Pose() const
     }
     std::vector<Affine> world(bones.size());
     for (std::size_t i = 0; i < bones.size(); ++i) {
-        const Affine local = Affine::Translate({tx[i], ty[i]}) * Affine::RotateDegrees(rotation[i]) * Affine::Scale({sx[i], sy[i]});
+        const Affine local =
+            Affine::Translate({tx[i], ty[i]}) * Affine::RotateDegrees(rotation[i]) * Affine::Scale({sx[i], sy[i]});
         world[i] = bones[i].parent >= 0 ? world[static_cast<std::size_t>(bones[i].parent)] * local : local;
     }
     for (std::size_t i = 0; i < data->slots.size(); ++i) {
@@ -162,8 +162,8 @@ std::vector<Skeleton::Quad> Skeleton::Pose() const
                 }
         }
         if (!found) continue;
-        const Affine m = world[static_cast<std::size_t>(data->slots[i].bone)] * Affine::Translate({found->x, found->y}) *
-                         Affine::RotateDegrees(found->rotation);
+        const Affine m = world[static_cast<std::size_t>(data->slots[i].bone)] *
+                         Affine::Translate({found->x, found->y}) * Affine::RotateDegrees(found->rotation);
         const float hw = found->width / 2, hh = found->height / 2;
         const Color& a = found->color;
         const Color& s = slotColor[i];

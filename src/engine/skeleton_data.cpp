@@ -15,7 +15,8 @@ Color ReadColor(const json& j, const char* key)
     const auto it = j.find(key);
     if (it == j.end()) return {};
     const auto& c = *it;
-    return {c.at(0).get<float>(), c.at(1).get<float>(), c.at(2).get<float>(), c.size() > 3 ? c.at(3).get<float>() : 1.0f};
+    return {c.at(0).get<float>(), c.at(1).get<float>(), c.at(2).get<float>(),
+            c.size() > 3 ? c.at(3).get<float>() : 1.0f};
 }
 
 int IndexOf(const auto& list, const std::string& name)
@@ -129,9 +130,12 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                 for (const auto& [kindName, keys] : timelines.items()) {
                     SkeletonData::BoneTimeline timeline;
                     timeline.bone = bone;
-                    if (kindName == "rotate") timeline.kind = SkeletonData::BoneTimeline::Kind::Rotate;
-                    else if (kindName == "translate") timeline.kind = SkeletonData::BoneTimeline::Kind::Translate;
-                    else if (kindName == "scale") timeline.kind = SkeletonData::BoneTimeline::Kind::Scale;
+                    if (kindName == "rotate")
+                        timeline.kind = SkeletonData::BoneTimeline::Kind::Rotate;
+                    else if (kindName == "translate")
+                        timeline.kind = SkeletonData::BoneTimeline::Kind::Translate;
+                    else if (kindName == "scale")
+                        timeline.kind = SkeletonData::BoneTimeline::Kind::Scale;
                     else {
                         error = "animation \"" + name + "\" has an unknown timeline \"" + kindName + "\"";
                         return nullptr;
@@ -140,7 +144,10 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                     const bool uniform = timeline.kind == SkeletonData::BoneTimeline::Kind::Scale;
                     for (const auto& k : keys) {
                         const float a = k.at(1).get<float>();
-                        timeline.keys.push_back({k.at(0).get<float>(), a, k.size() > 2 ? k.at(2).get<float>() : uniform ? a : 0.0f});
+                        timeline.keys.push_back({k.at(0).get<float>(), a,
+                                                 k.size() > 2 ? k.at(2).get<float>()
+                                                 : uniform    ? a
+                                                              : 0.0f});
                     }
                     if (timeline.keys.empty()) continue;
                     std::stable_sort(timeline.keys.begin(), timeline.keys.end(),
@@ -164,8 +171,8 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                     animation.duration = std::max(animation.duration, key.time);
                 }
                 for (const auto& k : timelines.value("color", json::array())) {
-                    timeline.colors.push_back({k.at(0).get<float>(),
-                                               Color{k.at(1).get<float>(), k.at(2).get<float>(), k.at(3).get<float>(),
+                    timeline.colors.push_back(
+                        {k.at(0).get<float>(), Color{k.at(1).get<float>(), k.at(2).get<float>(), k.at(3).get<float>(),
                                                      k.at(4).get<float>()}});
                     animation.duration = std::max(animation.duration, timeline.colors.back().first);
                 }

@@ -18,7 +18,8 @@ void GameModeSelectionScript::Create()
     engine::Settings& settings = GetSettings();
     if (settings.HasKey(keys::kPlayerCoins))
         if (engine::GameObject* coins = Find("coins"))
-            if (auto* text = coins->Get<engine::Text>()) text->text = std::to_string(settings.GetInt(keys::kPlayerCoins));
+            if (auto* text = coins->Get<engine::Text>())
+                text->text = std::to_string(settings.GetInt(keys::kPlayerCoins));
     SwitchMusic(Find("Canvas"), settings);
 }
 

@@ -45,7 +45,8 @@ void MenuScript::Create()
     settings.SetString(keys::kCurrentLoggedInUser, kAnonymous);
     if (settings.HasKey(keys::kPlayerCoins))
         if (engine::GameObject* coins = Find("coins"))
-            if (auto* text = coins->Get<engine::Text>()) text->text = std::to_string(settings.GetInt(keys::kPlayerCoins));
+            if (auto* text = coins->Get<engine::Text>())
+                text->text = std::to_string(settings.GetInt(keys::kPlayerCoins));
 
     muteButton = Find("muteButton");
     unMuteButton = Find("unMuteButton");

@@ -70,14 +70,16 @@ void ScoreScreenScript::Create()
         settings.Transaction([&] {
             score = settings.GetInt(keys::kYourScore);
             earned = std::clamp<std::int64_t>(std::int64_t{score} * kCoinsPerPoint, 0, kMaxCoins);
-            const std::int64_t balance = std::clamp<std::int64_t>(settings.GetInt(keys::kPlayerCoins) + earned, 0, kMaxCoins);
+            const std::int64_t balance =
+                std::clamp<std::int64_t>(settings.GetInt(keys::kPlayerCoins) + earned, 0, kMaxCoins);
             settings.DeleteKey(keys::kYourScore);
             settings.SetInt(keys::kPlayerCoins, static_cast<std::int32_t>(balance));
         });
         Show(Find("score"), FillNumber(kScoreText, score));
         Show(Find("coins"), std::to_string(earned));
     }
-    if (settings.HasKey(keys::kPlayerCoins)) Show(Find("totalCoins"), std::to_string(settings.GetInt(keys::kPlayerCoins)));
+    if (settings.HasKey(keys::kPlayerCoins))
+        Show(Find("totalCoins"), std::to_string(settings.GetInt(keys::kPlayerCoins)));
 
     gameBestScore = TextOf(Find("gameBestScore"));
     auto* http = GetEngine().Service<platform::HttpClient>();

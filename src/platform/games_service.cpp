@@ -93,14 +93,16 @@ private:
             "SELECT count(*) FROM scores;";
         if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
         // A lower report keeps the player's best, and the time it was first reached.
-        return Prepare("INSERT INTO scores(leaderboard, player, score, achieved) VALUES(?1, ?2, ?3, ?4) "
-                       "ON CONFLICT(leaderboard, player) DO UPDATE SET "
-                       "achieved = CASE WHEN excluded.score > score THEN excluded.achieved ELSE achieved END, "
-                       "score = max(score, excluded.score)",
-                       record) &&
-               Prepare("SELECT player, score FROM scores WHERE leaderboard = ?1 "
-                       "ORDER BY score DESC, achieved ASC, player ASC LIMIT ?2",
-                       top);
+        return Prepare(
+                   "INSERT INTO scores(leaderboard, player, score, achieved) VALUES(?1, ?2, ?3, ?4) "
+                   "ON CONFLICT(leaderboard, player) DO UPDATE SET "
+                   "achieved = CASE WHEN excluded.score > score THEN excluded.achieved ELSE achieved END, "
+                   "score = max(score, excluded.score)",
+                   record) &&
+               Prepare(
+                   "SELECT player, score FROM scores WHERE leaderboard = ?1 "
+                   "ORDER BY score DESC, achieved ASC, player ASC LIMIT ?2",
+                   top);
     }
     bool Prepare(const char* sql, sqlite3_stmt*& statement)
     {
@@ -193,7 +195,8 @@ void LocalGamesService::Pump()
     for (PendingReport& report : dueReports) {
         const bool success = !report.player.empty() && !report.leaderboardId.empty() && database &&
                              database->Record(report.leaderboardId, report.player, report.score);
-        Say("score " + std::to_string(report.score) + " to " + report.leaderboardId + (success ? " recorded" : " refused"));
+        Say("score " + std::to_string(report.score) + " to " + report.leaderboardId +
+            (success ? " recorded" : " refused"));
         if (report.done) report.done(success);
     }
 }

@@ -140,7 +140,8 @@ bool HttpClient::Start(const char* method, const std::string& url, std::string u
 
 std::unique_ptr<HttpClient::Request> HttpClient::Take(void* easy)
 {
-    const auto it = std::find_if(requests.begin(), requests.end(), [&](const auto& r) { return r->easy.get() == easy; });
+    const auto it =
+        std::find_if(requests.begin(), requests.end(), [&](const auto& r) { return r->easy.get() == easy; });
     if (it == requests.end()) return nullptr;
     auto request = std::move(*it);
     requests.erase(it);
@@ -195,8 +196,8 @@ void HttpClient::Drain(std::chrono::milliseconds limit)
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         int ready = 0;
-        curl_multi_poll(static_cast<CURLM*>(multi.get()), nullptr, 0, static_cast<int>(std::min(left, kDrainPoll).count()),
-                        &ready);
+        curl_multi_poll(static_cast<CURLM*>(multi.get()), nullptr, 0,
+                        static_cast<int>(std::min(left, kDrainPoll).count()), &ready);
         Pump();
     }
 }

@@ -24,7 +24,8 @@ platform::LocalGamesServiceConfig GamesConfig(const rgtest::ScreenHarness& h)
 
 }  // namespace
 
-BattleTest::BattleTest(rgtest::HarnessOptions options) : h(std::move(options)), games(GamesConfig(h)), ads([this] { return game::SoundOn(h.Settings()); })
+BattleTest::BattleTest(rgtest::HarnessOptions options)
+    : h(std::move(options)), games(GamesConfig(h)), ads([this] { return game::SoundOn(h.Settings()); })
 {
     game::RegisterBehaviours(h.Registry());
     engine::Engine& engine = h.Engine();
@@ -91,7 +92,8 @@ engine::Vec2 BattleTest::CentreOf(const std::string& object) const
 int BattleTest::SoundsPlayed(const std::string& name)
 {
     const auto& history = h.Host().audio.History();
-    return static_cast<int>(std::count_if(history.begin(), history.end(), [&](const auto& p) { return p.name == name; }));
+    return static_cast<int>(
+        std::count_if(history.begin(), history.end(), [&](const auto& p) { return p.name == name; }));
 }
 
 }  // namespace battletest

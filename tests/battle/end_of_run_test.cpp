@@ -56,8 +56,8 @@ TEST_P(BestScore, OnlyAStrictlyGreaterTotalIsANewBest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Totals, BestScore,
-                         testing::Values(BestCase{-1, 0, 0, 0, true}, BestCase{7, 5, 2, 7, false}, BestCase{7, 6, 2, 8, true},
-                                         BestCase{30, 4, 0, 30, false}));
+                         testing::Values(BestCase{-1, 0, 0, 0, true}, BestCase{7, 5, 2, 7, false},
+                                         BestCase{7, 6, 2, 8, true}, BestCase{30, 4, 0, 30, false}));
 
 TEST_F(BattleTest, NotSignedInSkipsTheReportButKeepsTheBest)
 {

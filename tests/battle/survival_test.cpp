@@ -26,9 +26,10 @@ TEST_P(SurvivalPace, FollowsTheKillScore)
 
 INSTANTIATE_TEST_SUITE_P(Bands, SurvivalPace,
                          testing::Values(PaceCase{0, 2.25f}, PaceCase{3, 2.25f}, PaceCase{4, 2.25f}, PaceCase{9, 2.25f},
-                                         PaceCase{10, 1.5f}, PaceCase{13, 1.3f}, PaceCase{22, 1.15f}, PaceCase{26, 0.95f},
-                                         PaceCase{30, 0.8f}, PaceCase{31, 0.85f}, PaceCase{40, 0.6f}, PaceCase{48, 0.45f},
-                                         PaceCase{58, 0.3f}, PaceCase{70, 0.225f}, PaceCase{80, 0.15f}, PaceCase{81, 0.1f},
+                                         PaceCase{10, 1.5f}, PaceCase{13, 1.3f}, PaceCase{22, 1.15f},
+                                         PaceCase{26, 0.95f}, PaceCase{30, 0.8f}, PaceCase{31, 0.85f},
+                                         PaceCase{40, 0.6f}, PaceCase{48, 0.45f}, PaceCase{58, 0.3f},
+                                         PaceCase{70, 0.225f}, PaceCase{80, 0.15f}, PaceCase{81, 0.1f},
                                          PaceCase{135, 0.08f}, PaceCase{165, 0.05f}, PaceCase{166, 0.03f}));
 
 TEST_F(BattleTest, OpeningTimelineCountsDownThenSendsTheFirstNinjaAndPowerUp)

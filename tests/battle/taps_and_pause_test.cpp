@@ -36,8 +36,10 @@ TEST_P(OverlappingHitBoxes, ATapReachesOnlyTheFirstNinjaInOrderRlRrLrLl)
 }
 
 INSTANTIATE_TEST_SUITE_P(Order, OverlappingHitBoxes,
-                         testing::Values(OverlapCase{"NinjaRR", "NinjaRL", "NinjaRL"}, OverlapCase{"NinjaLR", "NinjaRR", "NinjaRR"},
-                                         OverlapCase{"NinjaLL", "NinjaLR", "NinjaLR"}, OverlapCase{"NinjaLL", "NinjaRL", "NinjaRL"}));
+                         testing::Values(OverlapCase{"NinjaRR", "NinjaRL", "NinjaRL"},
+                                         OverlapCase{"NinjaLR", "NinjaRR", "NinjaRR"},
+                                         OverlapCase{"NinjaLL", "NinjaLR", "NinjaLR"},
+                                         OverlapCase{"NinjaLL", "NinjaRL", "NinjaRL"}));
 
 TEST_F(BattleTest, ATapOnANinjaAndThePowerUpReachesBoth)
 {

@@ -37,7 +37,8 @@ Outcome Ropeguard(const std::vector<std::string>& args)
     close(pipeEnds[1]);
     Outcome outcome;
     char buffer[4096];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) outcome.out.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        outcome.out.append(buffer, static_cast<std::size_t>(n));
     close(pipeEnds[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -73,19 +74,16 @@ void PrintTo(const ExitCase& c, std::ostream* out)
 
 class HeadlessExits : public CommandLine, public testing::WithParamInterface<ExitCase> {};
 
-TEST_P(HeadlessExits, TellHowTheRunEnded)
-{
-    EXPECT_EQ(Headless(GetParam().args).exit, GetParam().exit);
-}
+TEST_P(HeadlessExits, TellHowTheRunEnded) { EXPECT_EQ(Headless(GetParam().args).exit, GetParam().exit); }
 
-INSTANTIATE_TEST_SUITE_P(Options, HeadlessExits, testing::Values(
-    ExitCase{{"--seconds", "1"}, 0},
-    ExitCase{{"--seconds", "0.5", "--until-screen", "NoSuchScreen"}, 3},
-    ExitCase{{"--screen", "Demo", "--until-screen", "Demo"}, 0},          // reached at once
-    ExitCase{{"--screen", "NoSuchScreen", "--seconds", "1"}, 1},           // nothing to run
-    ExitCase{{"--seconds", "soon"}, 2},
-    ExitCase{{"--seconds", "1", "--frobnicate"}, 2},
-    ExitCase{{"--seconds", "1", "--script", "/nonexistent/script.txt"}, 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Options, HeadlessExits,
+    testing::Values(ExitCase{{"--seconds", "1"}, 0},
+                    ExitCase{{"--seconds", "0.5", "--until-screen", "NoSuchScreen"}, 3},
+                    ExitCase{{"--screen", "Demo", "--until-screen", "Demo"}, 0},  // reached at once
+                    ExitCase{{"--screen", "NoSuchScreen", "--seconds", "1"}, 1},  // nothing to run
+                    ExitCase{{"--seconds", "soon"}, 2}, ExitCase{{"--seconds", "1", "--frobnicate"}, 2},
+                    ExitCase{{"--seconds", "1", "--script", "/nonexistent/script.txt"}, 2}));
 
 TEST_F(CommandLine, AMissingScreenIsNamedInTheLog)
 {
@@ -148,7 +146,7 @@ TEST(CommandLineRuns, TheSameSeedAndScriptGiveTheSameLogTwice)
     auto run = [&](const std::string& seed) {
         TempFolder data;
         const Outcome outcome = Ropeguard({"--headless", "--data-dir", data.Path().string(), "--seed", seed, "--script",
-                                     (scripts / "taps.txt").string(), "--seconds", "4", "--bot", "250"});
+                                           (scripts / "taps.txt").string(), "--seconds", "4", "--bot", "250"});
         EXPECT_EQ(outcome.exit, 0);
         return std::pair(std::hash<std::string>{}(outcome.out), FileHash(data / "log.txt"));
     };

@@ -1,7 +1,7 @@
 // input_test.cpp: touch phases, the primary pointer, the UI raycast and button clicks, all through
 // queued platform events and real frames.
-#include "engine/headless/input_script.h"
 #include "engine/input.h"
+#include "engine/headless/input_script.h"
 
 #include "engine_test.h"
 
@@ -56,8 +56,10 @@ protected:
         const Vec2 pixels = harness.Engine().CanvasToPixels(canvasPoint);
         using Kind = engine::InputEvent::Kind;
         const bool touch = GetParam() == Pointer::Touch;
-        In().Push({touch ? (down ? Kind::TouchDown : Kind::TouchUp) : (down ? Kind::MouseDown : Kind::MouseUp), 0,
-                   pixels, {}});
+        In().Push({touch ? (down ? Kind::TouchDown : Kind::TouchUp) : (down ? Kind::MouseDown : Kind::MouseUp),
+                   0,
+                   pixels,
+                   {}});
     }
     void Tap(Vec2 canvasPoint)
     {
@@ -108,14 +110,13 @@ TEST_P(Raycasts, FindTargetsTopmostFirst)
 }
 
 // Texts are no targets unless they say so; "Ghost" opts out and "Hidden" is inactive.
-INSTANTIATE_TEST_SUITE_P(Stage, Raycasts, testing::Values(
-    RaycastCase{{0, 0}, {"Inner", "Front", "Back"}},
-    RaycastCase{{150, 150}, {"Front", "Back"}},
-    RaycastCase{{-650, 20}, {"LeftLabel", "Left", "Back"}},
-    RaycastCase{{950, 0}, {"Edge", "Back"}},
-    RaycastCase{{-900, -500}, {"Back"}},
-    RaycastCase{{1100, 0}, {}},     // inside "Edge", outside the canvas
-    RaycastCase{{0, 541}, {}}));
+INSTANTIATE_TEST_SUITE_P(Stage, Raycasts,
+                         testing::Values(RaycastCase{{0, 0}, {"Inner", "Front", "Back"}},
+                                         RaycastCase{{150, 150}, {"Front", "Back"}},
+                                         RaycastCase{{-650, 20}, {"LeftLabel", "Left", "Back"}},
+                                         RaycastCase{{950, 0}, {"Edge", "Back"}}, RaycastCase{{-900, -500}, {"Back"}},
+                                         RaycastCase{{1100, 0}, {}},  // inside "Edge", outside the canvas
+                                         RaycastCase{{0, 541}, {}}));
 
 struct ClickCase {
     std::string name;
@@ -137,15 +138,15 @@ TEST_P(Clicks, NeedAPressAndAReleaseOnTheSameButton)
     EXPECT_EQ(Clicked(), GetParam().clicked);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stage, Clicks, testing::Values(
-    ClickCase{"SameButton", kLeft, kLeft + Vec2{50, 20}, {"Left"}},
-    ClickCase{"ThroughItsLabel", {-650, 0}, {-550, 0}, {"Left"}},
-    ClickCase{"ToAnotherButton", kLeft, kRight, {}},
-    ClickCase{"OntoAButton", {0, 0}, kLeft, {}},
-    ClickCase{"OffAButton", kLeft, {0, 0}, {}},
-    ClickCase{"EdgeInsideTheCanvas", {950, 0}, {950, 0}, {"Edge"}},
-    ClickCase{"EdgeOutsideTheCanvas", {1100, 0}, {1100, 0}, {}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Stage, Clicks,
+                         testing::Values(ClickCase{"SameButton", kLeft, kLeft + Vec2{50, 20}, {"Left"}},
+                                         ClickCase{"ThroughItsLabel", {-650, 0}, {-550, 0}, {"Left"}},
+                                         ClickCase{"ToAnotherButton", kLeft, kRight, {}},
+                                         ClickCase{"OntoAButton", {0, 0}, kLeft, {}},
+                                         ClickCase{"OffAButton", kLeft, {0, 0}, {}},
+                                         ClickCase{"EdgeInsideTheCanvas", {950, 0}, {950, 0}, {"Edge"}},
+                                         ClickCase{"EdgeOutsideTheCanvas", {1100, 0}, {1100, 0}, {}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(Inputs, TappingAnObjectWhoseCentreIsOffTheCanvasTouchesNothing)
 {

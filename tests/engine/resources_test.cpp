@@ -32,19 +32,17 @@ TEST_P(ResourcePaths, StayInsideAssets)
         EXPECT_EQ(resolved, std::nullopt) << *resolved;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ResourcePaths, testing::Values(
-    PathCase{"screens/Demo.json", "screens/Demo.json"},
-    PathCase{"screens\\shared\\DemoFigure.json", "screens/shared/DemoFigure.json"},
-    PathCase{"./clips//DemoSpin.json", "clips/DemoSpin.json"},
-    PathCase{"clips/../screens/Demo.json", "screens/Demo.json"},
-    PathCase{"..", std::nullopt},
-    PathCase{"../assets/screens/Demo.json", std::nullopt},
-    PathCase{"screens/../../secret.txt", std::nullopt},
-    PathCase{"screens\\..\\..\\secret.txt", std::nullopt},
-    PathCase{"/etc/passwd", std::nullopt},
-    PathCase{"\\etc\\passwd", std::nullopt},
-    PathCase{"//server/share", std::nullopt},
-    PathCase{"", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Table, ResourcePaths,
+                         testing::Values(PathCase{"screens/Demo.json", "screens/Demo.json"},
+                                         PathCase{"screens\\shared\\DemoFigure.json", "screens/shared/DemoFigure.json"},
+                                         PathCase{"./clips//DemoSpin.json", "clips/DemoSpin.json"},
+                                         PathCase{"clips/../screens/Demo.json", "screens/Demo.json"},
+                                         PathCase{"..", std::nullopt},
+                                         PathCase{"../assets/screens/Demo.json", std::nullopt},
+                                         PathCase{"screens/../../secret.txt", std::nullopt},
+                                         PathCase{"screens\\..\\..\\secret.txt", std::nullopt},
+                                         PathCase{"/etc/passwd", std::nullopt}, PathCase{"\\etc\\passwd", std::nullopt},
+                                         PathCase{"//server/share", std::nullopt}, PathCase{"", std::nullopt}));
 
 TEST(ResourceFiles, AFileBesideAssetsCannotBeRead)
 {

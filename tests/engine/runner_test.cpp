@@ -47,11 +47,12 @@ TEST_P(Runs, EndAfterTheirTimeOrOnTheirScreen)
     EXPECT_EQ(runner.Frames(), c.frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Runs, testing::Values(
-    RunCase{"Stage", std::nullopt, 2.0, engine::HeadlessRunner::kFinished, 120},
-    RunCase{"Loader", "Next", 5.0, engine::HeadlessRunner::kFinished, 1},
-    RunCase{"Stage", "Next", 1.0, engine::HeadlessRunner::kScreenNotReached, 60},
-    RunCase{"Stage", "Stage", std::nullopt, engine::HeadlessRunner::kFinished, 0}));
+INSTANTIATE_TEST_SUITE_P(Table, Runs,
+                         testing::Values(RunCase{"Stage", std::nullopt, 2.0, engine::HeadlessRunner::kFinished, 120},
+                                         RunCase{"Loader", "Next", 5.0, engine::HeadlessRunner::kFinished, 1},
+                                         RunCase{"Stage", "Next", 1.0, engine::HeadlessRunner::kScreenNotReached, 60},
+                                         RunCase{"Stage", "Stage", std::nullopt, engine::HeadlessRunner::kFinished,
+                                                 0}));
 
 using Scripts = EngineTest;
 
@@ -97,15 +98,15 @@ TEST_P(BadScripts, NameTheLineAtFault)
     EXPECT_EQ(error, GetParam().error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, BadScripts, testing::Values(
-    BadLine{"soon tap 1 2", "line 2: expected a time in seconds"},
-    BadLine{"1", "line 2: expected an event after the time"},
-    BadLine{"1 jump", "line 2: unknown event \"jump\""},
-    BadLine{"1 tap 10", "line 2: incomplete \"tap\" event"},
-    BadLine{"-1 tap 0 0", "line 2: incomplete \"tap\" event"},
-    BadLine{"1 tap-object", "line 2: incomplete \"tap-object\" event"},
-    BadLine{"1 press   # nothing to press", "line 2: incomplete \"press\" event"},
-    BadLine{"1 key", "line 2: incomplete \"key\" event"}));
+INSTANTIATE_TEST_SUITE_P(Lines, BadScripts,
+                         testing::Values(BadLine{"soon tap 1 2", "line 2: expected a time in seconds"},
+                                         BadLine{"1", "line 2: expected an event after the time"},
+                                         BadLine{"1 jump", "line 2: unknown event \"jump\""},
+                                         BadLine{"1 tap 10", "line 2: incomplete \"tap\" event"},
+                                         BadLine{"-1 tap 0 0", "line 2: incomplete \"tap\" event"},
+                                         BadLine{"1 tap-object", "line 2: incomplete \"tap-object\" event"},
+                                         BadLine{"1 press   # nothing to press", "line 2: incomplete \"press\" event"},
+                                         BadLine{"1 key", "line 2: incomplete \"key\" event"}));
 
 TEST(ScriptOrder, EventsPlayInTimeOrderAndTiesKeepTheirLines)
 {

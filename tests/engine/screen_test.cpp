@@ -49,9 +49,9 @@ TEST_F(Screens, LoadingWaitsForTheEndOfTheFrameThenEndsEverythingOfTheOldScreen)
     EXPECT_EQ(sequence->steps, (std::vector<long>{0, 1}));  // resumed in step 5 of that frame, never again
     EXPECT_TRUE(sequence->ended);
     EXPECT_EQ(harness.Find("First"), nullptr);
-    EXPECT_EQ(harness.LogSince(mark), (std::vector<std::string>{
-        "Probe First ended after 1 frames", "Probe Second ended after 1 frames",
-        "Screen loaded: Next", "Probe Marker created"}));
+    EXPECT_EQ(harness.LogSince(mark),
+              (std::vector<std::string>{"Probe First ended after 1 frames", "Probe Second ended after 1 frames",
+                                        "Screen loaded: Next", "Probe Marker created"}));
 
     harness.Step(3);
     EXPECT_EQ(sequence->steps.size(), 2u);
@@ -97,22 +97,23 @@ TEST_P(BadScreens, GiveOneLogLineAndTheCurrentScreenStays)
     EXPECT_EQ(sequence->steps, (std::vector<long>{0, 30}));  // the old screen runs on
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BadScreens, testing::Values(
-    BadScreen{"Missing", {"Screen not available: Missing"}},
-    BadScreen{"", {"Screen not available: "}},
-    BadScreen{"NotJson", {"screens/NotJson.json", "not a JSON object"}},
-    BadScreen{"NoObjects", {"screens/NoObjects.json", "\"objects\" list"}},
-    BadScreen{"NoName", {"screens/NoName.json", "no name"}},
-    BadScreen{"WrongKind", {"screens/WrongKind.json", "type must be number"}},
-    BadScreen{"UnknownBehaviour", {"screens/UnknownBehaviour.json", "unknown behaviour \"Nope\""}},
-    BadScreen{"BrokenClipUser", {"screens/BrokenClipUser.json", "clips/Broken.json", "unknown property \"size\""}},
-    BadScreen{"MissingClipUser", {"screens/MissingClipUser.json", "clips/Nowhere.json", "not found"}},
-    BadScreen{"BrokenSkeletonUser", {"screens/BrokenSkeletonUser.json", "skeletons/broken.json",
-                                     "bone \"arm\" comes before its parent"}},
-    BadScreen{"UnknownSkin", {"screens/UnknownSkin.json", "no skin gold"}},
-    BadScreen{"MissingInclude", {"screens/MissingInclude.json", "screens/parts/Nowhere.json", "not found"}},
-    BadScreen{"IncludeCycle", {"screens/parts/Cycle", "nest too deep"}},
-    BadScreen{"../../outside", {"Screen not available: ../../outside"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadScreens,
+    testing::Values(
+        BadScreen{"Missing", {"Screen not available: Missing"}}, BadScreen{"", {"Screen not available: "}},
+        BadScreen{"NotJson", {"screens/NotJson.json", "not a JSON object"}},
+        BadScreen{"NoObjects", {"screens/NoObjects.json", "\"objects\" list"}},
+        BadScreen{"NoName", {"screens/NoName.json", "no name"}},
+        BadScreen{"WrongKind", {"screens/WrongKind.json", "type must be number"}},
+        BadScreen{"UnknownBehaviour", {"screens/UnknownBehaviour.json", "unknown behaviour \"Nope\""}},
+        BadScreen{"BrokenClipUser", {"screens/BrokenClipUser.json", "clips/Broken.json", "unknown property \"size\""}},
+        BadScreen{"MissingClipUser", {"screens/MissingClipUser.json", "clips/Nowhere.json", "not found"}},
+        BadScreen{"BrokenSkeletonUser",
+                  {"screens/BrokenSkeletonUser.json", "skeletons/broken.json", "bone \"arm\" comes before its parent"}},
+        BadScreen{"UnknownSkin", {"screens/UnknownSkin.json", "no skin gold"}},
+        BadScreen{"MissingInclude", {"screens/MissingInclude.json", "screens/parts/Nowhere.json", "not found"}},
+        BadScreen{"IncludeCycle", {"screens/parts/Cycle", "nest too deep"}},
+        BadScreen{"../../outside", {"Screen not available: ../../outside"}}));
 
 TEST_F(Screens, BootingAScreenThatCannotLoadLeavesNoScreen)
 {

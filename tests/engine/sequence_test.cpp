@@ -49,11 +49,11 @@ TEST_P(WaitEnds, OnTheFirstFrameWhoseClockHasReachedIt)
     EXPECT_EQ(harness.Screen().RunningSequences(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(AtSixtyFramesASecond, WaitEnds, testing::Values(
-    WaitCase{4, false, 1, {0, 240}},               // 240 steps of 1/60 fall short of 4 by rounding
-    WaitCase{0.5, false, 4, {0, 30, 60, 90, 120}},
-    WaitCase{0.1, true, 3, {0, 6, 12, 18}},
-    WaitCase{0, false, 2, {0, 1, 2}}));            // a zero wait still yields to the next frame
+INSTANTIATE_TEST_SUITE_P(
+    AtSixtyFramesASecond, WaitEnds,
+    testing::Values(WaitCase{4, false, 1, {0, 240}},  // 240 steps of 1/60 fall short of 4 by rounding
+                    WaitCase{0.5, false, 4, {0, 30, 60, 90, 120}}, WaitCase{0.1, true, 3, {0, 6, 12, 18}},
+                    WaitCase{0, false, 2, {0, 1, 2}}));  // a zero wait still yields to the next frame
 
 TEST_F(Sequences, GameTimeWaitStandsStillAtTimeScaleZeroAndRealTimeWaitDoesNot)
 {

@@ -19,7 +19,10 @@ namespace {
 
 class SettingsStore : public testing::Test {
 protected:
-    SettingsStore() { log.AddSink([this](std::string_view line) { lines.emplace_back(line); }); }
+    SettingsStore()
+    {
+        log.AddSink([this](std::string_view line) { lines.emplace_back(line); });
+    }
 
     std::unique_ptr<engine::Settings> Open() { return std::make_unique<engine::Settings>(File(), log); }
     std::filesystem::path File() const { return folder / "settings.db"; }
@@ -104,7 +107,8 @@ TEST_F(SettingsStore, ATransactionThatThrowsWritesNothing)
         store->Transaction([&] { store->SetString("Warrior", "Bought"); });  // joins the outer one
         store->DeleteKey("Coins");
         throw std::runtime_error("payment declined");
-    }), std::runtime_error);
+    }),
+                 std::runtime_error);
     EXPECT_EQ(store->GetInt("Coins"), 100);
     EXPECT_EQ(store->GetString("Warrior"), "None");
 
@@ -149,10 +153,10 @@ TEST_P(UnreadableStore, IsSetAsideAndAFreshOneStarted)
     EXPECT_EQ(lines.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, UnreadableStore, testing::Values(
-    std::string("this is not a database\n"),
-    std::string("SQLite format 3\0\x10\0\x01\x01garbage after a valid header", 48),
-    std::string(4096, '\xff')));
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableStore,
+                         testing::Values(std::string("this is not a database\n"),
+                                         std::string("SQLite format 3\0\x10\0\x01\x01garbage after a valid header", 48),
+                                         std::string(4096, '\xff')));
 
 TEST_F(SettingsStore, WithNowhereToKeepThemTheGamePlaysOnWithSettingsForThisRun)
 {

@@ -26,7 +26,8 @@ TEST(MainMenu, FirstLaunchWritesExactlyTheFourFirstRunKeys)
     ASSERT_TRUE(game.Screens().Boot("MainMenu"));
     game.Screens().StepFor(2);
 
-    EXPECT_EQ(game.Keys(), (std::vector<std::string>{"CurrentAttack", "CurrentLoggedInUser", "CurrentSkin", "PlaySounds"}));
+    EXPECT_EQ(game.Keys(),
+              (std::vector<std::string>{"CurrentAttack", "CurrentLoggedInUser", "CurrentSkin", "PlaySounds"}));
     EXPECT_EQ(game.Settings().GetString("CurrentSkin"), "NormalSamurai");
     EXPECT_EQ(game.Settings().GetString("CurrentAttack"), "NormalAttack");
     EXPECT_EQ(game.Settings().GetString("CurrentLoggedInUser"), "Anonymous");
@@ -59,13 +60,14 @@ TEST_P(WarriorRepair, KeepsACatalogWarriorAndReplacesAnythingElse)
     // The stored skin is logged as it was read.
     EXPECT_FALSE(game.Screens().LogLinesWith(GetParam().storedSkin).empty());
 }
-INSTANTIATE_TEST_SUITE_P(Skins, WarriorRepair, testing::Values(
-    WarriorCase{"RedArmoredSamurai", "ArmoredAttack", "RedArmoredSamurai", "ArmoredAttack"},
-    WarriorCase{"BlackArmoredSamurai", "ArmoredAttack", "BlackArmoredSamurai", "ArmoredAttack"},
-    WarriorCase{"TheWhiteSamurai", "NormalAttack", "TheWhiteSamurai", "NormalAttack"},
-    WarriorCase{"normalsamurai", "ArmoredAttack", "NormalSamurai", "NormalAttack"},
-    WarriorCase{"BlueArmoredSamurai ", "ArmoredAttack", "NormalSamurai", "NormalAttack"},
-    WarriorCase{"", "ArmoredAttack", "NormalSamurai", "NormalAttack"}));
+INSTANTIATE_TEST_SUITE_P(
+    Skins, WarriorRepair,
+    testing::Values(WarriorCase{"RedArmoredSamurai", "ArmoredAttack", "RedArmoredSamurai", "ArmoredAttack"},
+                    WarriorCase{"BlackArmoredSamurai", "ArmoredAttack", "BlackArmoredSamurai", "ArmoredAttack"},
+                    WarriorCase{"TheWhiteSamurai", "NormalAttack", "TheWhiteSamurai", "NormalAttack"},
+                    WarriorCase{"normalsamurai", "ArmoredAttack", "NormalSamurai", "NormalAttack"},
+                    WarriorCase{"BlueArmoredSamurai ", "ArmoredAttack", "NormalSamurai", "NormalAttack"},
+                    WarriorCase{"", "ArmoredAttack", "NormalSamurai", "NormalAttack"}));
 
 struct StoredSound {
     std::int32_t playSounds;

@@ -161,7 +161,10 @@ struct SharedCase {
     bool putSent;
 };
 
-void PrintTo(const SharedCase& c, std::ostream* out) { *out << "personal " << c.personalBest << " shared " << c.sharedBest; }
+void PrintTo(const SharedCase& c, std::ostream* out)
+{
+    *out << "personal " << c.personalBest << " shared " << c.sharedBest;
+}
 
 class ScoreScreenShared : public ScoreScreen, public testing::WithParamInterface<SharedCase> {};
 

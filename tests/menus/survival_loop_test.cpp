@@ -145,8 +145,8 @@ TEST_F(SurvivalLoop, FromLaunchThroughTheLessonAndARunBackToTheMainMenu)
     ASSERT_TRUE(Press("Home"));
     ASSERT_EQ(ScreenName(), "MainMenu");
     EXPECT_EQ(screens.Get<engine::Text>("coins")->text, std::to_string(best * 10));
-    EXPECT_EQ(Keys(), (std::set<std::string>{"BestScore", "CurrentAttack", "CurrentLoggedInUser", "CurrentSkin", "GameMode",
-                                             "PlaySounds", "PlayerCoins", "ShowHowToPlay"}));
+    EXPECT_EQ(Keys(), (std::set<std::string>{"BestScore", "CurrentAttack", "CurrentLoggedInUser", "CurrentSkin",
+                                             "GameMode", "PlaySounds", "PlayerCoins", "ShowHowToPlay"}));
     EXPECT_EQ(screens.Settings().GetString("CurrentLoggedInUser"), player);
 }
 

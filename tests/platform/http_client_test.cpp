@@ -26,7 +26,8 @@ class TestServer {
 public:
     TestServer()
     {
-        server.Get("/ok", [](const httplib::Request&, httplib::Response& r) { r.set_content("123", "application/json"); });
+        server.Get("/ok",
+                   [](const httplib::Request&, httplib::Response& r) { r.set_content("123", "application/json"); });
         server.Get("/created", [](const httplib::Request&, httplib::Response& r) {
             r.status = 201;
             r.set_content("7", "application/json");
@@ -121,12 +122,11 @@ TEST_P(HttpGet, CallsTheHandlerOnlyFor2xxWithABodyThatFits)
     EXPECT_EQ(Fetch(client, server.Url(GetParam().path)), GetParam().body);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, HttpGet,
-    testing::Values(GetCase{"/ok", "123"}, GetCase{"/created", "7"}, GetCase{"/missing", std::nullopt},
-                    GetCase{"/error", std::nullopt}, GetCase{"/moved", std::nullopt},
-                    GetCase{"/exact", std::string(4096, '9')}, GetCase{"/long", std::nullopt},
-                    GetCase{"/long-chunked", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Answers, HttpGet,
+                         testing::Values(GetCase{"/ok", "123"}, GetCase{"/created", "7"},
+                                         GetCase{"/missing", std::nullopt}, GetCase{"/error", std::nullopt},
+                                         GetCase{"/moved", std::nullopt}, GetCase{"/exact", std::string(4096, '9')},
+                                         GetCase{"/long", std::nullopt}, GetCase{"/long-chunked", std::nullopt}));
 
 TEST(HttpClient, PutSendsItsBodyAsJson)
 {

@@ -50,8 +50,8 @@ TEST(Command, AHeadlessRunWritesAFullSizeScreenshot)
 {
     rgsdl::TempDir dir;
     const auto shot = dir.Path() / "shot.png";
-    const std::string args = "--headless --data-dir '" + dir.Path().string() + "' --screen Demo --seconds 1 --screenshot '" +
-                             shot.string() + "'";
+    const std::string args = "--headless --data-dir '" + dir.Path().string() +
+                             "' --screen Demo --seconds 1 --screenshot '" + shot.string() + "'";
     ASSERT_EQ(RunGame("", args, dir.Path() / "out.txt"), 0) << Read(dir.Path() / "out.txt");
     EXPECT_EQ(PngSize(shot), (std::pair{1920, 1080}));
 }
@@ -60,14 +60,18 @@ TEST(Command, TheWindowOpensAt1280By720FirstAndAtItsKeptSizeAfter)
 {
     rgsdl::TempDir dir;
     const std::string data = " --data-dir '" + dir.Path().string() + "' --screen Demo --seconds 0.3";
-    ASSERT_EQ(RunGame(kDummyWindow, data + " --screenshot '" + (dir.Path() / "first.png").string() + "'", dir.Path() / "out.txt"), 0)
+    ASSERT_EQ(RunGame(kDummyWindow, data + " --screenshot '" + (dir.Path() / "first.png").string() + "'",
+                      dir.Path() / "out.txt"),
+              0)
         << Read(dir.Path() / "out.txt");
     EXPECT_EQ(PngSize(dir.Path() / "first.png"), (std::pair{1280, 720}));
     EXPECT_NE(Read(dir.Path() / "out.txt").find("First frame presented"), std::string::npos);
     EXPECT_NE(Read(dir.Path() / "window.json").find("1280"), std::string::npos);
 
     dir.Write("window.json", R"({"width": 800, "height": 600})");
-    ASSERT_EQ(RunGame(kDummyWindow, data + " --screenshot '" + (dir.Path() / "second.png").string() + "'", dir.Path() / "out.txt"), 0)
+    ASSERT_EQ(RunGame(kDummyWindow, data + " --screenshot '" + (dir.Path() / "second.png").string() + "'",
+                      dir.Path() / "out.txt"),
+              0)
         << Read(dir.Path() / "out.txt");
     EXPECT_EQ(PngSize(dir.Path() / "second.png"), (std::pair{800, 600}));
 }

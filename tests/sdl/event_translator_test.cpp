@@ -123,9 +123,10 @@ TEST_P(KeyNames, AreTheEnginesNames)
     EXPECT_EQ(event->key, GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyNames, testing::Values(
-    KeyCase{SDLK_ESCAPE, "Escape"}, KeyCase{SDLK_AC_BACK, "Escape"}, KeyCase{SDLK_SPACE, "Space"},
-    KeyCase{SDLK_RETURN, "Return"}, KeyCase{SDLK_a, "A"}, KeyCase{SDLK_F11, "F11"}));
+INSTANTIATE_TEST_SUITE_P(Keys, KeyNames,
+                         testing::Values(KeyCase{SDLK_ESCAPE, "Escape"}, KeyCase{SDLK_AC_BACK, "Escape"},
+                                         KeyCase{SDLK_SPACE, "Space"}, KeyCase{SDLK_RETURN, "Return"},
+                                         KeyCase{SDLK_a, "A"}, KeyCase{SDLK_F11, "F11"}));
 
 TEST(EventTranslator, KeyRepeatsAreNotNewPresses)
 {

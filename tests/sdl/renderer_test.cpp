@@ -48,27 +48,27 @@ TEST_P(PixelsAt, ShowTheExpectedColour)
 }
 
 // Pixel (x, y) of the canvas point (u, v) is (960 + u, 540 - v).
-INSTANTIATE_TEST_SUITE_P(Fixture, PixelsAt, testing::Values(
-    // A picture anchored to the top left corner, 40 units in: red left half, blue right half.
-    Probe{"plain picture, left half", 60, 90, kRed}, Probe{"plain picture, right half", 220, 90, kBlue},
-    Probe{"left of the plain picture", 20, 90, kBackdrop}, Probe{"above the plain picture", 60, 30, kBackdrop},
-    // rotationY 180 mirrors about the pivot: blue comes first.
-    Probe{"mirrored picture, left part", 1700, 90, kBlue}, Probe{"mirrored picture, right part", 1860, 90, kRed},
-    // Turned a quarter counter-clockwise about its bottom-left corner: red below, blue above.
-    Probe{"turned picture, lower part", 1110, 890, kRed}, Probe{"turned picture, upper part", 1110, 790, kBlue},
-    Probe{"where the unturned picture would be", 1250, 890, kBackdrop},
-    // Tinted yellow at half alpha over the backdrop: red shows half, blue loses its blue.
-    Probe{"tinted red half", 300, 540, SDL_Color{148, 20, 20, 255}},
-    Probe{"tinted blue half", 420, 540, SDL_Color{20, 20, 20, 255}},
-    Probe{"disabled image", 360, 240, kBackdrop}, Probe{"inactive object", 580, 240, kBackdrop},
-    Probe{"active child of an inactive object", 660, 240, kBackdrop},
-    Probe{"missing picture draws nothing", 960, 540, kBackdrop},
-    Probe{"rounded shape, centre", 1260, 290, kGreen}, Probe{"rounded shape, top edge", 1260, 196, kGreen},
-    Probe{"rounded shape, cut corner", 1166, 196, kBackdrop},
-    Probe{"ellipse, centre", 1610, 290, kBlue}, Probe{"ellipse, beside its curve", 1520, 250, kBackdrop},
-    // A skeleton's attachment, and the same skeleton mirrored by its object.
-    Probe{"skeleton, left", 1520, 840, kRed}, Probe{"skeleton, right", 1600, 840, kBlue},
-    Probe{"mirrored skeleton, left", 1520, 990, kBlue}, Probe{"mirrored skeleton, right", 1600, 990, kRed}));
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, PixelsAt,
+    testing::Values(
+        // A picture anchored to the top left corner, 40 units in: red left half, blue right half.
+        Probe{"plain picture, left half", 60, 90, kRed}, Probe{"plain picture, right half", 220, 90, kBlue},
+        Probe{"left of the plain picture", 20, 90, kBackdrop}, Probe{"above the plain picture", 60, 30, kBackdrop},
+        // rotationY 180 mirrors about the pivot: blue comes first.
+        Probe{"mirrored picture, left part", 1700, 90, kBlue}, Probe{"mirrored picture, right part", 1860, 90, kRed},
+        // Turned a quarter counter-clockwise about its bottom-left corner: red below, blue above.
+        Probe{"turned picture, lower part", 1110, 890, kRed}, Probe{"turned picture, upper part", 1110, 790, kBlue},
+        Probe{"where the unturned picture would be", 1250, 890, kBackdrop},
+        // Tinted yellow at half alpha over the backdrop: red shows half, blue loses its blue.
+        Probe{"tinted red half", 300, 540, SDL_Color{148, 20, 20, 255}},
+        Probe{"tinted blue half", 420, 540, SDL_Color{20, 20, 20, 255}}, Probe{"disabled image", 360, 240, kBackdrop},
+        Probe{"inactive object", 580, 240, kBackdrop}, Probe{"active child of an inactive object", 660, 240, kBackdrop},
+        Probe{"missing picture draws nothing", 960, 540, kBackdrop}, Probe{"rounded shape, centre", 1260, 290, kGreen},
+        Probe{"rounded shape, top edge", 1260, 196, kGreen}, Probe{"rounded shape, cut corner", 1166, 196, kBackdrop},
+        Probe{"ellipse, centre", 1610, 290, kBlue}, Probe{"ellipse, beside its curve", 1520, 250, kBackdrop},
+        // A skeleton's attachment, and the same skeleton mirrored by its object.
+        Probe{"skeleton, left", 1520, 840, kRed}, Probe{"skeleton, right", 1600, 840, kBlue},
+        Probe{"mirrored skeleton, left", 1520, 990, kBlue}, Probe{"mirrored skeleton, right", 1600, 990, kRed}));
 
 TEST_F(PixelsScreen, TextsAreDrawnOnTheSideTheirAlignmentNames)
 {

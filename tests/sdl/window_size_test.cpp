@@ -34,8 +34,9 @@ TEST_P(BadWindowFile, GivesTheFirstStartSizeAndOneLogLine)
     EXPECT_EQ(lines, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BadWindowFile, testing::Values(
-    "not json", "[1280, 720]", R"({"width": "wide", "height": 720})", R"({"width": 0, "height": 720})",
-    R"({"width": 1000000, "height": 720})", R"({"width": 1280})"));
+INSTANTIATE_TEST_SUITE_P(Files, BadWindowFile,
+                         testing::Values("not json", "[1280, 720]", R"({"width": "wide", "height": 720})",
+                                         R"({"width": 0, "height": 720})", R"({"width": 1000000, "height": 720})",
+                                         R"({"width": 1280})"));
 
 }  // namespace

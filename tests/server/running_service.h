@@ -20,12 +20,12 @@ class RunningService {
 public:
     /// Starts serving at once; throws when the service cannot bind or load its TLS files.
     explicit RunningService(scored::ServiceOptions options = {}, std::filesystem::path database = {})
-        : dbFile(database.empty() ? folder / "best.db" : std::move(database)),
-          store(std::make_unique<scored::SqliteScoreStore>(dbFile)),
-          service(std::make_unique<scored::ScoreService>(*store, std::move(options), [this](const std::string& line) {
-              std::lock_guard lock(mutex);
-              lines.push_back(line);
-          }))
+        : dbFile(database.empty() ? folder / "best.db" : std::move(database))
+        , store(std::make_unique<scored::SqliteScoreStore>(dbFile))
+        , service(std::make_unique<scored::ScoreService>(*store, std::move(options), [this](const std::string& line) {
+            std::lock_guard lock(mutex);
+            lines.push_back(line);
+        }))
     {
         if (!service->Valid()) throw std::runtime_error("the service could not load its certificate");
         const auto bound = service->Bind("127.0.0.1", 0);

@@ -46,9 +46,12 @@ TEST(ScoreService, PutRaisesOnlyAndAnswersTheStoredValue)
     {
         RunningService service(Unlimited(), folder / "best.db");
         httplib::Client client("127.0.0.1", service.Port());
-        struct Step { std::string body; std::string answer; };
-        for (const Step& step : {Step{"500", "500"}, Step{"100", "500"}, Step{" 120 ", "500"}, Step{"501\n", "501"},
-                                 Step{"0", "501"}}) {
+        struct Step {
+            std::string body;
+            std::string answer;
+        };
+        for (const Step& step :
+             {Step{"500", "500"}, Step{"100", "500"}, Step{" 120 ", "500"}, Step{"501\n", "501"}, Step{"0", "501"}}) {
             const auto answer = client.Put(scored::kDocumentPath, step.body, "application/json");
             ASSERT_TRUE(answer) << step.body;
             EXPECT_EQ(answer->status, 200) << step.body;
@@ -123,28 +126,28 @@ TEST_P(ScoreServiceRefuses, WithItsStatusAndLeavesTheValue)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScoreServiceRefuses,
-    testing::Values(BadRequest{"PUT", "/BestScore.json", "abc", 400}, BadRequest{"PUT", "/BestScore.json", "1.5", 400},
-                    BadRequest{"PUT", "/BestScore.json", "-1", 400}, BadRequest{"PUT", "/BestScore.json", "+700", 400},
-                    BadRequest{"PUT", "/BestScore.json", "1e9", 400}, BadRequest{"PUT", "/BestScore.json", "0x700", 400},
-                    BadRequest{"PUT", "/BestScore.json", "", 400}, BadRequest{"PUT", "/BestScore.json", "7 00", 400},
-                    BadRequest{"PUT", "/BestScore.json", "\"700\"", 400},
-                    BadRequest{"PUT", "/BestScore.json", "[700]", 400},
-                    BadRequest{"PUT", "/BestScore.json", "1000001", 400},
-                    BadRequest{"PUT", "/BestScore.json", "99999999999999999999999", 400},
-                    BadRequest{"PUT", "/BestScore.json", std::string(65, '7'), 413},
-                    BadRequest{"DELETE", "/BestScore.json", "", 405}, BadRequest{"POST", "/BestScore.json", "700", 405},
-                    BadRequest{"PATCH", "/BestScore.json", "700", 405}, BadRequest{"PUT", "/healthz", "700", 405},
-                    BadRequest{"GET", "/Other.json", "", 404}, BadRequest{"PUT", "/bestscore.json", "700", 404},
-                    BadRequest{"GET", "/../etc/passwd", "", 404},
-                    BadRequest{"GET", "/%2e%2e/%2e%2e/etc/passwd", "", 404},
-                    BadRequest{"PUT", "/BestScore.json/../BestScore.json", "700", 404}));
+    testing::Values(
+        BadRequest{"PUT", "/BestScore.json", "abc", 400}, BadRequest{"PUT", "/BestScore.json", "1.5", 400},
+        BadRequest{"PUT", "/BestScore.json", "-1", 400}, BadRequest{"PUT", "/BestScore.json", "+700", 400},
+        BadRequest{"PUT", "/BestScore.json", "1e9", 400}, BadRequest{"PUT", "/BestScore.json", "0x700", 400},
+        BadRequest{"PUT", "/BestScore.json", "", 400}, BadRequest{"PUT", "/BestScore.json", "7 00", 400},
+        BadRequest{"PUT", "/BestScore.json", "\"700\"", 400}, BadRequest{"PUT", "/BestScore.json", "[700]", 400},
+        BadRequest{"PUT", "/BestScore.json", "1000001", 400},
+        BadRequest{"PUT", "/BestScore.json", "99999999999999999999999", 400},
+        BadRequest{"PUT", "/BestScore.json", std::string(65, '7'), 413},
+        BadRequest{"DELETE", "/BestScore.json", "", 405}, BadRequest{"POST", "/BestScore.json", "700", 405},
+        BadRequest{"PATCH", "/BestScore.json", "700", 405}, BadRequest{"PUT", "/healthz", "700", 405},
+        BadRequest{"GET", "/Other.json", "", 404}, BadRequest{"PUT", "/bestscore.json", "700", 404},
+        BadRequest{"GET", "/../etc/passwd", "", 404}, BadRequest{"GET", "/%2e%2e/%2e%2e/etc/passwd", "", 404},
+        BadRequest{"PUT", "/BestScore.json/../BestScore.json", "700", 404}));
 
 TEST(ScoreService, PutsBeyondTheRateAreRefusedPerAddress)
 {
     scored::ServiceOptions options;
     options.putRate = 3;
     RunningService service(options);
-    for (int value : {10, 20, 30}) EXPECT_EQ(RawStatus(service.Port(), "PUT", scored::kDocumentPath, std::to_string(value)), 200);
+    for (int value : {10, 20, 30})
+        EXPECT_EQ(RawStatus(service.Port(), "PUT", scored::kDocumentPath, std::to_string(value)), 200);
     EXPECT_EQ(RawStatus(service.Port(), "PUT", scored::kDocumentPath, "40"), 429);
     EXPECT_EQ(RawStatus(service.Port(), "GET", scored::kDocumentPath), 200);  // reads are not limited
     EXPECT_EQ(service.Value(), 30);

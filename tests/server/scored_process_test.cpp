@@ -133,12 +133,18 @@ TEST(ScoredOptions, RefusesWhatItCannotUse)
     rgtest::TempFolder folder;
     std::ofstream(folder / "not-a-db") << "this is not a database, it only looks like a file\n";
     rgtest::RunningService holder({}, folder / "held.db");  // a running service holds its file alone
-    struct Case { std::vector<std::string> args; int exit; };
-    for (const Case& c : {Case{{"--port", "abc"}, 2}, Case{{"--port", "70000"}, 2}, Case{{"--max-score", "-1"}, 2},
-                          Case{{"--max-score", "2147483648"}, 2}, Case{{"--put-rate"}, 2}, Case{{"--cert", "a.pem"}, 2},
-                          Case{{"--colour", "red"}, 2}, Case{{"--port", "0", "--db", (folder / "not-a-db").string()}, 1},
-                          Case{{"--port", "0", "--db", (folder / "held.db").string()}, 1},
-                          Case{{"--port", "0", "--db", (folder / "db").string(), "--cert", "/nonexistent.pem", "--key", "/nonexistent.key"}, 1}}) {
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+    };
+    for (const Case& c :
+         {Case{{"--port", "abc"}, 2}, Case{{"--port", "70000"}, 2}, Case{{"--max-score", "-1"}, 2},
+          Case{{"--max-score", "2147483648"}, 2}, Case{{"--put-rate"}, 2}, Case{{"--cert", "a.pem"}, 2},
+          Case{{"--colour", "red"}, 2}, Case{{"--port", "0", "--db", (folder / "not-a-db").string()}, 1},
+          Case{{"--port", "0", "--db", (folder / "held.db").string()}, 1},
+          Case{{"--port", "0", "--db", (folder / "db").string(), "--cert", "/nonexistent.pem", "--key",
+                "/nonexistent.key"},
+               1}}) {
         ScoredProcess scored(c.args, folder / "err.txt");
         EXPECT_EQ(scored.WaitForExit(std::chrono::seconds(10)), c.exit) << c.args.front() << " " << c.args.back();
         EXPECT_FALSE(Read(folder / "err.txt").empty());

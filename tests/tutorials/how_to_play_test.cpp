@@ -66,8 +66,8 @@ TEST_F(Lesson, RecordsItsModeAndCountsTwoSecondsInSilence)
     EXPECT_TRUE(Ninja().IsNinjaMoving);
     EXPECT_TRUE(game.Screens().Get<engine::ClipPlayer>("NinjaRR")->IsPlaying("RRNinjaHowToPlay"));
     // Nothing of the page shows yet.
-    for (const char* object : {"howToPlayBackground", "howToPlayText", "howToPlayHelpers", "killAllText", "plusFiveText",
-                               "plusHealthText", "touchToPlay"})
+    for (const char* object : {"howToPlayBackground", "howToPlayText", "howToPlayHelpers", "killAllText",
+                               "plusFiveText", "plusHealthText", "touchToPlay"})
         EXPECT_FALSE(OnScreen(object)) << object;
 }
 

@@ -35,7 +35,9 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
         }
         bool ok = true;
         if (verb == "tap" || verb == "down" || verb == "up") {
-            event.kind = verb == "tap" ? ScriptEvent::Kind::Tap : verb == "down" ? ScriptEvent::Kind::Down : ScriptEvent::Kind::Up;
+            event.kind = verb == "tap"    ? ScriptEvent::Kind::Tap
+                         : verb == "down" ? ScriptEvent::Kind::Down
+                                          : ScriptEvent::Kind::Up;
             ok = static_cast<bool>(words >> event.point.x >> event.point.y);
         } else if (verb == "tap-object" || verb == "down-object" || verb == "up-object") {
             event.kind = verb == "tap-object"    ? ScriptEvent::Kind::TapObject
@@ -52,7 +54,8 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
             error = "line " + std::to_string(number) + ": unknown event \"" + verb + "\"";
             return std::nullopt;
         }
-        while (!event.subject.empty() && std::isspace(static_cast<unsigned char>(event.subject.back()))) event.subject.pop_back();
+        while (!event.subject.empty() && std::isspace(static_cast<unsigned char>(event.subject.back())))
+            event.subject.pop_back();
         if (!ok || (event.kind >= ScriptEvent::Kind::TapObject && event.subject.empty()) || event.time < 0) {
             error = "line " + std::to_string(number) + ": incomplete \"" + verb + "\" event";
             return std::nullopt;

@@ -48,8 +48,10 @@ std::optional<InputEvent> EventTranslator::Translate(const SDL_Event& event)
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return std::nullopt;
-        return InputEvent{event.type == SDL_MOUSEBUTTONDOWN ? Kind::MouseDown : Kind::MouseUp, 0,
-                          MousePixels(event.button.x, event.button.y), {}};
+        return InputEvent{event.type == SDL_MOUSEBUTTONDOWN ? Kind::MouseDown : Kind::MouseUp,
+                          0,
+                          MousePixels(event.button.x, event.button.y),
+                          {}};
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
         return InputEvent{Kind::MouseMove, 0, MousePixels(event.motion.x, event.motion.y), {}};

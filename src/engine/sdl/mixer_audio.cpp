@@ -73,12 +73,12 @@ void MixerAudio::Load(const std::string& file)
 {
     if (chunks.contains(file) || loading.contains(file)) return;
     loading.emplace(file, SdlTask<Decoded>([file] {
-        Decoded decoded;
-        SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-        decoded.chunk.reset(rw ? Mix_LoadWAV_RW(rw, 1) : nullptr);
-        if (!decoded.chunk) decoded.error = Mix_GetError();
-        return decoded;
-    }));
+                        Decoded decoded;
+                        SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+                        decoded.chunk.reset(rw ? Mix_LoadWAV_RW(rw, 1) : nullptr);
+                        if (!decoded.chunk) decoded.error = Mix_GetError();
+                        return decoded;
+                    }));
 }
 
 bool MixerAudio::Start(int id, Voice& voice, Mix_Chunk& chunk)

@@ -35,7 +35,8 @@ CanvasView CanvasView::ForOutput(int width, int height)
     CanvasView view;
     view.width = std::max(width, 1);
     view.height = std::max(height, 1);
-    view.scale = std::min(static_cast<float>(view.width) / kCanvasWidth, static_cast<float>(view.height) / kCanvasHeight);
+    view.scale =
+        std::min(static_cast<float>(view.width) / kCanvasWidth, static_cast<float>(view.height) / kCanvasHeight);
     return view;
 }
 
@@ -103,9 +104,12 @@ void ScreenRenderer::DrawObject(const GameObject& object)
             local = object.LocalRect();
             placed = true;
         }
-        if (image) DrawImage(*image, toCanvas, local);
-        else if (text) DrawText(*text, toCanvas, local);
-        else DrawSkeleton(*skeleton, toCanvas);
+        if (image)
+            DrawImage(*image, toCanvas, local);
+        else if (text)
+            DrawText(*text, toCanvas, local);
+        else
+            DrawSkeleton(*skeleton, toCanvas);
     }
 }
 
@@ -113,15 +117,18 @@ void ScreenRenderer::DrawImage(const Image& image, const Affine& toCanvas, const
 {
     const SDL_Color color = ToSdl(image.color);
     if (color.a == 0) return;
-    const std::array<Vec2, 4> corners{local.min, Vec2{local.max.x, local.min.y}, local.max, Vec2{local.min.x, local.max.y}};
+    const std::array<Vec2, 4> corners{local.min, Vec2{local.max.x, local.min.y}, local.max,
+                                      Vec2{local.min.x, local.max.y}};
     if (image.sprite) {
         const TextureCache::Entry* entry = textures.Get(image.sprite.file);
         if (!entry) return;
         ChooseBlend(*entry, color);
         DrawQuad(entry->texture.get(), corners, toCanvas, color);
     } else if (image.sprite.name.empty()) {  // a plain shape; a named picture that is missing draws nothing
-        if (image.shape == Image::Shape::Rectangle) DrawQuad(nullptr, corners, toCanvas, color);
-        else DrawPolygon(ShapeOutline(image.shape, local, image.cornerRadius), local.Center(), toCanvas, color);
+        if (image.shape == Image::Shape::Rectangle)
+            DrawQuad(nullptr, corners, toCanvas, color);
+        else
+            DrawPolygon(ShapeOutline(image.shape, local, image.cornerRadius), local.Center(), toCanvas, color);
     }
 }
 
@@ -170,8 +177,10 @@ bool TopLeftDiagonal(SDL_FPoint a, SDL_FPoint b) { return (a.x - b.x) * (a.y - b
 
 void SplitAlongOtherDiagonal(int a, int b, int c, int d, const SDL_Vertex* v, std::vector<int>& indices)
 {
-    if (TopLeftDiagonal(v[a].position, v[c].position)) indices.insert(indices.end(), {a, b, d, b, c, d});
-    else indices.insert(indices.end(), {a, b, c, a, c, d});
+    if (TopLeftDiagonal(v[a].position, v[c].position))
+        indices.insert(indices.end(), {a, b, d, b, c, d});
+    else
+        indices.insert(indices.end(), {a, b, c, a, c, d});
 }
 
 }  // namespace
@@ -181,7 +190,8 @@ void ScreenRenderer::DrawQuad(SDL_Texture* texture, const std::array<Vec2, 4>& c
 {
     static constexpr SDL_FPoint kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     SDL_Vertex quad[4];
-    for (int i = 0; i < 4; ++i) quad[i] = {view.ToPixels(toCanvas.Apply(corners[static_cast<std::size_t>(i)])), color, kUv[i]};
+    for (int i = 0; i < 4; ++i)
+        quad[i] = {view.ToPixels(toCanvas.Apply(corners[static_cast<std::size_t>(i)])), color, kUv[i]};
     if (snap) {  // whole pixels keep rendered glyphs sharp
         const float dx = std::round(quad[3].position.x) - quad[3].position.x;
         const float dy = std::round(quad[3].position.y) - quad[3].position.y;

@@ -72,8 +72,8 @@ private:
     void DrawText(const Text& text, const Affine& toCanvas, const Rect& local);
     void DrawSkeleton(const Skeleton& skeleton, const Affine& toCanvas);
     /// A picture over the four object-space corners (bottom left, bottom right, top right, top left).
-    void DrawQuad(SDL_Texture* texture, const std::array<Vec2, 4>& corners, const Affine& toCanvas,
-                  SDL_Color color, bool snap = false);
+    void DrawQuad(SDL_Texture* texture, const std::array<Vec2, 4>& corners, const Affine& toCanvas, SDL_Color color,
+                  bool snap = false);
     void DrawPolygon(const std::vector<Vec2>& outline, Vec2 centre, const Affine& toCanvas, SDL_Color color);
     /// A textured quad as a grid of small cells, for the software rasteriser (see DrawQuad).
     void DrawCells(SDL_Texture* texture, const SDL_Vertex (&quad)[4], int columns, int rows);

@@ -48,8 +48,8 @@ std::string ScreenshotName()
 }
 
 OffscreenCanvas::OffscreenCanvas(int width, int height)
-    : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888)),
-      renderer(surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr)
+    : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888))
+    , renderer(surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr)
 {
 }
 

@@ -33,13 +33,15 @@ std::vector<Vec2> ShapeOutline(Image::Shape shape, const Rect& rect, float corne
     case Image::Shape::Rounded: {
         const float r = std::clamp(cornerRadius, 0.0f, std::min(std::abs(hw), std::abs(hh)));
         // Corner centres counter-clockwise from the bottom right, each sweeping a quarter turn.
-        const Vec2 centres[] = {{rect.max.x - r, rect.min.y + r}, {rect.max.x - r, rect.max.y - r},
-                                {rect.min.x + r, rect.max.y - r}, {rect.min.x + r, rect.min.y + r}};
+        const Vec2 centres[] = {{rect.max.x - r, rect.min.y + r},
+                                {rect.max.x - r, rect.max.y - r},
+                                {rect.min.x + r, rect.max.y - r},
+                                {rect.min.x + r, rect.min.y + r}};
         points.reserve(4 * (kCornerSegments + 1));
         for (int corner = 0; corner < 4; ++corner)
             for (int i = 0; i <= kCornerSegments; ++i) {
-                const float a = kPi * (-0.5f + 0.5f * static_cast<float>(corner) +
-                                       0.5f * static_cast<float>(i) / kCornerSegments);
+                const float a =
+                    kPi * (-0.5f + 0.5f * static_cast<float>(corner) + 0.5f * static_cast<float>(i) / kCornerSegments);
                 points.push_back({centres[corner].x + r * std::cos(a), centres[corner].y + r * std::sin(a)});
             }
         break;

@@ -26,9 +26,8 @@ TTF_Font* TextCache::Font(const std::string& name, int pixelSize)
     if (const auto it = fonts.find(key); it != fonts.end()) return it->second.get();
     std::string file = name.empty() ? kDefaultFont : name;
     if (!file.ends_with(".ttf") && !file.ends_with(".otf")) file += ".ttf";
-    const bool reportedBefore = std::any_of(fonts.begin(), fonts.end(), [&](const auto& f) {
-        return std::get<0>(f.first) == name && !f.second;
-    });
+    const bool reportedBefore = std::any_of(fonts.begin(), fonts.end(),
+                                            [&](const auto& f) { return std::get<0>(f.first) == name && !f.second; });
     FontHandle& font = fonts[key];
     if (reportedBefore || !ttf.Ok()) return nullptr;  // one log line per font, whatever the sizes asked
     const auto path = resources.Resolve("fonts/" + file);

@@ -33,7 +33,8 @@ WindowSize ReadWindowSize(const DataFolder& data, Log& log)
 
 bool WriteWindowSize(const DataFolder& data, WindowSize size)
 {
-    return data.WriteAtomically(kWindowFile, nlohmann::json{{"width", size.width}, {"height", size.height}}.dump() + "\n");
+    return data.WriteAtomically(kWindowFile,
+                                nlohmann::json{{"width", size.width}, {"height", size.height}}.dump() + "\n");
 }
 
 GameWindow::GameWindow(const std::string& title, WindowSize size, Log& log) : log(log), windowed(size)
@@ -58,7 +59,8 @@ GameWindow::GameWindow(const std::string& title, WindowSize size, Log& log) : lo
     }
     SDL_SetWindowMinimumSize(window.get(), kMinSide, kMinSide);
     renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer)
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC));
     if (!renderer) {
         log.Line(std::string("No renderer for the window: ") + SDL_GetError());
         return;
@@ -81,7 +83,8 @@ void GameWindow::OnEvent(const SDL_Event& event)
     if (!window || event.type != SDL_WINDOWEVENT || event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
     const Uint32 flags = SDL_GetWindowFlags(window.get());
     if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) return;
-    if (Plausible(event.window.data1) && Plausible(event.window.data2)) windowed = {event.window.data1, event.window.data2};
+    if (Plausible(event.window.data1) && Plausible(event.window.data2))
+        windowed = {event.window.data1, event.window.data2};
 }
 
 bool GameWindow::Fullscreen() const { return window && (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN); }
