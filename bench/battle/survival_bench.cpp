@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "battle/battle_objects.h"
+#include "game/object_names.h"
 #include "battle/game_script.h"
 #include "battle/ninja_script.h"
 #include "engine/clip.h"

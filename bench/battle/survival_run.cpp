@@ -5,7 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "battle/battle_objects.h"
+#include "game/object_names.h"
 #include "battle/game_script.h"
 #include "battle/simulated_player.h"
 #include "engine/behaviour.h"
@@ -13,8 +13,8 @@
 #include "engine/headless/headless_host.h"
 #include "engine/object.h"
 #include "engine/screen.h"
-#include "game/register.h"
-#include "menus/screen_names.h"
+#include "runtime/register.h"
+#include "game/screen_names.h"
 
 namespace bench {
 

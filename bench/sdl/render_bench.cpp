@@ -13,7 +13,7 @@
 #include "engine/headless/headless_host.h"
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/screenshot.h"
-#include "game/register.h"
+#include "demo/demo_script.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void DemoScreenSoftware1920x1080(benchmark::State& state)
 {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "ropeguard-render-bench";
     engine::BehaviourRegistry registry;
-    game::RegisterBehaviours(registry);
+    game::RegisterDemo(registry);
     engine::EngineConfig config;
     config.assets = ROPEGUARD_ASSETS_DIR;
     config.dataFolder = data;

@@ -12,7 +12,7 @@
 #include "engine/headless/headless_host.h"
 #include "engine/headless/headless_runner.h"
 #include "engine/sdl/screenshot.h"
-#include "game/register.h"
+#include "runtime/register.h"
 
 namespace app {
 

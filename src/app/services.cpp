@@ -2,7 +2,7 @@
 #include "app/services.h"
 
 #include "engine/engine.h"
-#include "menus/settings_keys.h"
+#include "game/settings_keys.h"
 
 namespace app {
 

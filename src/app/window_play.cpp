@@ -21,7 +21,7 @@
 #include "engine/sdl/screenshot.h"
 #include "engine/sdl/sdl_host.h"
 #include "engine/sdl/window.h"
-#include "game/register.h"
+#include "runtime/register.h"
 
 namespace app {
 

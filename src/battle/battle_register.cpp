@@ -6,7 +6,7 @@
 #include "battle/popup_script.h"
 #include "battle/samurai_script.h"
 #include "engine/behaviour.h"
-#include "game/register.h"
+#include "battle/battle_register.h"
 #include "platform/ad_network.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "battle/battle_objects.h"
+#include "game/object_names.h"
 #include "battle/helper_script.h"
 #include "battle/ninja_script.h"
 #include "engine/engine.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/battle_objects.h"
+#include "game/object_names.h"
 #include "battle/helper_script.h"
 #include "battle/ninja_script.h"
 #include "engine/clip.h"
@@ -14,8 +14,8 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/settings.h"
-#include "menus/screen_music.h"
-#include "menus/settings_keys.h"
+#include "game/screen_music.h"
+#include "game/settings_keys.h"
 
 namespace game {
 
@@ -64,12 +64,7 @@ void GameScript::Create()
     wavePaletteAnimation = Find(objects::kWavePalette)->Get<engine::ClipPlayer>();
     helper = Find(objects::kHelper);
     helperRect = helper;
-    rope = {Find(objects::kRope)->Get<engine::Image>(), Find(objects::kWornRope1)->Get<engine::Image>(),
-            Find(objects::kWornRope2)->Get<engine::Image>()};
-    for (std::size_t i = 0; i < spawnOrder.size(); ++i) {
-        spawnOrder[i] = Find(objects::kNinjasInSpawnOrder[i])->Get<NinjaScript>();
-        sweepOrder[i] = Find(objects::kNinjasInSweepOrder[i])->Get<NinjaScript>();
-    }
+    field.Find(*this);
     Start(SendNinja());
     Start(ShowRandomHalper());
 }
@@ -151,9 +146,7 @@ engine::Sequence GameScript::ShowRandomHalper()
 
 void GameScript::NinjaAttack()
 {
-    std::vector<NinjaScript*> idle;
-    for (NinjaScript* ninja : spawnOrder)
-        if (!ninja->IsNinjaMoving) idle.push_back(ninja);
+    const std::vector<NinjaScript*> idle = field.IdleNinjas();
     if (idle.empty()) return;
     idle[static_cast<std::size_t>(random.Range(0, static_cast<int>(idle.size())))]->MoveNinja(NinjaType::Normal);
 }
@@ -163,30 +156,6 @@ void GameScript::IncreaseScore(std::int32_t score, bool isExtra)
     (isExtra ? ExtraScore : Score) += score;
     scoreText->Get<engine::Text>()->text = std::to_string(TotalScore());
     scoreText->Get<engine::ClipPlayer>()->Play();
-}
-
-void GameScript::AddHealth()
-{
-    const std::int32_t before = HitsLeft++;
-    if (before != 1 && before != 2) return;  // any other count changes only the counter
-    Find(before == 1 ? objects::kHeart2 : objects::kHeart3)->Get<engine::ClipPlayer>()->Play(objects::kGainHealth);
-    rope.Show(HitsLeft);
-}
-
-void GameScript::KillAllEnemies()
-{
-    for (NinjaScript* ninja : sweepOrder) {
-        if (!ninja->IsNinjaMoving) continue;
-        ninja->Object().Get<engine::ClipPlayer>()->Stop();
-        ninja->PlayDyingAnimation();
-    }
-}
-
-bool GameScript::CheckIfEnemiesAreVisible() const
-{
-    for (const NinjaScript* ninja : sweepOrder)
-        if (ninja->IsNinjaMoving) return true;
-    return false;
 }
 
 }  // namespace game

@@ -1,21 +1,20 @@
 // helper_script.cpp: the power-up and the two scenery behaviours beside it.
 #include "battle/helper_script.h"
 
-#include "battle/battle_objects.h"
-#include "battle/game_script.h"
+#include "game/object_names.h"
+#include "battle/battle_controller.h"
 #include "engine/clip.h"
 #include "engine/components.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/screen.h"
 #include "engine/settings.h"
-#include "menus/settings_keys.h"
+#include "game/settings_keys.h"
 
 namespace game {
 
 void HelperScript::Create()
 {
-    gameScript = Find(objects::kScene)->Get<GameScript>();
     currentAnimation = Object().Get<engine::ClipPlayer>();
     audioData = Object().Get<engine::AudioSource>();
 }
@@ -23,11 +22,12 @@ void HelperScript::Create()
 void HelperScript::ClickHelper()
 {
     if (SoundOn(GetSettings())) audioData->Play();
-    if (gameScript) {
+    // Power-ups rise only in survival; they work for its controller alone.
+    if (BattleController* survival = ControllerPlaying(GetScreen(), BattleMode::Survival)) {
         switch (HelperType) {
-        case 3: gameScript->AddHealth(); break;
-        case 2: gameScript->KillAllEnemies(); break;
-        case 1: gameScript->IncreaseScore(5, true); break;
+        case 3: survival->AddHealth(); break;
+        case 2: survival->KillAllEnemies(); break;
+        case 1: survival->IncreaseScore(5, true); break;
         default: break;
         }
     }

@@ -12,7 +12,7 @@ class ClipPlayer;
 
 namespace game {
 
-class GameScript;
+class BattleController;
 
 class HelperScript : public engine::Behaviour {
 public:
@@ -26,7 +26,6 @@ public:
 
 private:
     float defaultYPosition = -400;
-    GameScript* gameScript = nullptr;
     engine::ClipPlayer* currentAnimation = nullptr;
     engine::AudioSource* audioData = nullptr;
 };

@@ -3,17 +3,16 @@
 
 #include <string>
 
-#include "battle/battle_objects.h"
-#include "battle/game_script.h"
+#include "game/object_names.h"
 #include "engine/clip.h"
 #include "engine/components.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/screen.h"
 #include "engine/settings.h"
 #include "engine/skeleton.h"
 #include "engine/time.h"
-#include "menus/settings_keys.h"
-#include "tutorials/how_to_play_script.h"
+#include "game/settings_keys.h"
 
 namespace game {
 
@@ -32,9 +31,6 @@ void NinjaScript::Create()
     skeletalAnimation->OnComplete([this](const std::string& animation) { SkeletalAnimation_Complete(animation); });
     ninjaPosition = ninjaTransform->rect.anchoredPosition;
     random = MakeRandom();
-    engine::GameObject* scene = Find(objects::kScene);
-    gameScript = scene->Get<GameScript>();
-    howToPlayScript = scene->Get<HowToPlayScript>();
     rope = {Find(objects::kRope)->Get<engine::Image>(), Find(objects::kWornRope1)->Get<engine::Image>(),
             Find(objects::kWornRope2)->Get<engine::Image>()};
     audioData = Object().Get<engine::AudioSource>();
@@ -91,19 +87,21 @@ void NinjaScript::SkeletalAnimation_Complete(const std::string& animation)
     }
     if (animation != kStrike) return;
     canBeKilled = false;
-    if (GetSettings().GetString(keys::kGameMode) == modes::kLevels) {
+    const BattleMode charged = StrikeRecipient(GetSettings().GetString(keys::kGameMode));
+    if (charged == BattleMode::Levels) {
         LevelSamuraiTakeHit();
         return;
     }
-    // Only the survival screen carries a controller that takes hearts; a strike elsewhere (a lesson
-    // whose clip should never strike) is ignored rather than charged to no one.
-    if (!gameScript) return;
-    gameScript->HitsLeft -= 1;
-    ApplyHeartLoss(gameScript->HitsLeft);
+    // A strike on a screen without that controller (a lesson, whose clip should never strike) is
+    // ignored rather than charged to no one.
+    if (BattleController* controller = Controller(charged)) TakeHeart(*controller);
 }
 
-void NinjaScript::ApplyHeartLoss(std::int32_t hitsLeft)
+BattleController* NinjaScript::Controller(BattleMode mode) const { return ControllerPlaying(GetScreen(), mode); }
+
+void NinjaScript::TakeHeart(BattleController& controller)
 {
+    const std::int32_t hitsLeft = --controller.HitsLeft;
     if (hitsLeft == 0) {
         KillSamurai();
         return;
@@ -115,7 +113,10 @@ void NinjaScript::ApplyHeartLoss(std::int32_t hitsLeft)
 
 void NinjaScript::LevelSamuraiTakeHit()
 {
-    // The level controller arrives with levels mode; until then a levels strike has no one to charge.
+    BattleController* level = Controller(BattleMode::Levels);
+    if (!level) return;
+    level->LoseStar();
+    TakeHeart(*level);
 }
 
 void NinjaScript::KillSamurai()
@@ -149,14 +150,8 @@ void NinjaScript::NinjaClick()
     PlayDyingAnimation();
     if (ninjaType == NinjaType::Friendly) {
         LevelSamuraiTakeHit();
-    } else {
-        // The kill goes to the controller of the mode; the levels controllers arrive with levels mode.
-        const std::string mode = GetSettings().GetString(keys::kGameMode);
-        if (mode == modes::kHowToPlay) {
-            if (howToPlayScript) howToPlayScript->IncreaseScore(1, false);
-        } else if (mode != modes::kLevels && mode != modes::kHowToPlayLevels && gameScript) {
-            gameScript->IncreaseScore(1, false);
-        }
+    } else if (BattleController* credited = Controller(KillRecipient(GetSettings().GetString(keys::kGameMode)))) {
+        credited->IncreaseScore(1, false);
     }
     hitsCountLeft = 2;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "battle/battle_controller.h"
 #include "battle/ninja_type.h"
 #include "battle/rope_display.h"
 #include "engine/behaviour.h"
@@ -21,8 +22,7 @@ class Skeleton;
 
 namespace game {
 
-class GameScript;
-class HowToPlayScript;
+class BattleController;
 
 class NinjaScript : public engine::Behaviour {
 public:
@@ -56,13 +56,14 @@ private:
     void SkeletalAnimation_Complete(const std::string& animation);
     void LevelSamuraiTakeHit();
     void KillSamurai();
-    /// The rope and hearts after a landed strike, by the hearts now left.
-    void ApplyHeartLoss(std::int32_t hitsLeft);
+    /// One heart off `controller`, and the rope and hearts it leaves.
+    void TakeHeart(BattleController& controller);
+    /// The controller of this screen when it plays `mode`, or null.
+    BattleController* Controller(BattleMode mode) const;
 
     engine::GameObject* ninjaTransform = nullptr;
     engine::Skeleton* skeletalAnimation = nullptr;
     engine::Vec2 ninjaPosition;
-    GameScript* gameScript = nullptr;
     bool canBeKilled = true;
     engine::ClipPlayer* attackAnimation = nullptr;
     engine::Random random;
@@ -73,7 +74,6 @@ private:
     engine::SoundClip thirdSound;
     engine::SoundClip ropeHitSound;
     engine::SoundClip samuraiFallingSound;
-    HowToPlayScript* howToPlayScript = nullptr;
     NinjaType ninjaType = NinjaType::Normal;
     std::int32_t hitsCountLeft = 2;
     double attackStartTime = 0;

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "battle/battle_objects.h"
+#include "game/object_names.h"
 #include "battle/check_clicks.h"
 #include "engine/components.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/time.h"
-#include "menus/screen_names.h"
+#include "game/screen_names.h"
 
 namespace game {
 

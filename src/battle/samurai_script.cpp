@@ -1,9 +1,9 @@
 // samurai_script.cpp: swings, the end of a run, the best score and its leaderboard report.
 #include "battle/samurai_script.h"
 
-#include "battle/battle_objects.h"
+#include "game/object_names.h"
 #include "battle/check_clicks.h"
-#include "battle/game_script.h"
+#include "battle/battle_controller.h"
 #include "engine/components.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -11,8 +11,8 @@
 #include "engine/object.h"
 #include "engine/settings.h"
 #include "engine/skeleton.h"
-#include "menus/screen_names.h"
-#include "menus/settings_keys.h"
+#include "game/screen_names.h"
+#include "game/settings_keys.h"
 #include "platform/ad_network.h"
 #include "platform/games_service.h"
 #include "platform/platform_config.h"
@@ -82,7 +82,7 @@ void SamuraiScript::FinishGame()
         LoadScreen(screens::kLevelEnd);
         return;
     }
-    GameScript* game = Find(objects::kScene)->Get<GameScript>();
+    BattleController* game = ControllerPlaying(GetScreen(), BattleMode::Survival);
     if (!game) return;  // only the survival screen ends a run this way
     const std::int32_t total = game->TotalScore();
     if (!settings.HasKey(keys::kBestScore) || settings.GetInt(keys::kBestScore) < total) {

@@ -4,11 +4,11 @@
 #include <limits>
 #include <string>
 
-#include "battle/battle_objects.h"
+#include "game/object_names.h"
 #include "battle/ninja_script.h"
 #include "engine/clip.h"
 #include "engine/engine.h"
-#include "engine/headless/input_script.h"
+#include "engine/synthetic_input.h"
 #include "engine/object.h"
 #include "engine/screen.h"
 

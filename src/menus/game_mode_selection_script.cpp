@@ -7,9 +7,9 @@
 #include "engine/components.h"
 #include "engine/object.h"
 #include "engine/settings.h"
-#include "menus/screen_music.h"
-#include "menus/screen_names.h"
-#include "menus/settings_keys.h"
+#include "game/screen_music.h"
+#include "game/screen_names.h"
+#include "game/settings_keys.h"
 
 namespace game {
 

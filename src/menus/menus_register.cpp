@@ -1,9 +1,10 @@
-// menus_register.cpp: the main menu, mode selection and leaderboard screens' behaviours.
+// menus_register.cpp: the main menu, mode selection, leaderboard and score screens' behaviours.
 #include "engine/behaviour.h"
-#include "game/register.h"
 #include "menus/game_mode_selection_script.h"
 #include "menus/leaderboard_script.h"
 #include "menus/menu_script.h"
+#include "menus/menus_register.h"
+#include "menus/score_screen_script.h"
 
 namespace game {
 
@@ -23,6 +24,9 @@ void RegisterMenus(engine::BehaviourRegistry& registry)
         .Op("Levels", &GameModeSelectionScript::Levels)
         .Op("Back", &GameModeSelectionScript::Back);
     registry.Add<LeaderboardScript>("LeaderboardScript").Op("Back", &LeaderboardScript::Back);
+    registry.Add<ScoreScreenScript>("ScoreScreenScript")
+        .Op("Replay", &ScoreScreenScript::Replay)
+        .Op("Home", &ScoreScreenScript::Home);
 }
 
 }  // namespace game

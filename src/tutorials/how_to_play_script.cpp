@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "battle/battle_objects.h"
+#include "game/object_names.h"
 #include "battle/ninja_script.h"
 #include "engine/clip.h"
 #include "engine/components.h"
 #include "engine/object.h"
 #include "engine/settings.h"
-#include "menus/screen_names.h"
-#include "menus/settings_keys.h"
+#include "game/screen_names.h"
+#include "game/settings_keys.h"
 
 namespace game {
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "battle/battle_controller.h"
 #include "engine/behaviour.h"
 
 namespace engine {
@@ -12,23 +13,15 @@ class GameObject;
 
 namespace game {
 
-class HowToPlayScript : public engine::Behaviour {
+class HowToPlayScript : public engine::Behaviour, public BattleController {
 public:
     /// Writes "GameMode" = "HowToPlay", starts the silent two-second count and finds the lesson objects.
     void Create() override;
 
-    /// Points from kills, as on the survival screen.
-    std::int32_t Score = 0;
-    /// Hearts; nothing on the lesson screen changes them.
-    std::int32_t HitsLeft = 3;
-    /// Points from power-ups; none show in the lesson.
-    std::int32_t ExtraScore = 0;
-
-    std::int32_t TotalScore() const { return Score + ExtraScore; }
-
+    BattleMode Mode() const override { return BattleMode::HowToPlay; }
     /// Credits a kill as the survival controller does, then praises it and starts the power-up page.
     /// The lesson ninja calls it with (1, false).
-    void IncreaseScore(std::int32_t score, bool isExtra);
+    void IncreaseScore(std::int32_t score, bool isExtra) override;
     /// Sends the lesson ninja "NinjaRR" on its lesson leap; called once, when the count reaches 0.
     void NinjaAttack();
     /// Bound to the touch-to-play control: the real survival run. Writes no setting.
@@ -38,15 +31,12 @@ public:
     /// ninja and shows the instruction. A value that misses 0 ends without acting. The creation
     /// routine starts it once, with 2; the screen owns the sequence.
     engine::Sequence StartCountdown(float countdownValue);
-    /// Seconds left on the running count (game seconds, whole steps of 1).
-    float CurrentCountdown() const { return currentCountdown; }
 
 private:
     /// Two seconds of praise, then the power-up page; three seconds later the touch-to-play control.
     engine::Sequence ShowHelpers();
 
     engine::GameObject* scoreText = nullptr;
-    float currentCountdown = 0;
     engine::GameObject* countdownText = nullptr;
     engine::GameObject* howToPlayBackground = nullptr;
     engine::GameObject* howToPlayText = nullptr;

@@ -1,6 +1,6 @@
 // tutorials_register.cpp: the lesson controllers.
 #include "engine/behaviour.h"
-#include "game/register.h"
+#include "tutorials/tutorials_register.h"
 #include "tutorials/how_to_play_script.h"
 
 namespace game {

@@ -7,8 +7,8 @@
 #include "engine/engine.h"
 #include "engine/headless/input_script.h"
 #include "engine/object.h"
-#include "game/register.h"
-#include "menus/settings_keys.h"
+#include "runtime/register.h"
+#include "game/settings_keys.h"
 
 namespace battletest {
 

@@ -6,7 +6,7 @@
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/screen.h"
-#include "menus/settings_keys.h"
+#include "game/settings_keys.h"
 #include "tutorials/how_to_play_script.h"
 
 namespace battletest {

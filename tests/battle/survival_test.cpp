@@ -2,7 +2,7 @@
 #include "battle_test.h"
 
 #include "engine/object.h"
-#include "menus/settings_keys.h"
+#include "game/settings_keys.h"
 
 namespace battletest {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "engine/engine.h"
 #include "engine/object.h"
-#include "menus/settings_keys.h"
+#include "game/settings_keys.h"
 
 namespace battletest {
 namespace {

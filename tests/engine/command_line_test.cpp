@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     Options, HeadlessExits,
     testing::Values(ExitCase{{"--seconds", "1"}, 0},
                     ExitCase{{"--seconds", "0.5", "--until-screen", "NoSuchScreen"}, 3},
-                    ExitCase{{"--screen", "Demo", "--until-screen", "Demo"}, 0},  // reached at once
+                    ExitCase{{"--screen", "MainMenu", "--until-screen", "MainMenu"}, 0},  // reached at once
                     ExitCase{{"--screen", "NoSuchScreen", "--seconds", "1"}, 1},  // nothing to run
                     ExitCase{{"--seconds", "soon"}, 2}, ExitCase{{"--seconds", "1", "--frobnicate"}, 2},
                     ExitCase{{"--seconds", "1", "--script", "/nonexistent/script.txt"}, 2}));

@@ -10,7 +10,7 @@
 
 #include "engine/headless/input_script.h"
 #include "engine/settings.h"
-#include "game/register.h"
+#include "runtime/register.h"
 #include "platform/games_service.h"
 #include "support/screen_harness.h"
 #include "support/temp_folder.h"

@@ -10,7 +10,7 @@
 #include "engine/components.h"
 #include "engine/headless/input_script.h"
 #include "engine/screen.h"
-#include "game/register.h"
+#include "runtime/register.h"
 #include "platform/best_score_config.h"
 #include "platform/http_client.h"
 #include "server/running_service.h"

@@ -51,7 +51,7 @@ TEST(Command, AHeadlessRunWritesAFullSizeScreenshot)
     rgsdl::TempDir dir;
     const auto shot = dir.Path() / "shot.png";
     const std::string args = "--headless --data-dir '" + dir.Path().string() +
-                             "' --screen Demo --seconds 1 --screenshot '" + shot.string() + "'";
+                             "' --screen MainMenu --seconds 1 --screenshot '" + shot.string() + "'";
     ASSERT_EQ(RunGame("", args, dir.Path() / "out.txt"), 0) << Read(dir.Path() / "out.txt");
     EXPECT_EQ(PngSize(shot), (std::pair{1920, 1080}));
 }
@@ -59,7 +59,7 @@ TEST(Command, AHeadlessRunWritesAFullSizeScreenshot)
 TEST(Command, TheWindowOpensAt1280By720FirstAndAtItsKeptSizeAfter)
 {
     rgsdl::TempDir dir;
-    const std::string data = " --data-dir '" + dir.Path().string() + "' --screen Demo --seconds 0.3";
+    const std::string data = " --data-dir '" + dir.Path().string() + "' --screen MainMenu --seconds 0.3";
     ASSERT_EQ(RunGame(kDummyWindow, data + " --screenshot '" + (dir.Path() / "first.png").string() + "'",
                       dir.Path() / "out.txt"),
               0)
@@ -82,7 +82,7 @@ TEST(Command, AQuitRequestFromTheSystemEndsThePlayCleanly)
     rgsdl::TempDir dir;
     const auto out = dir.Path() / "out.txt";
     const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec '" ROPEGUARD_BINARY
-                                            "' --assets '" ROPEGUARD_ASSETS_DIR "' --screen Demo --data-dir '") +
+                                            "' --assets '" ROPEGUARD_ASSETS_DIR "' --screen MainMenu --data-dir '") +
                                 dir.Path().string() + "' --screenshot '" + (dir.Path() / "last.png").string() + "' >'" +
                                 out.string() + "' 2>&1";
     const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
@@ -101,7 +101,7 @@ TEST(Command, AQuitRequestFromTheSystemEndsThePlayCleanly)
 TEST(Command, WithNoAudioDeviceTheWindowPlaysSilentWithOneLogLine)
 {
     rgsdl::TempDir dir;
-    const std::string args = "--data-dir '" + dir.Path().string() + "' --screen Demo --seconds 0.2";
+    const std::string args = "--data-dir '" + dir.Path().string() + "' --screen MainMenu --seconds 0.2";
     ASSERT_EQ(RunGame("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-driver", args, dir.Path() / "out.txt"), 0)
         << Read(dir.Path() / "out.txt");
     const std::string out = Read(dir.Path() / "out.txt");

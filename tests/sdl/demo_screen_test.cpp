@@ -2,7 +2,7 @@
 // not, its rounded button stands where it is anchored.
 #include <gtest/gtest.h>
 
-#include "game/register.h"
+#include "demo/demo_script.h"
 #include "sdl/sdl_test_support.h"
 
 namespace {
@@ -11,7 +11,7 @@ using rgsdl::DrawnScreen;
 
 class DemoScreen : public testing::Test {
 protected:
-    DemoScreen() : screen(ROPEGUARD_ASSETS_DIR, "Demo", 1920, 1080, game::RegisterBehaviours)
+    DemoScreen() : screen(ROPEGUARD_ASSETS_DIR, "Demo", 1920, 1080, game::RegisterDemo)
     {
         EXPECT_TRUE(screen.Booted());
         screen.Draw();

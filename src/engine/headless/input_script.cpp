@@ -66,34 +66,6 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
     return events;
 }
 
-void TouchCanvasPoint(Engine& engine, Vec2 canvasPoint, bool press, bool release)
-{
-    const Vec2 pixels = engine.CanvasToPixels(canvasPoint);
-    if (press) engine.GetInput().Push({InputEvent::Kind::TouchDown, 0, pixels, {}});
-    if (release) engine.GetInput().Push({InputEvent::Kind::TouchUp, 0, pixels, {}});
-}
-
-std::optional<Vec2> ObjectCentre(Engine& engine, const std::string& name)
-{
-    Screen* screen = engine.CurrentScreen();
-    GameObject* object = screen ? screen->Find(name) : nullptr;
-    if (!object) return std::nullopt;
-    return object->CanvasMatrix().Apply(object->LocalRect().Center());
-}
-
-std::optional<Vec2> ButtonCentre(Engine& engine, const std::string& operation)
-{
-    Screen* screen = engine.CurrentScreen();
-    if (!screen) return std::nullopt;
-    for (GameObject* object : screen->Objects()) {
-        if (!object->ActiveInHierarchy()) continue;
-        for (Button* button : object->GetAll<Button>())
-            if (button->enabled && button->operation == operation)
-                return object->CanvasMatrix().Apply(object->LocalRect().Center());
-    }
-    return std::nullopt;
-}
-
 void ScriptPlayer::Feed(Engine& engine, double clock)
 {
     while (next < events.size() && events[next].time <= clock + 1e-9) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/synthetic_input.h"
 
 namespace engine {
 
@@ -35,12 +36,5 @@ private:
     std::vector<ScriptEvent> events;
     std::size_t next = 0;
 };
-
-/// Pushes a touch down (and, when `release`, up) at a point in reference units.
-void TouchCanvasPoint(Engine& engine, Vec2 canvasPoint, bool press, bool release);
-/// The centre of an object's rect in reference units, or nothing when there is no such object.
-std::optional<Vec2> ObjectCentre(Engine& engine, const std::string& name);
-/// The centre of the first active, enabled button bound to `operation`.
-std::optional<Vec2> ButtonCentre(Engine& engine, const std::string& operation);
 
 }  // namespace engine

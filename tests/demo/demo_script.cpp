@@ -1,5 +1,5 @@
 // demo_script.cpp: a timed count, a clip on demand and a skeleton that swings on each tap.
-#include "game/demo_script.h"
+#include "demo/demo_script.h"
 
 #include "engine/clip.h"
 #include "engine/components.h"
@@ -40,6 +40,11 @@ engine::Sequence DemoScript::CountUp()
         ++Ticks;
         if (auto* text = title ? title->Get<engine::Text>() : nullptr) text->text = "Ticks " + std::to_string(Ticks);
     }
+}
+
+void RegisterDemo(engine::BehaviourRegistry& registry)
+{
+    registry.Add<DemoScript>("DemoScript").Op("Spin", &DemoScript::Spin).Op("Greet", &DemoScript::Greet);
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-// battle_objects.h: the names of the battle screens' objects and clips, spelled once.
+// object_names.h: the names of the battle screens' objects and clips, spelled once.
 #pragma once
 
 namespace game::objects {

@@ -1,4 +1,5 @@
-// demo_script.h: the demo screen's controller, which exercises every engine feature.
+// demo_script.h: the demo screen's controller, which exercises every engine feature for the SDL tests
+// and benchmarks; not part of the shipped game.
 #pragma once
 
 #include "engine/behaviour.h"
@@ -23,5 +24,8 @@ private:
     engine::GameObject* title = nullptr;
     engine::GameObject* figure = nullptr;
 };
+
+/// Offers the demo behaviour to the demo screen; tests and benchmarks add it beside the game's own.
+void RegisterDemo(engine::BehaviourRegistry& registry);
 
 }  // namespace game

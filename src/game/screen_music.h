@@ -4,7 +4,7 @@
 #include "engine/components.h"
 #include "engine/object.h"
 #include "engine/settings.h"
-#include "menus/settings_keys.h"
+#include "game/settings_keys.h"
 
 namespace game {
 

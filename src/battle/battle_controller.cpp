@@ -1,0 +1,31 @@
+// battle_controller.cpp: which controller the actors report to, by the "GameMode" setting.
+#include "battle/battle_controller.h"
+
+#include "engine/object.h"
+#include "engine/screen.h"
+#include "game/object_names.h"
+#include "game/settings_keys.h"
+
+namespace game {
+
+BattleMode KillRecipient(std::string_view gameMode)
+{
+    if (gameMode == modes::kLevels) return BattleMode::Levels;
+    if (gameMode == modes::kHowToPlay) return BattleMode::HowToPlay;
+    if (gameMode == modes::kHowToPlayLevels) return BattleMode::HowToPlayLevels;
+    return BattleMode::Survival;
+}
+
+BattleMode StrikeRecipient(std::string_view gameMode)
+{
+    return gameMode == modes::kLevels ? BattleMode::Levels : BattleMode::Survival;
+}
+
+BattleController* ControllerPlaying(const engine::Screen& screen, BattleMode mode)
+{
+    engine::GameObject* scene = screen.Find(objects::kScene);
+    auto* controller = scene ? scene->Get<BattleController>() : nullptr;
+    return controller && controller->Mode() == mode ? controller : nullptr;
+}
+
+}  // namespace game
