@@ -1,6 +1,7 @@
 // battle_controller.cpp: which controller the actors report to, by the "GameMode" setting.
 #include "battle/battle_controller.h"
 
+#include "engine/behaviour.h"
 #include "engine/object.h"
 #include "engine/screen.h"
 #include "game/object_names.h"
@@ -25,7 +26,9 @@ BattleController* ControllerPlaying(const engine::Screen& screen, BattleMode mod
 {
     engine::GameObject* scene = screen.Find(objects::kScene);
     auto* controller = scene ? scene->Get<BattleController>() : nullptr;
-    return controller && controller->Mode() == mode ? controller : nullptr;
+    // A controller stopped for a missing object takes no more calls.
+    const auto* behaviour = dynamic_cast<const engine::Behaviour*>(controller);
+    return controller && behaviour->enabled && controller->Mode() == mode ? controller : nullptr;
 }
 
 }  // namespace game

@@ -6,21 +6,18 @@
 #include "engine/clip.h"
 #include "engine/components.h"
 #include "engine/object.h"
-#include "engine/screen.h"
 #include "game/object_names.h"
 
 namespace game {
 
 void BattleField::Find(const engine::Behaviour& controller)
 {
-    const engine::Screen& screen = controller.GetScreen();
-    rope = {screen.Find(objects::kRope)->Get<engine::Image>(), screen.Find(objects::kWornRope1)->Get<engine::Image>(),
-            screen.Find(objects::kWornRope2)->Get<engine::Image>()};
-    heart2 = screen.Find(objects::kHeart2)->Get<engine::ClipPlayer>();
-    heart3 = screen.Find(objects::kHeart3)->Get<engine::ClipPlayer>();
+    rope = RopeImages::Of(controller);
+    heart2 = &controller.Require<engine::ClipPlayer>(objects::kHeart2);
+    heart3 = &controller.Require<engine::ClipPlayer>(objects::kHeart3);
     for (std::size_t i = 0; i < spawnOrder.size(); ++i) {
-        spawnOrder[i] = screen.Find(objects::kNinjasInSpawnOrder[i])->Get<NinjaScript>();
-        sweepOrder[i] = screen.Find(objects::kNinjasInSweepOrder[i])->Get<NinjaScript>();
+        spawnOrder[i] = &controller.Require<NinjaScript>(objects::kNinjasInSpawnOrder[i]);
+        sweepOrder[i] = &controller.Require<NinjaScript>(objects::kNinjasInSweepOrder[i]);
     }
 }
 
@@ -43,7 +40,7 @@ void BattleField::KillAllEnemies() const
 {
     for (NinjaScript* ninja : sweepOrder) {
         if (!ninja->IsNinjaMoving) continue;
-        ninja->Object().Get<engine::ClipPlayer>()->Stop();
+        ninja->StopAttack();
         ninja->PlayDyingAnimation();
     }
 }

@@ -16,12 +16,12 @@ namespace game {
 void CheckClicks::Create()
 {
     raycaster = &GetScreen();
-    ninjaRL = Find(objects::kNinjaRL);
-    ninjaRR = Find(objects::kNinjaRR);
-    ninjaLR = Find(objects::kNinjaLR);
-    ninjaLL = Find(objects::kNinjaLL);
-    helper = Find(objects::kHelper);
-    pausePopup = Find(objects::kPausePopup);
+    ninjaRL = &Require(objects::kNinjaRL);
+    ninjaRR = &Require(objects::kNinjaRR);
+    ninjaLR = &Require(objects::kNinjaLR);
+    ninjaLL = &Require(objects::kNinjaLL);
+    helper = &Require(objects::kHelper);
+    pausePopup = &Require(objects::kPausePopup);
 }
 
 void CheckClicks::Update()
@@ -37,10 +37,10 @@ void CheckClicks::Update()
         {"NinjaRLHitbox", ninjaRL}, {"NinjaRRHitbox", ninjaRR}, {"NinjaLRHitbox", ninjaLR}, {"NinjaLLHitbox", ninjaLL}};
     for (const auto& [box, ninja] : boxes) {
         if (!hit(box)) continue;
-        ninja->Get<NinjaScript>()->NinjaClick();
+        RequireOn<NinjaScript>(*ninja).NinjaClick();
         break;  // at most one ninja a tap
     }
-    if (hit(objects::kHelperHitBox)) helper->Get<HelperScript>()->ClickHelper();
+    if (hit(objects::kHelperHitBox)) RequireOn<HelperScript>(*helper).ClickHelper();
 }
 
 void CheckClicks::PauseGame()

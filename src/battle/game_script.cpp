@@ -52,17 +52,17 @@ void GameScript::Create()
     SwitchMusic(Find(objects::kMainCamera), settings);
     settings.SetString(keys::kGameMode, modes::kSurvival);
     random = MakeRandom();
-    countdownText = Find(objects::kCountdownText);
-    audioData = Object().Get<engine::AudioSource>();
+    countdownText = &Require(objects::kCountdownText);
+    audioData = &RequireOwn<engine::AudioSource>();
     counterSound = GetResources().LoadSound("counterSound");
     beepSound = GetResources().LoadSound("beepSound");
     waveTwoScore = 10;
     waveThreeScore = 30;
     waveFourScore = 80;
-    waveText = Find(objects::kWaveText)->Get<engine::Text>();
-    scoreText = Find(objects::kScoreText);
-    wavePaletteAnimation = Find(objects::kWavePalette)->Get<engine::ClipPlayer>();
-    helper = Find(objects::kHelper);
+    waveText = &Require<engine::Text>(objects::kWaveText);
+    scoreText = &Require(objects::kScoreText);
+    wavePaletteAnimation = &Require<engine::ClipPlayer>(objects::kWavePalette);
+    helper = &Require(objects::kHelper);
     helperRect = helper;
     field.Find(*this);
     Start(SendNinja());
@@ -106,19 +106,19 @@ engine::Sequence GameScript::SendNinja()
 engine::Sequence GameScript::StartCountdown(float countdownValue)
 {
     currentCountdown = countdownValue;
-    auto* text = countdownText->Get<engine::Text>();
+    auto& text = RequireOn<engine::Text>(*countdownText);
     while (currentCountdown > 0) {
         if (SoundOn(GetSettings())) audioData->PlayOneShot(counterSound);
-        text->text = std::to_string(static_cast<int>(currentCountdown));
-        countdownText->Get<engine::ClipPlayer>()->Play();
+        text.text = std::to_string(static_cast<int>(currentCountdown));
+        RequireOn<engine::ClipPlayer>(*countdownText).Play();
         co_await engine::Wait(1);
         currentCountdown -= 1;
         GetLog().Line("COUR " + std::to_string(static_cast<int>(currentCountdown)));
     }
     if (currentCountdown != 0) co_return;  // stepped below 0 without meeting it
     if (SoundOn(GetSettings())) audioData->PlayOneShot(beepSound);
-    text->text.clear();
-    Find(objects::kPauseButton)->rect.anchoredPosition = {-20, 20};
+    text.text.clear();
+    Require(objects::kPauseButton).rect.anchoredPosition = {-20, 20};
     wavePaletteAnimation->Play(objects::kWaveSlideIn);
 }
 
@@ -135,11 +135,11 @@ engine::Sequence GameScript::ShowRandomHalper()
         if (!CheckIfEnemiesAreVisible()) kinds.erase(kinds.begin() + 1);
         const int kind = kinds[static_cast<std::size_t>(random.Range(1, static_cast<int>(kinds.size()) + 1) - 1)];
         static constexpr std::array<const char*, 3> kImages{"plusFive", "killAll", "plusHealth"};
-        helper->Child(2)->Get<engine::Image>()->sprite =
+        RequireOn<engine::Image>(RequireChild(*helper, 2)).sprite =
             GetResources().LoadImage(kImages[static_cast<std::size_t>(kind - 1)]);
-        helper->Get<HelperScript>()->HelperType = kind;
+        RequireOn<HelperScript>(*helper).HelperType = kind;
         helperRect->rect.anchoredPosition.x = random.Range(1, 3) == 1 ? 660.0f : -660.0f;
-        helper->Get<engine::ClipPlayer>()->Play();
+        RequireOn<engine::ClipPlayer>(*helper).Play();
         co_await engine::Wait(flagsRepeatTime);
     }
 }
@@ -154,8 +154,8 @@ void GameScript::NinjaAttack()
 void GameScript::IncreaseScore(std::int32_t score, bool isExtra)
 {
     (isExtra ? ExtraScore : Score) += score;
-    scoreText->Get<engine::Text>()->text = std::to_string(TotalScore());
-    scoreText->Get<engine::ClipPlayer>()->Play();
+    RequireOn<engine::Text>(*scoreText).text = std::to_string(TotalScore());
+    RequireOn<engine::ClipPlayer>(*scoreText).Play();
 }
 
 }  // namespace game

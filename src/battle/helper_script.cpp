@@ -15,8 +15,8 @@ namespace game {
 
 void HelperScript::Create()
 {
-    currentAnimation = Object().Get<engine::ClipPlayer>();
-    audioData = Object().Get<engine::AudioSource>();
+    currentAnimation = &RequireOwn<engine::ClipPlayer>();
+    audioData = &RequireOwn<engine::AudioSource>();
 }
 
 void HelperScript::ClickHelper()
@@ -39,7 +39,7 @@ void CloudAnimationScript::StartCloudAnimation2()
 {
     if (isStarted) return;
     isStarted = true;
-    Find(objects::kMovingClouds2)->Get<engine::ClipPlayer>()->Play();
+    Require<engine::ClipPlayer>(objects::kMovingClouds2).Play();
 }
 
 void SlashingRainScript::OnPointerClick()

@@ -25,15 +25,14 @@ constexpr const char* kDie = "die";
 
 void NinjaScript::Create()
 {
-    attackAnimation = Object().Get<engine::ClipPlayer>();
+    attackAnimation = &RequireOwn<engine::ClipPlayer>();
     ninjaTransform = &Object();
-    skeletalAnimation = Object().Get<engine::Skeleton>();
+    skeletalAnimation = &RequireOwn<engine::Skeleton>();
     skeletalAnimation->OnComplete([this](const std::string& animation) { SkeletalAnimation_Complete(animation); });
     ninjaPosition = ninjaTransform->rect.anchoredPosition;
     random = MakeRandom();
-    rope = {Find(objects::kRope)->Get<engine::Image>(), Find(objects::kWornRope1)->Get<engine::Image>(),
-            Find(objects::kWornRope2)->Get<engine::Image>()};
-    audioData = Object().Get<engine::AudioSource>();
+    rope = RopeImages::Of(*this);
+    audioData = &RequireOwn<engine::AudioSource>();
     engine::Resources& resources = GetResources();
     firstSound = resources.LoadSound("firstNinjaSound");
     secondSound = resources.LoadSound("secondNinjaSound");
@@ -107,7 +106,7 @@ void NinjaScript::TakeHeart(BattleController& controller)
         return;
     }
     if (hitsLeft != 1 && hitsLeft != 2) return;  // any other count changes only the counter
-    Find(hitsLeft == 2 ? objects::kHeart3 : objects::kHeart2)->Get<engine::ClipPlayer>()->Play(objects::kLoseHealth);
+    Require<engine::ClipPlayer>(hitsLeft == 2 ? objects::kHeart3 : objects::kHeart2).Play(objects::kLoseHealth);
     rope.Show(hitsLeft);
 }
 
@@ -122,16 +121,16 @@ void NinjaScript::LevelSamuraiTakeHit()
 void NinjaScript::KillSamurai()
 {
     if (SoundOn(GetSettings())) audioData->PlayOneShot(samuraiFallingSound);
-    Find(objects::kHeart1)->Get<engine::ClipPlayer>()->Play(objects::kLoseHealth);
+    Require<engine::ClipPlayer>(objects::kHeart1).Play(objects::kLoseHealth);
     rope.Show(0);
     for (const char* knot : {objects::kRightRopeKnot, objects::kMiddleRopeKnot, objects::kLeftRopeKnot})
-        Find(knot)->Get<engine::Image>()->enabled = false;
+        Require<engine::Image>(knot).enabled = false;
     for (const char* piece : {objects::kRightRope, objects::kMiddleRope, objects::kLeftRope}) {
-        engine::GameObject* rope = Find(piece);
-        rope->Get<engine::Skeleton>()->SetAnimation(0, kStrike, false);
-        rope->Get<engine::ClipPlayer>()->Play();
+        engine::GameObject& rope = Require(piece);
+        RequireOn<engine::Skeleton>(rope).SetAnimation(0, kStrike, false);
+        RequireOn<engine::ClipPlayer>(rope).Play();
     }
-    Find(objects::kSamurai)->Get<engine::ClipPlayer>()->Play();
+    Require<engine::ClipPlayer>(objects::kSamurai).Play();
 }
 
 void NinjaScript::NinjaClick()
@@ -165,6 +164,8 @@ void NinjaScript::PlayDyingAnimation()
     skeletalAnimation->timeScale = 3;
     skeletalAnimation->SetAnimation(0, kDie, false);
 }
+
+void NinjaScript::StopAttack() { attackAnimation->Stop(); }
 
 void NinjaScript::KillNinja()
 {

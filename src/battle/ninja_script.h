@@ -40,6 +40,8 @@ public:
     /// A tap on the ninja's hit box.
     void NinjaClick();
     void PlayDyingAnimation();
+    /// Stops the attack clip where it stands (kill-all).
+    void StopAttack();
     /// Back home: resting, in the setup pose.
     void KillNinja();
     /// The lesson's single leap, which holds the ninja within reach.

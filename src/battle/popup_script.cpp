@@ -16,9 +16,9 @@ namespace game {
 
 void PopupScript::Create()
 {
-    pausePopup = Find(objects::kPausePopup);
-    countdownText = Find(objects::kCountdownText);
-    checkClicks = Find(objects::kCanvas)->Get<CheckClicks>();
+    pausePopup = &Require(objects::kPausePopup);
+    countdownText = &Require(objects::kCountdownText);
+    checkClicks = &Require<CheckClicks>(objects::kCanvas);
 }
 
 void PopupScript::Play()
@@ -33,7 +33,7 @@ void PopupScript::Update()
         oldTimeValue = 0;
         return;
     }
-    auto* text = countdownText->Get<engine::Text>();
+    auto* text = &RequireOn<engine::Text>(*countdownText);
     if (text->text.empty()) text->text.push_back('2');  // the first figure of the resume countdown
     const auto wholeSeconds = static_cast<std::int32_t>(std::floor(GetTime().realTime));
     if (oldTimeValue == 0) oldTimeValue = wholeSeconds;

@@ -25,7 +25,7 @@ SamuraiScript::~SamuraiScript() = default;
 void SamuraiScript::Create()
 {
     PrepareAds();
-    skeletalAnimation = Object().Get<engine::Skeleton>();
+    skeletalAnimation = &RequireOwn<engine::Skeleton>();
     skeletalAnimation->OnComplete([this](const std::string& animation) { SkeletalAnimation_End(animation); });
     engine::Settings& settings = GetSettings();
     if (settings.HasKey(keys::kCurrentSkin)) {
@@ -35,8 +35,8 @@ void SamuraiScript::Create()
         skeletalAnimation->SetSkin(skin);
         attackName = settings.GetString(keys::kCurrentAttack);
     }
-    audioData = Object().Get<engine::AudioSource>();
-    checkClicks = Find(objects::kCanvas)->Get<CheckClicks>();
+    audioData = &RequireOwn<engine::AudioSource>();
+    checkClicks = &Require<CheckClicks>(objects::kCanvas);
 }
 
 void SamuraiScript::PrepareAds()

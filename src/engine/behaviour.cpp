@@ -1,7 +1,13 @@
 // behaviour.cpp: the registry and the shortcuts behaviours use to reach the engine.
 #include "engine/behaviour.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/object.h"
 #include "engine/screen.h"
 
@@ -20,6 +26,40 @@ Input& Behaviour::GetInput() const { return GetEngine().GetInput(); }
 Log& Behaviour::GetLog() const { return GetEngine().GetLog(); }
 Resources& Behaviour::GetResources() const { return GetEngine().GetResources(); }
 GameObject* Behaviour::Find(std::string_view name) const { return GetScreen().Find(name); }
+GameObject& Behaviour::Require(std::string_view name) const
+{
+    if (GameObject* object = Find(name)) return *object;
+    Missing("no object named \"" + std::string(name) + "\"");
+}
+
+GameObject& Behaviour::RequireChild(const GameObject& parent, std::size_t index) const
+{
+    if (GameObject* child = parent.Child(index)) return *child;
+    Missing("no child " + std::to_string(index) + " under \"" + parent.name + "\"");
+}
+
+void Behaviour::Missing(const std::string& what) const
+{
+    // The engine's callers catch this, log the line and stop the behaviour; see StopForMissingObject.
+    throw MissingObject(const_cast<Behaviour&>(*this),
+                        "Screen " + GetScreen().Name() + ": " + TypeName() + " on \"" + Object().name + "\" stopped: " + what);
+}
+
+std::string Behaviour::ComponentName(const std::type_info& type)
+{
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? name.get() : type.name();
+}
+
+void StopForMissingObject(const MissingObject& missing)
+{
+    Behaviour& asker = missing.Asker();
+    if (!asker.enabled) return;  // said once
+    asker.enabled = false;
+    asker.GetScreen().GetEngine().GetLog().Line(missing.what());
+}
+
 void Behaviour::Start(Sequence sequence) const { GetScreen().Start(std::move(sequence)); }
 Random Behaviour::MakeRandom() const { return GetScreen().MakeRandom(); }
 void Behaviour::LoadScreen(const std::string& name) const { GetEngine().LoadScreen(name); }
@@ -47,7 +87,11 @@ bool InvokeOperation(GameObject& object, const std::string& operation, const std
         const auto it = type->operations.find(operation);
         if (it == type->operations.end()) continue;
         found = true;
-        it->second(*behaviour, argument);
+        try {
+            it->second(*behaviour, argument);
+        } catch (const MissingObject& missing) {
+            StopForMissingObject(missing);
+        }
     }
     return found;
 }

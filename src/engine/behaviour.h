@@ -7,11 +7,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/component.h"
+#include "engine/missing_object.h"
+#include "engine/object.h"
 #include "engine/random.h"
 #include "engine/sequence.h"
 
@@ -47,6 +50,32 @@ public:
     const std::string& TypeName() const;
     const BehaviourType* Type() const { return type; }
 
+    /// The screen object this behaviour needs. When the screen lacks it, one log line names the
+    /// screen, the behaviour and the object, and this behaviour stops (a `MissingObject` unwinds to the
+    /// engine, which disables it) instead of crashing the game.
+    GameObject& Require(std::string_view name) const;
+    /// The first component T on the named object, needed as above.
+    template <class T>
+    T& Require(std::string_view name) const
+    {
+        return RequireOn<T>(Require(name));
+    }
+    /// The child at `index` of `parent`, needed as above.
+    GameObject& RequireChild(const GameObject& parent, std::size_t index) const;
+    /// The first component T on `object`, needed as above.
+    template <class T>
+    T& RequireOn(const GameObject& object) const
+    {
+        if (T* found = object.Get<T>()) return *found;
+        Missing("no " + ComponentName(typeid(T)) + " on \"" + object.name + "\"");
+    }
+    /// The first component T on this behaviour's own object, needed as above.
+    template <class T>
+    T& RequireOwn() const
+    {
+        return RequireOn<T>(Object());
+    }
+
 protected:
     Engine& GetEngine() const;
     Settings& GetSettings() const;
@@ -54,7 +83,7 @@ protected:
     Input& GetInput() const;
     Log& GetLog() const;
     Resources& GetResources() const;
-    /// The screen object with this exact name, or null.
+    /// The screen object with this exact name, or null: for objects a behaviour can do without.
     GameObject* Find(std::string_view name) const;
     /// Starts a timed sequence owned by the screen; its first step runs at once.
     void Start(Sequence sequence) const;
@@ -63,6 +92,9 @@ protected:
     void LoadScreen(const std::string& name) const;
 
 private:
+    [[noreturn]] void Missing(const std::string& what) const;
+    static std::string ComponentName(const std::type_info& type);
+
     friend class ScreenLoader;
     friend class BehaviourRegistry;
     const BehaviourType* type = nullptr;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/behaviour.h"
+#include "engine/missing_object.h"
 #include "engine/screen.h"
 #include "engine/screen_loader.h"
 #include "engine/services.h"
@@ -69,7 +70,14 @@ void Engine::Frame(double realSeconds, const std::function<void(const Screen&)>&
         for (Screen* s : {screen.get(), overlay.get()})
             if (s) draw(*s);
     // 9. Outside services.
-    for (FrameService* service : frameServices) service->Pump();
+    // Their completions call into the game, which may find its screen lacking.
+    for (FrameService* service : frameServices) {
+        try {
+            service->Pump();
+        } catch (const MissingObject& missing) {
+            StopForMissingObject(missing);
+        }
+    }
     // 10. Pending screen loads.
     if (closeOverlay) {
         closeOverlay = false;

@@ -6,6 +6,7 @@
 #include "engine/components.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/missing_object.h"
 #include "engine/skeleton.h"
 
 namespace engine {
@@ -26,6 +27,18 @@ bool TakesClicks(const GameObject& object)
     for (const auto& c : object.Components())
         if (c->enabled && c->TakesClicks()) return true;
     return false;
+}
+
+/// Runs one call into the game; a behaviour that lacks an object it needs stops there, and the rest
+/// of the frame goes on.
+template <class Call>
+void Guarded(Call&& call)
+{
+    try {
+        call();
+    } catch (const MissingObject& missing) {
+        StopForMissingObject(missing);
+    }
 }
 
 void ReportFailure(void* context, const char* what)
@@ -84,7 +97,7 @@ void Screen::Finish()
     for (const auto& root : roots) Index(*root);
     for (GameObject* object : objects)
         if (object->Get<Behaviour>() && IsDrawn(*object)) watched.push_back({object, false});
-    for (Behaviour* b : behaviours) b->Create();
+    for (Behaviour* b : behaviours) Guarded([b] { b->Create(); });
     for (GameObject* object : objects) {
         for (AudioSource* source : object->GetAll<AudioSource>())
             if (source->playOnStart && source->enabled) source->Play();
@@ -121,7 +134,7 @@ void Screen::Click(GameObject& object)
     for (Button* button : object.GetAll<Button>())
         if (button->enabled && button->interactable) button->Click();
     for (Behaviour* b : object.GetAll<Behaviour>())
-        if (b->enabled && b->ReceivesPointerClicks()) b->OnPointerClick();
+        if (b->enabled && b->ReceivesPointerClicks()) Guarded([b] { b->OnPointerClick(); });
 }
 
 void Screen::DispatchPointer(std::optional<Vec2> pressed, std::optional<Vec2> released)
@@ -140,7 +153,7 @@ void Screen::Update()
     // By index: nothing is added during a screen's life, but stay safe if a behaviour reads the list.
     for (std::size_t i = 0; i < behaviours.size(); ++i) {
         Behaviour* b = behaviours[i];
-        if (b->enabled && b->Object().ActiveInHierarchy()) b->Update();
+        if (b->enabled && b->Object().ActiveInHierarchy()) Guarded([b] { b->Update(); });
     }
 }
 
@@ -148,9 +161,11 @@ void Screen::Animate(double gameSeconds)
 {
     for (ClipPlayer* player : clipPlayers)
         if (player->enabled && player->IsPlaying() && player->Object().ActiveInHierarchy())
-            player->Advance(gameSeconds);
+            Guarded([player, gameSeconds] { player->Advance(gameSeconds); });
+    // A skeleton's completion event calls into the game.
     for (Skeleton* skeleton : skeletons)
-        if (skeleton->enabled && skeleton->Object().ActiveInHierarchy()) skeleton->Advance(gameSeconds);
+        if (skeleton->enabled && skeleton->Object().ActiveInHierarchy())
+            Guarded([skeleton, gameSeconds] { skeleton->Advance(gameSeconds); });
 }
 
 void Screen::CheckVisibility()
@@ -161,14 +176,14 @@ void Screen::CheckVisibility()
         w.visible = visible;
         if (!left) continue;
         for (Behaviour* b : w.object->GetAll<Behaviour>())
-            if (b->enabled) b->OnLeftView();
+            if (b->enabled) Guarded([b] { b->OnLeftView(); });
     }
 }
 
 void Screen::FocusChanged(bool focused)
 {
     for (Behaviour* b : behaviours)
-        if (b->enabled && b->Object().ActiveInHierarchy()) b->OnFocusChanged(focused);
+        if (b->enabled && b->Object().ActiveInHierarchy()) Guarded([b, focused] { b->OnFocusChanged(focused); });
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/missing_object.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -48,6 +49,8 @@ void SequenceRunner::Resume(Sequence::Handle handle)
         handle.promise().failure = nullptr;
         try {
             std::rethrow_exception(failure);
+        } catch (const MissingObject& missing) {
+            StopForMissingObject(missing);  // its own line names the screen and the behaviour
         } catch (const std::exception& e) {
             onFailure(failureContext, e.what());
         } catch (...) {
