@@ -116,4 +116,16 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
     return options;
 }
 
+game::RunOptions RunOptionsOf(const Options& options, const std::filesystem::path& assets,
+                              const std::filesystem::path& dataDir)
+{
+    game::RunOptions run;
+    run.assets = assets;
+    run.dataDir = dataDir;
+    run.seed = options.seed;
+    run.signedOut = options.signedOut;
+    run.bestScoreUrl = options.bestScoreUrl;
+    return run;
+}
+
 }  // namespace app

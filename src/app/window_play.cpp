@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services.h"
 #include "battle/simulated_player.h"
-#include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "engine/screen.h"
 #include "engine/sdl/event_translator.h"
@@ -21,6 +19,7 @@
 #include "engine/sdl/screenshot.h"
 #include "engine/sdl/sdl_host.h"
 #include "engine/sdl/window.h"
+#include "runtime/game_runtime.h"
 #include "runtime/register.h"
 
 namespace app {
@@ -66,18 +65,10 @@ void SaveScreenshot(SDL_Renderer& renderer, const std::filesystem::path& file, e
 
 int RunWindow(const Options& options, const std::filesystem::path& assets, const std::filesystem::path& dataDir)
 {
-    engine::BehaviourRegistry registry;
-    game::RegisterBehaviours(registry);
-    engine::EngineConfig config;
-    config.assets = assets;
-    config.dataFolder = dataDir;
-    config.seed = options.seed;
-    config.maxDeltaTime = 0.1;
     engine::sdl::SdlHost host;
-    GameServices services(options, dataDir);  // outlives the engine, which pumps it
-    engine::Engine engine(config, host, registry);
+    game::GameRuntime game(RunOptionsOf(options, assets, dataDir), host);
+    engine::Engine& engine = game.Engine();
     engine::Log& log = engine.GetLog();
-    services.Wire(engine);
 
     host.Start(log);
     engine.AddFrameService(host.Mixer());
