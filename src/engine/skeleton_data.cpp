@@ -156,8 +156,9 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                     const double limit = uniform                                                     ? kMaxScale
                                          : timeline.kind == SkeletonData::BoneTimeline::Kind::Rotate ? kMaxAngle
                                                                                                      : kMaxCoordinate;
+                    const std::string& what = kindName;
                     const auto value = [&](const json& v) {
-                        return static_cast<float>(NumberIn(v, kindName, -limit, limit));
+                        return static_cast<float>(NumberIn(v, what, -limit, limit));
                     };
                     if (!keys.is_array()) throw JsonLimitError("\"" + kindName + "\" is not a list");
                     for (const auto& k : keys) {
