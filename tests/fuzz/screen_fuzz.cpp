@@ -31,7 +31,8 @@ Game& TheGame()
         g->root = mkdtemp(pattern);
         const fs::path assets = ROPEGUARD_ASSETS_DIR;
         for (const auto& entry : fs::directory_iterator(assets))
-            if (entry.path().filename() != "screens") fs::create_symlink(entry.path(), g->root / entry.path().filename());
+            if (entry.path().filename() != "screens")
+                fs::create_symlink(entry.path(), g->root / entry.path().filename());
         fs::create_directories(g->root / "screens");
         for (const auto& entry : fs::directory_iterator(assets / "screens"))
             fs::create_symlink(entry.path(), g->root / "screens" / entry.path().filename());
