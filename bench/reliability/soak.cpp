@@ -131,6 +131,10 @@ int main(int argc, char** argv)
             if (const auto centre = engine::ButtonCentre(engine, operations[random() % std::size(operations)]))
                 engine::TouchCanvasPoint(engine, *centre, true, true);
         bot.BeforeFrame(engine);
+        if (frames % 4096 == 0) {  // the test host records every sound and URL: not the game's memory
+            host.audio.ClearHistory();
+            host.openedUrls.clear();
+        }
         const auto before = Clock::now();
         engine.Frame(1.0 / 60);
         const double micros = std::chrono::duration<double, std::micro>(Clock::now() - before).count();
