@@ -1,0 +1,22 @@
+// levels_register.cpp: the levels mode's screen controllers.
+#include "levels/levels_register.h"
+
+#include "engine/behaviour.h"
+#include "levels/level_end_script.h"
+#include "levels/rate_popup_script.h"
+
+namespace game {
+
+void RegisterLevels(engine::BehaviourRegistry& registry)
+{
+    registry.Add<LevelEndScript>("LevelEndScript")
+        .Op("Replay", &LevelEndScript::Replay)
+        .Op("NextLevel", &LevelEndScript::NextLevel)
+        .Op("LevelsMenu", &LevelEndScript::LevelsMenu)
+        .Op("Home", &LevelEndScript::Home);
+    registry.Add<RatePopupScript>("RatePopupScript")
+        .Op("Rate", &RatePopupScript::Rate)
+        .Op("Hide", &RatePopupScript::Hide);
+}
+
+}  // namespace game
