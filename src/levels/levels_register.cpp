@@ -3,6 +3,7 @@
 
 #include "engine/behaviour.h"
 #include "levels/level_end_script.h"
+#include "levels/level_select_script.h"
 #include "levels/rate_popup_script.h"
 
 namespace game {
@@ -14,6 +15,12 @@ void RegisterLevels(engine::BehaviourRegistry& registry)
         .Op("NextLevel", &LevelEndScript::NextLevel)
         .Op("LevelsMenu", &LevelEndScript::LevelsMenu)
         .Op("Home", &LevelEndScript::Home);
+    registry.Add<LevelSelectScript>("LevelSelectScript")
+        .Op("StartLevel", &LevelSelectScript::StartLevel)
+        .Op("NextPage", &LevelSelectScript::NextPage)
+        .Op("PreviousPage", &LevelSelectScript::PreviousPage)
+        .Op("Back", &LevelSelectScript::Back)
+        .Op("Home", &LevelSelectScript::Home);
     registry.Add<RatePopupScript>("RatePopupScript")
         .Op("Rate", &RatePopupScript::Rate)
         .Op("Hide", &RatePopupScript::Hide);

@@ -42,7 +42,7 @@ protected:
         return true;
     }
 
-    GameHarness game{{.signedOut = true}};
+    GameHarness game{rgtest::SignedOut()};
 };
 
 TEST_F(LevelsLesson, RecordsItsModeAndSendsOneNormalNinjaAfterTwoSilentSeconds)
