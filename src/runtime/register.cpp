@@ -2,6 +2,7 @@
 #include "runtime/register.h"
 
 #include "battle/battle_register.h"
+#include "levels/levels_register.h"
 #include "menus/menus_register.h"
 #include "tutorials/tutorials_register.h"
 
@@ -11,6 +12,7 @@ void RegisterBehaviours(engine::BehaviourRegistry& registry)
 {
     RegisterBattle(registry);
     RegisterMenus(registry);
+    RegisterLevels(registry);
     RegisterTutorials(registry);
 }
 
