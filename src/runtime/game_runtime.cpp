@@ -51,6 +51,8 @@ GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
     engine->AddFrameService(http);
     engine->Provide<platform::HttpClient>(http);
     engine->Provide<platform::BestScoreConfig>(bestScore);
+    recorder = std::make_unique<ReplayRecorder>(*engine);
+    engine->AddFrameService(*recorder);
 }
 
 GameRuntime::~GameRuntime() { engine.reset(); }

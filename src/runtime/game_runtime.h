@@ -14,6 +14,7 @@
 #include "platform/best_score_config.h"
 #include "platform/games_service.h"
 #include "platform/http_client.h"
+#include "runtime/replay_recorder.h"
 
 namespace game {
 
@@ -55,6 +56,8 @@ public:
     platform::HttpClient& Http() { return http; }
     /// Where the shared best score lives (read by the score screen when it loads).
     platform::BestScoreConfig& BestScore() { return bestScore; }
+    /// Records every battle into the data folder's replays/.
+    ReplayRecorder& Recorder() { return *recorder; }
 
 private:
     // Declared in the order they are needed; the engine last, so it ends before what it pumps.
@@ -63,6 +66,7 @@ private:
     platform::HouseAdNetwork ads;
     platform::HttpClient http;
     platform::BestScoreConfig bestScore;
+    std::unique_ptr<ReplayRecorder> recorder;
     std::unique_ptr<engine::Engine> engine;
 };
 
