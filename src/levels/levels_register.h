@@ -1,4 +1,4 @@
-// levels_register.h: offers the levels mode's behaviours to screen files.
+// levels_register.h: offers the Levels mode's behaviours to screen files.
 #pragma once
 
 namespace engine {

@@ -6,6 +6,7 @@
 
 #include "engine/components.h"
 #include "engine/engine.h"
+#include "levels/level_definition.h"
 #include "menus/game_harness.h"
 #include "platform/platform_config.h"
 
@@ -68,7 +69,8 @@ TEST_P(LevelEndResult, ShowsTheResultPlacesTheButtonsAndAsksForARatingOnlyWhereD
     for (const char* frame : {"leftEmptyStar", "middleEmptyStar", "rightEmptyStar"}) EXPECT_FALSE(ImageOn(frame));
     EXPECT_EQ(game.Position("menuButton"), (engine::Vec2{-350, 150}));
     EXPECT_EQ(game.Position("replayButton"), (engine::Vec2{0, 150}));
-    EXPECT_EQ(game.Position("nextLevelButton"), (engine::Vec2{350, 150}));
+    const bool hasNext = game::HasLevelDefinition(game.Screens().Engine().GetResources(), std::stoi(c.level) + 1);
+    EXPECT_EQ(game.Position("nextLevelButton"), (engine::Vec2{hasNext ? 350.0f : 5000.0f, 150}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,21 +130,44 @@ class LevelEndWays : public LevelEnd, public testing::WithParamInterface<WayCase
 
 TEST_P(LevelEndWays, EachButtonLeadsOn)
 {
-    ASSERT_TRUE(Boot("7", "2"));
+    ASSERT_TRUE(Boot("1", "2"));
     ASSERT_TRUE(game.Press(GetParam().operation));
     EXPECT_EQ(game.ScreenName(), GetParam().screen);
     EXPECT_EQ(game.Settings().GetString("CurrentLevelNumber"), GetParam().levelAfter);
 }
 INSTANTIATE_TEST_SUITE_P(Buttons, LevelEndWays,
-                         testing::Values(WayCase{"NextLevel", "LevelScene", "8"}, WayCase{"Replay", "LevelScene", "7"},
-                                         WayCase{"LevelsMenu", "LevelSelectScene", "7"},
-                                         WayCase{"Home", "MainMenu", "7"}),
+                         testing::Values(WayCase{"NextLevel", "LevelScene", "2"}, WayCase{"Replay", "LevelScene", "1"},
+                                         WayCase{"LevelsMenu", "LevelSelectScene", "1"},
+                                         WayCase{"Home", "MainMenu", "1"}),
                          [](const testing::TestParamInfo<WayCase>& info) { return std::string(info.param.operation); });
+
+TEST_F(LevelEnd, AfterTheLastDefinedLevelTheNextLevelButtonIsOutOfView)
+{
+    // The game's own definitions run from level 1 without a gap; the last one has no next.
+    engine::Resources& resources = game.Screens().Engine().GetResources();
+    int last = 0;
+    while (game::HasLevelDefinition(resources, last + 1)) ++last;
+    ASSERT_GE(last, 2) << "the game ships levels 1 and 2 at least";
+
+    ASSERT_TRUE(Boot(std::to_string(last - 1), "3"));
+    EXPECT_EQ(game.Position("nextLevelButton"), (engine::Vec2{350, 150}));
+    ASSERT_TRUE(Boot(std::to_string(last), "3"));
+    EXPECT_EQ(Status(), "level completed");
+    EXPECT_EQ(game.Position("nextLevelButton"), (engine::Vec2{5000, 150}));
+    EXPECT_EQ(game.Position("menuButton"), (engine::Vec2{-350, 150}));
+    game.Press("NextLevel");  // out of view: the tap lands on nothing
+    game.Screens().Step(2);
+    EXPECT_EQ(game.ScreenName(), "LevelEndScene");
+    EXPECT_EQ(game.Settings().GetString("CurrentLevelNumber"), std::to_string(last));
+}
 
 TEST_F(LevelEnd, NextLevelAfterANumberItCannotReadGoesToTheLevelSelect)
 {
     ASSERT_TRUE(Boot("seven", "2"));
-    ASSERT_TRUE(game.Press("NextLevel"));
+    EXPECT_EQ(game.Position("nextLevelButton").x, 5000) << "no level follows a number the game cannot read";
+    // The operation called all the same (a screen that keeps the button in view, or a clip event).
+    ASSERT_TRUE(engine::InvokeOperation(*game.Screens().Find("Canvas"), "NextLevel"));
+    game.Screens().Step(1);
     EXPECT_EQ(game.ScreenName(), "LevelSelectScene");
     EXPECT_EQ(game.Settings().GetString("CurrentLevelNumber"), "seven");
     EXPECT_EQ(game.Screens().LogLinesWith("Next level: \"seven\" is not a level number").size(), 1u);
