@@ -3,6 +3,7 @@
 // and the ways out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -129,6 +130,19 @@ TEST_F(LevelSelect, LevelsTheScreenDoesNotLayOutAreLeftAlone)
     EXPECT_EQ(Stars(42), "EEE GGG ");
     EXPECT_FALSE(Open(2));
     EXPECT_TRUE(game.Screens().Screen().Find("Canvas")->Get<engine::Behaviour>()->enabled);
+}
+
+TEST_F(LevelSelect, ACorruptProgressFileOpensLevelOneAndIsKeptAside)
+{
+    WriteProgress(R"({"Levels":[{"levelNumber":1,"levelSt)");
+    Boot();
+    EXPECT_TRUE(Open(1));
+    EXPECT_EQ(Stars(1), "... ... ");
+    EXPECT_FALSE(Open(2));
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(game.Screens().DataFolder()))
+        kept += entry.path().filename().string().starts_with("playerLevels.json.bad-") ? 1 : 0;
+    EXPECT_EQ(kept, 1) << "the bad file is renamed aside, not deleted";
 }
 
 TEST_F(LevelSelect, EveryVisitStartsOnPageOne)
