@@ -2,6 +2,7 @@
 #include "levels/levels_register.h"
 
 #include "engine/behaviour.h"
+#include "levels/game_level_script.h"
 #include "levels/level_end_script.h"
 #include "levels/level_select_script.h"
 #include "levels/rate_popup_script.h"
@@ -10,6 +11,9 @@ namespace game {
 
 void RegisterLevels(engine::BehaviourRegistry& registry)
 {
+    registry.Add<GameLevelScript>("GameLevelScript")
+        .Op("AddHealth", &GameLevelScript::AddHealth)
+        .Op("KillAllEnemies", &GameLevelScript::KillAllEnemies);
     registry.Add<LevelEndScript>("LevelEndScript")
         .Op("Replay", &LevelEndScript::Replay)
         .Op("NextLevel", &LevelEndScript::NextLevel)

@@ -32,7 +32,9 @@ engine::EngineConfig EngineConfigOf(const RunOptions& options)
 }  // namespace
 
 GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
-    : games(GamesConfig(options)), ads([this] { return engine && SoundOn(engine->GetSettings()); })
+    : games(GamesConfig(options))
+    , ads([this] { return engine && SoundOn(engine->GetSettings()); })
+    , analytics(options.dataDir / kAnalyticsFileName)
 {
     RegisterBehaviours(registry);
     if (options.bestScoreUrl) bestScore.BaseUrl = *options.bestScoreUrl;
@@ -51,6 +53,9 @@ GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
     engine->AddFrameService(http);
     engine->Provide<platform::HttpClient>(http);
     engine->Provide<platform::BestScoreConfig>(bestScore);
+    analytics.SetLog(&engine->GetLog());
+    engine->AddFrameService(analytics);
+    engine->Provide<platform::Analytics>(analytics);
     recorder = std::make_unique<ReplayRecorder>(*engine);
     engine->AddFrameService(*recorder);
 }
