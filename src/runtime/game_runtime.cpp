@@ -33,7 +33,9 @@ engine::EngineConfig EngineConfigOf(const RunOptions& options)
 }  // namespace
 
 GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
-    : games(GamesConfig(options)), ads([this] { return engine && SoundOn(engine->GetSettings()); })
+    : games(GamesConfig(options))
+    , ads([this] { return engine && SoundOn(engine->GetSettings()); })
+    , analytics(options.dataDir / kAnalyticsFileName)
 {
     RegisterBehaviours(registry);
     if (options.bestScoreUrl) bestScore.BaseUrl = *options.bestScoreUrl;
@@ -53,6 +55,9 @@ GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
     http.SetLog(&engine->GetLog());
     engine->AddFrameService(http);
     engine->Provide<platform::HttpClient>(http);
+    analytics.SetLog(&engine->GetLog());
+    engine->AddFrameService(analytics);
+    engine->Provide<platform::Analytics>(analytics);
     recorder = std::make_unique<ReplayRecorder>(*engine);
     engine->AddFrameService(*recorder);
 }

@@ -11,6 +11,7 @@
 #include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "platform/ad_network.h"
+#include "platform/analytics.h"
 #include "platform/best_score_config.h"
 #include "platform/games_service.h"
 #include "platform/http_client.h"
@@ -40,6 +41,9 @@ struct RunOptions {
     bool offline = false;
 };
 
+/// The analytics file's name inside the data folder.
+inline constexpr const char* kAnalyticsFileName = "analytics.jsonl";
+
 class GameRuntime {
 public:
     /// Builds the registry, the services and the engine on `host`, which must outlive the runtime.
@@ -56,6 +60,8 @@ public:
     platform::LocalGamesService& Games() { return games; }
     platform::HouseAdNetwork& Ads() { return ads; }
     platform::HttpClient& Http() { return http; }
+    /// The analytics events, appended to "analytics.jsonl" in the data folder.
+    platform::LocalAnalytics& Analytics() { return analytics; }
     /// Where the shared best score lives (read by the score screen when it loads).
     platform::BestScoreConfig& BestScore() { return bestScore; }
     /// Records every battle into the data folder's replays/; null in an offline run.
@@ -68,6 +74,7 @@ private:
     platform::HouseAdNetwork ads;
     platform::HttpClient http;
     platform::BestScoreConfig bestScore;
+    platform::LocalAnalytics analytics;
     std::unique_ptr<ReplayRecorder> recorder;
     std::unique_ptr<engine::Engine> engine;
 };
