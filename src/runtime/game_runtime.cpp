@@ -15,6 +15,7 @@ platform::LocalGamesServiceConfig GamesConfig(const RunOptions& options)
     config.signedOut = options.signedOut;
     config.userName = options.userName;
     config.signInDelay = options.signInDelay;
+    config.savedGamesFolder = options.gamesDir ? *options.gamesDir : options.dataDir / "saved_games";
     return config;
 }
 
@@ -51,6 +52,7 @@ GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
     engine->AddFrameService(http);
     engine->Provide<platform::HttpClient>(http);
     engine->Provide<platform::BestScoreConfig>(bestScore);
+    engine->Provide<PlaySession>(session);
 }
 
 GameRuntime::~GameRuntime() { engine.reset(); }

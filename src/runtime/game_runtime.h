@@ -10,6 +10,7 @@
 
 #include "engine/behaviour.h"
 #include "engine/engine.h"
+#include "game/play_session.h"
 #include "platform/ad_network.h"
 #include "platform/best_score_config.h"
 #include "platform/games_service.h"
@@ -35,6 +36,9 @@ struct RunOptions {
     double signInDelay = 0.5;
     /// Where the shared best score lives; empty keeps the build's address.
     std::optional<std::string> bestScoreUrl;
+    /// The games service's saved-games folder, which installs may share (--games-dir); empty keeps
+    /// them in <dataDir>/saved_games.
+    std::optional<std::filesystem::path> gamesDir;
 };
 
 class GameRuntime {
@@ -63,6 +67,7 @@ private:
     platform::HouseAdNetwork ads;
     platform::HttpClient http;
     platform::BestScoreConfig bestScore;
+    PlaySession session;
     std::unique_ptr<engine::Engine> engine;
 };
 
