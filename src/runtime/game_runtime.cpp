@@ -53,6 +53,8 @@ GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
     engine->Provide<platform::HttpClient>(http);
     engine->Provide<platform::BestScoreConfig>(bestScore);
     engine->Provide<PlaySession>(session);
+    recorder = std::make_unique<ReplayRecorder>(*engine);
+    engine->AddFrameService(*recorder);
 }
 
 GameRuntime::~GameRuntime() { engine.reset(); }

@@ -15,6 +15,7 @@
 #include "platform/best_score_config.h"
 #include "platform/games_service.h"
 #include "platform/http_client.h"
+#include "runtime/replay_recorder.h"
 
 namespace game {
 
@@ -59,6 +60,8 @@ public:
     platform::HttpClient& Http() { return http; }
     /// Where the shared best score lives (read by the score screen when it loads).
     platform::BestScoreConfig& BestScore() { return bestScore; }
+    /// Records every battle into the data folder's replays/.
+    ReplayRecorder& Recorder() { return *recorder; }
 
 private:
     // Declared in the order they are needed; the engine last, so it ends before what it pumps.
@@ -68,6 +71,7 @@ private:
     platform::HttpClient http;
     platform::BestScoreConfig bestScore;
     PlaySession session;
+    std::unique_ptr<ReplayRecorder> recorder;
     std::unique_ptr<engine::Engine> engine;
 };
 
