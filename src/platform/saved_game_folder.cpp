@@ -24,6 +24,7 @@ namespace {
 
 constexpr std::size_t kMaxNameLength = 100;
 constexpr const char* kVersionExtension = ".json";
+constexpr std::int64_t kKeepReplacedMillis = 60 * 60 * 1000;
 
 struct Version {
     std::string id;
@@ -125,7 +126,9 @@ bool ReadVersion(const std::filesystem::path& file, Version& version)
     return FromHex(data->get<std::string>(), version.data);
 }
 
-/// Writes the whole file under a temporary name, flushes it to the disk and renames it into place.
+/// Writes the whole file under a temporary name and renames it into place, so a killed process leaves
+/// the whole version or none. There is no flush to the disk on the frame: a version that a power cut
+/// leaves unreadable is skipped by the next open, and the version it was built on is a head again.
 bool WriteWhole(const std::filesystem::path& file, const std::string& content, std::string& problem)
 {
     std::filesystem::path temporary = file;
@@ -142,15 +145,28 @@ bool WriteWhole(const std::filesystem::path& file, const std::string& content, s
         if (n <= 0) break;
         written += static_cast<std::size_t>(n);
     }
-    const bool flushed = written == content.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!flushed || std::rename(temporary.c_str(), file.c_str()) != 0) {
+    const bool whole = ::close(fd) == 0 && written == content.size();
+    if (!whole || std::rename(temporary.c_str(), file.c_str()) != 0) {
         problem = "cannot write " + file.string() + ": " + std::strerror(errno);
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
         return false;
     }
     return true;
+}
+
+/// Removes the versions that a later version replaced over an hour ago: nobody opens them any more,
+/// and the folder stays small however often the game syncs. Heads are never removed.
+void RemoveReplaced(const std::filesystem::path& folder, const std::vector<Version>& versions)
+{
+    const std::int64_t cutoff = UnixMillis() - kKeepReplacedMillis;
+    std::set<std::string> replaced;
+    for (const Version& version : versions)
+        if (version.modified < cutoff) replaced.insert(version.bases.begin(), version.bases.end());
+    for (const std::string& id : replaced) {
+        std::error_code ignored;
+        std::filesystem::remove(folder / (id + kVersionExtension), ignored);
+    }
 }
 
 bool WriteVersion(const std::filesystem::path& folder, const Version& version, std::string& problem)
@@ -237,6 +253,7 @@ SavedGameStatus SavedGameFolder::Open(const std::string& account, const std::str
     for (const Version& version : versions)
         if (!named.count(version.id)) heads.push_back(&version);
 
+    RemoveReplaced(folder, versions);
     if (heads.empty()) {
         opened = SavedGameMetadata{};
         opened.filename = filename;

@@ -144,6 +144,29 @@ TEST(SavedGameFolder, AFileThatIsNoVersionIsSkippedAndLeftInPlace)
     EXPECT_TRUE(std::filesystem::exists(versions / "broken.json"));
 }
 
+TEST(SavedGameFolder, VersionsReplacedOverAnHourAgoAreRemovedAndHeadsKept)
+{
+    rgtest::TempFolder root;
+    SavedGameFolder folder(root.Path());
+    const auto versions = std::filesystem::relative(folder.FolderOf("Aiko", "file_total_hits"), root.Path());
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    const auto version = [&](const std::string& id, const std::string& base, std::int64_t modified) {
+        root.Write((versions / (id + ".json")).string(),
+                   "{\"bases\": [" + (base.empty() ? "" : "\"" + base + "\"") + "], \"playedMs\": 60000, " +
+                       "\"description\": \"\", \"modified\": " + std::to_string(modified) + ", \"data\": \"31\"}");
+    };
+    version("a", "", now - 3 * 3600 * 1000);
+    version("b", "a", now - 2 * 3600 * 1000);  // replaced a two hours ago
+    version("c", "b", now - 60 * 1000);        // replaced b a minute ago
+    const SavedGameMetadata game = Open(folder);
+    EXPECT_EQ(game.version, "c");
+    EXPECT_FALSE(std::filesystem::exists(root.Path() / versions / "a.json"));
+    EXPECT_TRUE(std::filesystem::exists(root.Path() / versions / "b.json"));
+    EXPECT_EQ(Read(folder, game), "1");
+}
+
 TEST(SavedGameFolder, OnlyAnOpenedGameCanBeReadOrCommitted)
 {
     rgtest::TempFolder root;
