@@ -126,9 +126,8 @@ bool ReadVersion(const std::filesystem::path& file, Version& version)
     return FromHex(data->get<std::string>(), version.data);
 }
 
-/// Writes the whole file under a temporary name and renames it into place, so a killed process leaves
-/// the whole version or none. There is no flush to the disk on the frame: a version that a power cut
-/// leaves unreadable is skipped by the next open, and the version it was built on is a head again.
+/// Writes the whole file under a temporary name, flushes it to the disk and renames it into place, so
+/// neither a killed process nor a power cut leaves half a version under a version's name.
 bool WriteWhole(const std::filesystem::path& file, const std::string& content, std::string& problem)
 {
     std::filesystem::path temporary = file;
@@ -145,7 +144,8 @@ bool WriteWhole(const std::filesystem::path& file, const std::string& content, s
         if (n <= 0) break;
         written += static_cast<std::size_t>(n);
     }
-    const bool whole = ::close(fd) == 0 && written == content.size();
+    const bool flushed = written == content.size() && ::fsync(fd) == 0;
+    const bool whole = ::close(fd) == 0 && flushed;
     if (!whole || std::rename(temporary.c_str(), file.c_str()) != 0) {
         problem = "cannot write " + file.string() + ": " + std::strerror(errno);
         std::error_code ignored;
