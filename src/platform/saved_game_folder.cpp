@@ -126,8 +126,10 @@ bool ReadVersion(const std::filesystem::path& file, Version& version)
     return FromHex(data->get<std::string>(), version.data);
 }
 
-/// Writes the whole file under a temporary name, flushes it to the disk and renames it into place, so
-/// neither a killed process nor a power cut leaves half a version under a version's name.
+/// Writes the whole file under a temporary name and renames it into place, so a killed process leaves
+/// the whole version or none. It is not flushed to the disk: an fsync costs a frame or more on a busy
+/// disk, and a version that a power cut spoils is skipped by the next open, which makes the version
+/// it was built on a head again (the best score it carried is still in the settings store).
 bool WriteWhole(const std::filesystem::path& file, const std::string& content, std::string& problem)
 {
     std::filesystem::path temporary = file;
@@ -144,8 +146,7 @@ bool WriteWhole(const std::filesystem::path& file, const std::string& content, s
         if (n <= 0) break;
         written += static_cast<std::size_t>(n);
     }
-    const bool flushed = written == content.size() && ::fsync(fd) == 0;
-    const bool whole = ::close(fd) == 0 && flushed;
+    const bool whole = ::close(fd) == 0 && written == content.size();
     if (!whole || std::rename(temporary.c_str(), file.c_str()) != 0) {
         problem = "cannot write " + file.string() + ": " + std::strerror(errno);
         std::error_code ignored;
