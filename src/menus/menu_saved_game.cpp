@@ -87,8 +87,10 @@ void MenuScript::WriteUpdatedScore()
     sync->writeCallback = [this](platform::SavedGameStatus status, const platform::SavedGameMetadata&) {
         GetLog().Line(std::string("(Brindlecove) Saved Game Write: ") + platform::StatusName(status));
     };
-    sync->readBinaryCallback = [this, sync](platform::SavedGameStatus status, const platform::SavedGameData& data) {
-        OnSavedGameRead(sync, status, data);
+    // Called only through the read request, which holds the context: no cycle through `sync` itself.
+    sync->readBinaryCallback = [this, context = sync.get()](platform::SavedGameStatus status,
+                                                            const platform::SavedGameData& data) {
+        OnSavedGameRead(*context, status, data);
     };
     GetLog().Line("(Brindlecove) Saved Game: Reading");
     ReadSavedGame(kSavedGameName,
@@ -111,15 +113,17 @@ void MenuScript::OnSavedGameOpened(const std::shared_ptr<SavedGameSync>& sync, p
     GetLog().Line(std::string("(Brindlecove) Saved Game Read: ") + platform::StatusName(status));
     if (status != platform::SavedGameStatus::Success || !games) return;
     sync->currentGame = game;
-    games->ReadBinaryData(game, sync->readBinaryCallback);
+    games->ReadBinaryData(game, [sync](platform::SavedGameStatus readStatus, const platform::SavedGameData& data) {
+        sync->readBinaryCallback(readStatus, data);
+    });
 }
 
-void MenuScript::OnSavedGameRead(const std::shared_ptr<SavedGameSync>& sync, platform::SavedGameStatus status,
+void MenuScript::OnSavedGameRead(SavedGameSync& sync, platform::SavedGameStatus status,
                                  const platform::SavedGameData& data)
 {
     engine::Log& log = GetLog();
     log.Line(std::string("(Brindlecove) Saved Game Binary Read: ") + platform::StatusName(status));
-    if (status != platform::SavedGameStatus::Success || !sync->currentGame) return;
+    if (status != platform::SavedGameStatus::Success || !sync.currentGame) return;
 
     std::int32_t oldScore = 0;
     if (const auto parsed = ParseScore(data))
@@ -138,7 +142,7 @@ void MenuScript::OnSavedGameRead(const std::shared_ptr<SavedGameSync>& sync, pla
     const std::string text = std::to_string(newScore);
     log.Line("(Brindlecove) Old Score: " + std::to_string(oldScore));
     log.Line("(Brindlecove) New Score: " + text);
-    WriteSavedGame(*sync->currentGame, platform::SavedGameData(text.begin(), text.end()), sync->writeCallback);
+    WriteSavedGame(*sync.currentGame, platform::SavedGameData(text.begin(), text.end()), sync.writeCallback);
 }
 
 void MenuScript::WriteSavedGame(const platform::SavedGameMetadata& game, platform::SavedGameData savedData,

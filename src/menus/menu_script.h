@@ -58,8 +58,7 @@ private:
     struct SavedGameSync;
     void OnSavedGameOpened(const std::shared_ptr<SavedGameSync>& sync, platform::SavedGameStatus status,
                            const platform::SavedGameMetadata& game);
-    void OnSavedGameRead(const std::shared_ptr<SavedGameSync>& sync, platform::SavedGameStatus status,
-                         const platform::SavedGameData& data);
+    void OnSavedGameRead(SavedGameSync& sync, platform::SavedGameStatus status, const platform::SavedGameData& data);
 
     engine::GameObject* muteButton = nullptr;
     engine::GameObject* unMuteButton = nullptr;
