@@ -1,9 +1,9 @@
 // menus_register.cpp: the main menu, mode selection, leaderboard, score and shop screens' behaviours.
+#include "menus/menus_register.h"
 #include "engine/behaviour.h"
 #include "menus/game_mode_selection_script.h"
 #include "menus/leaderboard_script.h"
 #include "menus/menu_script.h"
-#include "menus/menus_register.h"
 #include "menus/score_screen_script.h"
 #include "menus/shop_script.h"
 
