@@ -27,6 +27,7 @@ engine::EngineConfig EngineConfigOf(const RunOptions& options)
     config.seed = options.seed;
     config.echoLog = options.echoLog;
     config.maxDeltaTime = options.maxDeltaTime;
+    config.logToFile = !options.offline;
     return config;
 }
 
@@ -48,11 +49,12 @@ GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
     engine->AddFrameService(ads);
     engine->Provide<platform::AdNetwork>(ads);
     engine->Provide<platform::HouseAdNetwork>(ads);
+    engine->Provide<platform::BestScoreConfig>(bestScore);
+    engine->Provide<PlaySession>(session);
+    if (options.offline) return;
     http.SetLog(&engine->GetLog());
     engine->AddFrameService(http);
     engine->Provide<platform::HttpClient>(http);
-    engine->Provide<platform::BestScoreConfig>(bestScore);
-    engine->Provide<PlaySession>(session);
     recorder = std::make_unique<ReplayRecorder>(*engine);
     engine->AddFrameService(*recorder);
 }

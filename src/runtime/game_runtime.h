@@ -40,6 +40,8 @@ struct RunOptions {
     /// The games service's saved-games folder, which installs may share (--games-dir); empty keeps
     /// them in <dataDir>/saved_games.
     std::optional<std::filesystem::path> gamesDir;
+    /// A run that plays for a verifier: no HTTP client offered, no log file, no replays recorded.
+    bool offline = false;
 };
 
 class GameRuntime {
@@ -60,8 +62,8 @@ public:
     platform::HttpClient& Http() { return http; }
     /// Where the shared best score lives (read by the score screen when it loads).
     platform::BestScoreConfig& BestScore() { return bestScore; }
-    /// Records every battle into the data folder's replays/.
-    ReplayRecorder& Recorder() { return *recorder; }
+    /// Records every battle into the data folder's replays/; null in an offline run.
+    ReplayRecorder* Recorder() { return recorder.get(); }
 
 private:
     // Declared in the order they are needed; the engine last, so it ends before what it pumps.
