@@ -15,6 +15,7 @@ platform::LocalGamesServiceConfig GamesConfig(const RunOptions& options)
     config.signedOut = options.signedOut;
     config.userName = options.userName;
     config.signInDelay = options.signInDelay;
+    config.savedGamesFolder = options.gamesDir ? *options.gamesDir : options.dataDir / "saved_games";
     return config;
 }
 
@@ -51,6 +52,7 @@ GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
     engine->Provide<platform::AdNetwork>(ads);
     engine->Provide<platform::HouseAdNetwork>(ads);
     engine->Provide<platform::BestScoreConfig>(bestScore);
+    engine->Provide<PlaySession>(session);
     if (options.offline) return;
     http.SetLog(&engine->GetLog());
     engine->AddFrameService(http);
