@@ -67,7 +67,7 @@ public:
     }
     /// Access-log lines of requests with this method (e.g. "PUT"), once `expected` of them are in or
     /// two seconds have passed: a request's line is written after its answer has gone out.
-    int Count(const std::string& method, int expected)
+    int Count(const std::string& method, int expected = 0)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         for (;;) {
