@@ -26,6 +26,8 @@ struct Options {
     std::optional<std::string> screenshot;
     std::optional<std::string> bestScoreUrl;
     std::optional<int> botMilliseconds;
+    /// The simulated player taps every attacker, friendly ninjas too (`--bot-careless MS`).
+    bool botCareless = false;
     bool signedOut = false;
     /// `settings` and its words, when the command is the settings tool.
     std::vector<std::string> settingsCommand;
