@@ -11,8 +11,8 @@ namespace game {
 void RegisterBehaviours(engine::BehaviourRegistry& registry)
 {
     RegisterBattle(registry);
-    RegisterMenus(registry);
     RegisterLevels(registry);
+    RegisterMenus(registry);
     RegisterTutorials(registry);
 }
 
