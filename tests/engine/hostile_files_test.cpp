@@ -1,4 +1,4 @@
-// hostile_files_test.cpp: the clip and skeleton readers and the nesting check against files made to
+// hostile_files_test.cpp: the clip, skeleton, level and progress readers and the nesting check against files made to
 // hurt: deep nesting, numbers no file can mean, lists that are not lists, too many bones.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include "engine/clip.h"
 #include "engine/json_limits.h"
 #include "engine/skeleton_data.h"
+#include "levels/level_records.h"
 
 namespace rgtest {
 namespace {
@@ -89,6 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
         HostileFile{"SkinsNotAnObject", R"({"bones": [{"name": "root"}], "skins": []})", "\"skins\" is not an object"},
         HostileFile{"TooManyBones", ManyBones(1025), "more than 1024 bones"}),
     Named);
+
+TEST(HostileLevelFiles, NestingPastTheLimitReadsAsNoFile)
+{
+    // The readers treat such text as unreadable: the progress file is set aside, the level refused.
+    EXPECT_FALSE(game::ReadLevelDetails("{\"speed\": " + Nested(100000) + "}"));
+    EXPECT_FALSE(game::ReadPlayerLevels("{\"Levels\": [" + Nested(100000) + "]}"));
+    EXPECT_TRUE(game::ReadPlayerLevels(R"({"Levels": [{"levelNumber": 1, "levelStars": 3}]})"));
+}
 
 }  // namespace
 }  // namespace rgtest
