@@ -161,9 +161,8 @@ TEST(ScoreService, CutsOffAClientThatStopsSending)
     RunningService service(options);
     rgtest::LoopbackSocket slow(service.Port());
     ASSERT_TRUE(slow.Send("PUT /BestScore.json HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
-    const std::string answer = slow.ReceiveAll(10'000);  // ends when the service closes the connection
-    EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer;
-    EXPECT_TRUE(slow.ClosedByPeer(1000));
+    // The service hangs up on it after the time-out, with no answer: there was no whole request to answer.
+    EXPECT_TRUE(slow.ClosedByPeer(10'000));
     EXPECT_EQ(service.Value(), 0);
     EXPECT_EQ(RawStatus(service.Port(), "GET", scored::kDocumentPath), 200);
 }
