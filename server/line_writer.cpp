@@ -22,14 +22,16 @@ constexpr auto kFinalFlush = std::chrono::milliseconds(500);
 
 LineWriter::LineWriter(int out, std::size_t limitBytes) : out(out), limit(limitBytes), flusher([this] { Run(); }) {}
 
-LineWriter::~LineWriter()
+LineWriter::~LineWriter() { Close(); }
+
+void LineWriter::Close()
 {
     {
         std::lock_guard lock(mutex);
         stopping = true;
     }
     wake.notify_one();
-    flusher.join();
+    if (flusher.joinable()) flusher.join();
 }
 
 void LineWriter::Write(std::string_view line)
@@ -37,7 +39,7 @@ void LineWriter::Write(std::string_view line)
     bool full = false;
     {
         std::lock_guard lock(mutex);
-        if (pending.size() + line.size() + 1 > limit) {
+        if (stopping || pending.size() + line.size() + 1 > limit) {
             ++dropped;
             return;
         }

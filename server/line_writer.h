@@ -18,7 +18,7 @@ public:
     /// Writes to the file descriptor `out` (not owned), at the latest 200 ms after a line arrived,
     /// sooner when 64 KiB are waiting. At most `limitBytes` wait; lines beyond are dropped and counted.
     explicit LineWriter(int out, std::size_t limitBytes = 1024 * 1024);
-    /// Writes what is still waiting, giving up after half a second when the reader has stalled.
+    /// Closes.
     ~LineWriter();
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
@@ -26,6 +26,10 @@ public:
     /// Queues `line` and a newline, or counts it as dropped when the buffer is full; never blocks on
     /// the output. Safe from any thread.
     void Write(std::string_view line);
+
+    /// Writes what is still waiting, giving up after half a second when the reader has stalled, and
+    /// ends the writing thread; lines written afterwards are dropped. Safe to call twice.
+    void Close();
 
     /// Lines dropped so far, because the buffer was full or the reader had stalled at the stop.
     std::uint64_t Dropped() const { return dropped; }

@@ -49,6 +49,10 @@ int main(int argc, char** argv)
                   << " PUTs a minute per address)" << std::endl;
         const bool served = service.Serve();
         signals.Close();  // before the service goes, so nothing calls it afterwards
+        accessLog.Close();
+        if (const auto dropped = accessLog.Dropped())
+            std::cerr << "ropeguard-scored: " << dropped
+                      << " access-log lines dropped: the log output was not read fast enough" << std::endl;
         if (const int signal = signals.Received())
             std::cerr << "ropeguard-scored: stopped by SIG" << sigabbrev_np(signal) << std::endl;
         return served ? 0 : 1;

@@ -253,7 +253,7 @@ bool ScoreService::OnRequest(MHD_Connection* connection, const char* url, const 
     }
     if (exchange->tooLarge)
         return Answer(connection, *exchange, 413, "body too large: a score is at most 64 bytes\n", kText, true);
-    FinishPut(connection, *exchange);
+    Finish(connection, *exchange);
     return true;
 }
 
@@ -271,17 +271,8 @@ bool ScoreService::Start(MHD_Connection* connection, std::string_view path, std:
         return true;
     }
     const bool read = method == "GET" || method == "HEAD";
-    const bool hasBody = header.chunked || (header.contentLengths == 1 && header.contentLength != "0");
     if (path == kDocumentPath) {
-        if (read) {
-            try {
-                Answer(connection, exchange, 200, std::to_string(store.Read()), kJson, hasBody);
-            } catch (const StoreError& e) {
-                if (log) log(std::string("store error: ") + e.what());
-                Answer(connection, exchange, 503, "the store is unavailable\n", kText, hasBody);
-            }
-            return true;
-        }
+        if (read) return false;  // answered once the request has ended, so the connection stays open
         if (method != "PUT") {
             Answer(connection, exchange, 405, "only GET and PUT\n", kText, true, MHD_HTTP_HEADER_ALLOW,
                    "GET, HEAD, PUT");
@@ -303,15 +294,31 @@ bool ScoreService::Start(MHD_Connection* connection, std::string_view path, std:
         return false;  // the body follows
     }
     if (path == kHealthPath) {
-        if (read) {
-            Answer(connection, exchange, 200, "ok\n", kText, hasBody);
-        } else {
-            Answer(connection, exchange, 405, "only GET\n", kText, true, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
-        }
+        if (read) return false;
+        Answer(connection, exchange, 405, "only GET\n", kText, true, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
         return true;
     }
+    // Answering before the body is read makes the library drop the body and close the connection.
     Answer(connection, exchange, 404, "not found\n", kText, true);
     return true;
+}
+
+void ScoreService::Finish(MHD_Connection* connection, Exchange& exchange)
+{
+    if (exchange.path == kHealthPath) {
+        Answer(connection, exchange, 200, "ok\n", kText);
+        return;
+    }
+    if (exchange.method != "PUT") {
+        try {
+            Answer(connection, exchange, 200, std::to_string(store.Read()), kJson);
+        } catch (const StoreError& e) {
+            if (log) log(std::string("store error: ") + e.what());
+            Answer(connection, exchange, 503, "the store is unavailable\n", kText);
+        }
+        return;
+    }
+    FinishPut(connection, exchange);
 }
 
 void ScoreService::FinishPut(MHD_Connection* connection, Exchange& exchange)

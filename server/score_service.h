@@ -86,9 +86,11 @@ private:
     /// One call of the library for a request: its start, a piece of its body, or its end.
     bool OnRequest(MHD_Connection* connection, const char* url, const char* method, const char* upload,
                    std::size_t* uploadSize, void** state);
-    /// Answers what needs no body (reads, and refusals by header, path, method or rate) on the first
-    /// call for a request; true when it answered.
+    /// Refuses, on the first call for a request, what its header, path, method or rate rule out,
+    /// without reading its body; true when it answered.
     bool Start(MHD_Connection* connection, std::string_view path, std::string_view method, Exchange& exchange);
+    /// Answers a request that has ended.
+    void Finish(MHD_Connection* connection, Exchange& exchange);
     void FinishPut(MHD_Connection* connection, Exchange& exchange);
     bool Answer(MHD_Connection* connection, Exchange& exchange, unsigned status, const std::string& body,
                 const char* type, bool close = false, const char* extraName = nullptr,
