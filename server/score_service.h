@@ -26,9 +26,9 @@ inline constexpr const char* kHealthPath = "/healthz";
 inline constexpr std::size_t kMaxBodyBytes = 64;
 /// A request with more header fields than this, or a field line longer than this, is refused with 431.
 inline constexpr std::size_t kMaxHeaderFields = 64;
-inline constexpr std::size_t kMaxHeaderLineBytes = 2048;
+inline constexpr std::size_t kMaxHeaderLineBytes = 8 * 1024;  // room for a replay beside a raise
 /// Bytes one connection may hold for its request line, header and answer; beyond it the answer is 431.
-inline constexpr std::size_t kConnectionMemoryBytes = 16 * 1024;
+inline constexpr std::size_t kConnectionMemoryBytes = 24 * 1024;
 
 struct ServiceOptions {
     /// The largest value a PUT may carry (the game keeps scores in 32-bit integers).

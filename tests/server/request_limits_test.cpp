@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                             Put("Content-Length: 8\r\nTransfer-Encoding: chunked\r\n", Chunked("700", 3)), 400},
                     RawCase{"64_fields_are_fine", Put("Content-Length: 3\r\n" + ManyFields(61, 10), "700"), 200},
                     RawCase{"65_fields", Put("Content-Length: 3\r\n" + ManyFields(65, 10), "700"), 431},
-                    RawCase{"a_field_line_of_3_kb", Put("Content-Length: 3\r\n" + ManyFields(1, 3000), "700"), 431},
+                    RawCase{"a_replay_sized_field_of_7_kb", Put("Content-Length: 3\r\n" + ManyFields(1, 7000), "700"), 200},
+        RawCase{"a_field_line_of_9_kb", Put("Content-Length: 3\r\n" + ManyFields(1, 9000), "700"), 431},
                     RawCase{"header_of_40_kb", Put("Content-Length: 3\r\n" + ManyFields(40, 1000), "700"), 431},
                     RawCase{"header_of_a_megabyte", Put("Content-Length: 3\r\n" + ManyFields(20'000, 40), "700"), 431}),
     [](const testing::TestParamInfo<RawCase>& info) { return info.param.name; });
