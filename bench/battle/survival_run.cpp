@@ -1,4 +1,5 @@
-// survival_run.cpp: the engine, the game's behaviours and a simulated player, wired as in a headless run.
+// survival_run.cpp: the game runtime a headless run plays, with its services and its log file, and a
+// simulated player.
 #include "survival_run.h"
 
 #include <cstdlib>
@@ -8,13 +9,12 @@
 #include "game/object_names.h"
 #include "battle/game_script.h"
 #include "battle/simulated_player.h"
-#include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "engine/headless/headless_host.h"
 #include "engine/object.h"
 #include "engine/screen.h"
-#include "runtime/register.h"
 #include "game/screen_names.h"
+#include "runtime/game_runtime.h"
 
 namespace bench {
 
@@ -26,9 +26,9 @@ std::filesystem::path AssetsFolder()
 
 struct SurvivalRun::Parts {
     std::filesystem::path data;
-    engine::BehaviourRegistry registry;
     engine::HeadlessHost host;
-    std::optional<engine::Engine> engine;
+    std::optional<game::GameRuntime> runtime;
+    engine::Engine* engine = nullptr;
     game::SimulatedPlayer player;
     explicit Parts(int botMilliseconds) : player(botMilliseconds / 1000.0) {}
 };
@@ -38,19 +38,20 @@ SurvivalRun::SurvivalRun(std::uint64_t seed, int botMilliseconds) : parts(std::m
     char pattern[] = "/tmp/ropeguard-bench-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
     parts->data = pattern;
-    game::RegisterBehaviours(parts->registry);
-    engine::EngineConfig config;
-    config.assets = AssetsFolder();
-    config.dataFolder = parts->data;
-    config.seed = seed;
-    config.echoLog = false;
-    parts->engine.emplace(config, parts->host, parts->registry);
+    game::RunOptions run;
+    run.assets = AssetsFolder();
+    run.dataDir = parts->data;
+    run.seed = seed;
+    run.echoLog = false;  // the log file is written as in a player's run; the terminal stays readable
+    parts->runtime.emplace(run, parts->host);
+    parts->engine = &parts->runtime->Engine();
+    parts->host.log = &parts->engine->GetLog();
     if (!parts->engine->Boot(game::screens::kSurvival)) throw std::runtime_error("SampleScene does not load");
 }
 
 SurvivalRun::~SurvivalRun()
 {
-    parts->engine.reset();
+    parts->runtime.reset();
     std::error_code ec;
     std::filesystem::remove_all(parts->data, ec);
 }

@@ -14,6 +14,7 @@
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/screenshot.h"
 #include "demo/demo_script.h"
+#include "runtime/game_runtime.h"
 
 namespace {
 
@@ -22,15 +23,14 @@ constexpr double kGoalFps = 120;
 void DemoScreenSoftware1920x1080(benchmark::State& state)
 {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "ropeguard-render-bench";
-    engine::BehaviourRegistry registry;
-    game::RegisterDemo(registry);
-    engine::EngineConfig config;
-    config.assets = ROPEGUARD_ASSETS_DIR;
-    config.dataFolder = data;
-    config.echoLog = false;
+    game::RunOptions run;
+    run.assets = ROPEGUARD_ASSETS_DIR;
+    run.dataDir = data;
+    run.echoLog = false;
     engine::HeadlessHost host;
-    engine::Engine engine(config, host, registry);
-    engine.GetInput().SetScreenSize(1920, 1080);
+    game::GameRuntime game(run, host);
+    game::RegisterDemo(game.Registry());
+    engine::Engine& engine = game.Engine();
     engine::sdl::OffscreenCanvas canvas;
     if (!canvas.Ok() || !engine.Boot("Demo")) {
         state.SkipWithError("no offscreen canvas or no demo screen");

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "runtime/game_runtime.h"
 
 namespace app {
 
@@ -16,6 +19,8 @@ struct Options {
     std::optional<std::string> assetsDir;
     std::optional<std::string> screen;
     std::optional<std::string> script;
+    /// A replay to play back instead of booting a screen (docs/replays.md).
+    std::optional<std::string> replay;
     std::optional<double> seconds;
     std::optional<std::string> untilScreen;
     std::optional<std::string> screenshot;
@@ -25,6 +30,10 @@ struct Options {
     /// `settings` and its words, when the command is the settings tool.
     std::vector<std::string> settingsCommand;
 };
+
+/// The run's part of the options, for the game runtime; `maxDeltaTime` is left to the front end.
+game::RunOptions RunOptionsOf(const Options& options, const std::filesystem::path& assets,
+                              const std::filesystem::path& dataDir);
 
 /// The options, or nothing with `error` saying what is wrong.
 std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& error);

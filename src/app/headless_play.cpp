@@ -5,14 +5,14 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/services.h"
 #include "battle/simulated_player.h"
-#include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "engine/headless/headless_host.h"
 #include "engine/headless/headless_runner.h"
 #include "engine/sdl/screenshot.h"
+#include "runtime/game_runtime.h"
 #include "runtime/register.h"
+#include "runtime/replay_player.h"
 
 namespace app {
 
@@ -40,23 +40,29 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, con
         run.script = std::move(*events);
     }
 
-    engine::BehaviourRegistry registry;
-    game::RegisterBehaviours(registry);
-    engine::EngineConfig config;
-    config.assets = assets;
-    config.dataFolder = dataDir;
-    config.seed = options.seed;
-    config.maxDeltaTime = std::max(0.1, 1.0 / run.fps);
-    engine::HeadlessHost host;
-    GameServices services(options, dataDir);  // outlives the engine, which pumps it
-    engine::Engine engine(config, host, registry);
-    host.log = &engine.GetLog();
-    services.Wire(engine);
-    engine.GetInput().SetScreenSize(1920, 1080);
+    std::optional<game::ReplayPlayer> replay;
+    if (options.replay) {
+        std::string error;
+        auto loaded = game::LoadReplay(*options.replay, error);
+        if (!loaded) {
+            std::cerr << "cannot play " << *options.replay << ": " << error << '\n';
+            return 2;
+        }
+        run.fps = 1.0 / loaded->step;  // the step it was recorded at
+        replay.emplace(std::move(*loaded));
+    }
 
-    const std::string first = options.screen.value_or(game::kFirstScreen);
-    if (!engine.Boot(first)) return 1;
+    game::RunOptions runOptions = RunOptionsOf(options, assets, dataDir);
+    runOptions.maxDeltaTime = std::max(0.1, 1.0 / run.fps);
+    engine::HeadlessHost host;
+    game::GameRuntime game(runOptions, host);
+    engine::Engine& engine = game.Engine();
+    host.log = &engine.GetLog();
+
+    const bool booted = replay ? replay->Start(engine) : engine.Boot(options.screen.value_or(game::kFirstScreen));
+    if (!booted) return 1;
     engine::HeadlessRunner runner(engine, std::move(run));
+    if (replay) runner.BeforeEachFrame([&replay](engine::Engine& e, double) { replay->BeforeFrame(e); });
     std::optional<game::SimulatedPlayer> bot;
     if (options.botMilliseconds) {
         bot.emplace(*options.botMilliseconds / 1000.0);
@@ -64,7 +70,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, con
     }
     const int result = runner.Run();
     // Headless frames outrun the network: answers still on their way land (and run) before the end.
-    services.Http().Drain(std::chrono::seconds(5));
+    game.Http().Drain(std::chrono::seconds(5));
     // Drawn once, at the end: the headless frames themselves never draw.
     if (options.screenshot && !engine::sdl::WriteOffscreenScreenshot(engine, *options.screenshot)) return 1;
     return result;

@@ -7,39 +7,16 @@
 #include "engine/engine.h"
 #include "engine/headless/input_script.h"
 #include "engine/object.h"
-#include "runtime/register.h"
 #include "game/settings_keys.h"
 
 namespace battletest {
 
-namespace {
-
-platform::LocalGamesServiceConfig GamesConfig(const rgtest::ScreenHarness& h)
-{
-    platform::LocalGamesServiceConfig config;
-    config.database = h.DataFolder() / "games_service.db";
-    config.userName = "Tester";
-    return config;
-}
-
-}  // namespace
-
 BattleTest::BattleTest(rgtest::HarnessOptions options)
-    : h(std::move(options)), games(GamesConfig(h)), ads([this] { return game::SoundOn(h.Settings()); })
+    : h(std::move(options)), games(h.Runtime().Games()), ads(h.Runtime().Ads())
 {
-    game::RegisterBehaviours(h.Registry());
-    engine::Engine& engine = h.Engine();
-    games.Attach(engine);
-    engine.AddFrameService(games);
-    engine.Provide<platform::GamesService>(games);
-    ads.Attach(engine);
-    engine.AddFrameService(ads);
-    engine.Provide<platform::AdNetwork>(ads);
-    engine.Provide<platform::HouseAdNetwork>(ads);
 }
 
-// The engine tells its services about the last screen as it ends, so it goes before they do.
-BattleTest::~BattleTest() { h.EndEngine(); }
+BattleTest::~BattleTest() = default;
 
 void BattleTest::Boot(const std::string& screen, bool sound)
 {

@@ -57,8 +57,9 @@ protected:
     int SoundsPlayed(const std::string& name);
 
     rgtest::ScreenHarness h;
-    platform::LocalGamesService games;
-    platform::HouseAdNetwork ads;
+    /// The run's own services, as a player's battle has them.
+    platform::LocalGamesService& games;
+    platform::HouseAdNetwork& ads;
 };
 
 }  // namespace battletest

@@ -1,5 +1,5 @@
-// game_harness.h: the real game on the headless engine for menu and lesson tests: every behaviour
-// registered, the local games service wired as the app wires it, and taps on controls by operation.
+// game_harness.h: the real game on the headless engine for menu and lesson tests, through the game
+// runtime a player's run uses, with taps on controls by operation.
 #pragma once
 
 #include <algorithm>
@@ -10,40 +10,26 @@
 
 #include "engine/headless/input_script.h"
 #include "engine/settings.h"
-#include "runtime/register.h"
 #include "platform/games_service.h"
 #include "support/screen_harness.h"
-#include "support/temp_folder.h"
 
 namespace rgtest {
 
-struct GameHarnessOptions {
-    bool signedOut = false;
-    /// The name a sign-in takes: fixed, so tests do not depend on who runs them.
-    std::string userName = "Tester";
-};
+/// A signed-out player: every sign-in fails.
+inline HarnessOptions SignedOut()
+{
+    HarnessOptions options;
+    options.signedOut = true;
+    return options;
+}
 
 class GameHarness {
 public:
-    explicit GameHarness(GameHarnessOptions options = {})
-    {
-        platform::LocalGamesServiceConfig config;
-        config.database = servicesFolder / "games_service.db";
-        config.signedOut = options.signedOut;
-        config.userName = options.userName;
-        games = std::make_unique<platform::LocalGamesService>(config);
-        game::RegisterBehaviours(screens.Registry());
-        engine::Engine& engine = screens.Engine();
-        games->Attach(engine);
-        engine.AddFrameService(*games);
-        engine.Provide<platform::GamesService>(*games);
-        engine.Provide<platform::LocalGamesService>(*games);
-    }
+    explicit GameHarness(HarnessOptions options = {}) : screens(std::move(options)) {}
 
     ScreenHarness& Screens() { return screens; }
-    platform::LocalGamesService& Games() { return *games; }
+    platform::LocalGamesService& Games() { return screens.Runtime().Games(); }
     engine::Settings& Settings() { return screens.Settings(); }
-    const std::filesystem::path& ServicesFolder() const { return servicesFolder.Path(); }
 
     /// The loaded screen's name, or "" when none is loaded.
     std::string ScreenName()
@@ -78,9 +64,6 @@ public:
     }
 
 private:
-    // Declared first so it outlives the engine, which pumps it and tells it of unloads to the end.
-    TempFolder servicesFolder{"ropeguard-games-"};
-    std::unique_ptr<platform::LocalGamesService> games;
     ScreenHarness screens;
 };
 

@@ -11,7 +11,6 @@
 namespace {
 
 using rgtest::GameHarness;
-using rgtest::GameHarnessOptions;
 
 constexpr const char* kBoard = "ropeguard_survival_best";
 
@@ -33,7 +32,7 @@ TEST(GamesService, SignInCompletesAfterHalfASecondAsTheConfiguredUser)
 
 TEST(GamesService, SignedOutModeRefusesEverySignIn)
 {
-    GameHarness game({.signedOut = true});
+    GameHarness game(rgtest::SignedOut());
     std::optional<bool> result;
     game.Games().Authenticate([&](bool success) { result = success; });
     game.Screens().StepFor(1);

@@ -9,7 +9,6 @@
 namespace {
 
 using rgtest::GameHarness;
-using rgtest::GameHarnessOptions;
 
 constexpr float kInView = 130;
 constexpr float kOutOfView = -200;
@@ -22,7 +21,7 @@ bool MusicPlaying(GameHarness& game)
 
 TEST(MainMenu, FirstLaunchWritesExactlyTheFourFirstRunKeys)
 {
-    GameHarness game({.signedOut = true});
+    GameHarness game(rgtest::SignedOut());
     ASSERT_TRUE(game.Screens().Boot("MainMenu"));
     game.Screens().StepFor(2);
 
@@ -51,7 +50,7 @@ class WarriorRepair : public testing::TestWithParam<WarriorCase> {};
 
 TEST_P(WarriorRepair, KeepsACatalogWarriorAndReplacesAnythingElse)
 {
-    GameHarness game({.signedOut = true});
+    GameHarness game(rgtest::SignedOut());
     game.Settings().SetString("CurrentSkin", GetParam().storedSkin);
     game.Settings().SetString("CurrentAttack", GetParam().storedAttack);
     ASSERT_TRUE(game.Screens().Boot("MainMenu"));
@@ -78,7 +77,7 @@ class StoredSoundSetting : public testing::TestWithParam<StoredSound> {};
 
 TEST_P(StoredSoundSetting, SetsMusicAndButtonsAndIsNeverRewritten)
 {
-    GameHarness game({.signedOut = true});
+    GameHarness game(rgtest::SignedOut());
     game.Settings().SetInt("PlaySounds", GetParam().playSounds);
     ASSERT_TRUE(game.Screens().Boot("MainMenu"));
     game.Screens().Step(2);
@@ -93,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Values, StoredSoundSetting,
 
 TEST(MainMenu, SoundButtonsSwitchTheSoundAndTradePlaces)
 {
-    GameHarness game({.signedOut = true});
+    GameHarness game(rgtest::SignedOut());
     ASSERT_TRUE(game.Screens().Boot("MainMenu"));
 
     // Sound on: the button in view turns it off.
@@ -120,7 +119,7 @@ TEST(MainMenu, SoundButtonsSwitchTheSoundAndTradePlaces)
 
 TEST(MainMenu, ShowsTheStoredCoinsOnBothMenus)
 {
-    GameHarness game({.signedOut = true});
+    GameHarness game(rgtest::SignedOut());
     game.Settings().SetInt("PlayerCoins", 1250);
     ASSERT_TRUE(game.Screens().Boot("MainMenu"));
     EXPECT_EQ(game.Screens().Get<engine::Text>("coins")->text, "1250");
@@ -148,7 +147,7 @@ TEST(MainMenu, SignsInAfterItOpensAndNotAgainOnReturn)
 
 TEST(MainMenu, ARefusedSignInKeepsAnonymous)
 {
-    GameHarness game({.signedOut = true});
+    GameHarness game(rgtest::SignedOut());
     ASSERT_TRUE(game.Screens().Boot("MainMenu"));
     game.Screens().StepFor(3);
     EXPECT_FALSE(game.Games().IsAuthenticated());
@@ -157,7 +156,7 @@ TEST(MainMenu, ARefusedSignInKeepsAnonymous)
 
 TEST(MainMenu, LeaderboardWithoutSignInOnlyLogs)
 {
-    GameHarness game({.signedOut = true});
+    GameHarness game(rgtest::SignedOut());
     ASSERT_TRUE(game.Screens().Boot("MainMenu"));
     game.Screens().StepFor(1);
     const auto mark = game.Screens().LogMark();
@@ -189,7 +188,7 @@ TEST(MainMenu, LeaderboardListsTheBestFirstAndGoesBack)
 
 TEST(MainMenu, AScreenNotBuiltYetLeavesTheMenuInPlace)
 {
-    GameHarness game({.signedOut = true});
+    GameHarness game(rgtest::SignedOut());
     ASSERT_TRUE(game.Screens().Boot("MainMenu"));
     const auto mark = game.Screens().LogMark();
     ASSERT_TRUE(game.Press("Shop"));
@@ -202,13 +201,13 @@ TEST(MainMenu, AScreenNotBuiltYetLeavesTheMenuInPlace)
 
 TEST(MainMenu, EscapeQuitsAndExitQuits)
 {
-    GameHarness escape({.signedOut = true});
+    GameHarness escape(rgtest::SignedOut());
     ASSERT_TRUE(escape.Screens().Boot("MainMenu"));
     escape.Screens().Engine().GetInput().Push({engine::InputEvent::Kind::KeyDown, 0, {}, "Escape"});
     escape.Screens().Step(1);
     EXPECT_TRUE(escape.Screens().Engine().QuitRequested());
 
-    GameHarness exit({.signedOut = true});
+    GameHarness exit(rgtest::SignedOut());
     ASSERT_TRUE(exit.Screens().Boot("MainMenu"));
     ASSERT_TRUE(exit.Press("ExitGame"));
     EXPECT_TRUE(exit.Screens().Engine().QuitRequested());
@@ -216,7 +215,7 @@ TEST(MainMenu, EscapeQuitsAndExitQuits)
 
 TEST(MainMenu, ClearTempSettingsResetsOnlyThePresentHandOverKeys)
 {
-    GameHarness game({.signedOut = true});
+    GameHarness game(rgtest::SignedOut());
     ASSERT_TRUE(game.Screens().Boot("MainMenu"));
     auto* menu = game.Screens().Get<game::MenuScript>("Canvas");
     ASSERT_NE(menu, nullptr);

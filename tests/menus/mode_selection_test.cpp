@@ -16,7 +16,7 @@ protected:
         ASSERT_TRUE(game.Press("Play"));
         ASSERT_EQ(game.ScreenName(), "GameModeSelectionScene");
     }
-    GameHarness game{{.signedOut = true}};
+    GameHarness game{rgtest::SignedOut()};
 };
 
 TEST_F(ModeSelection, FirstSurvivalOpensTheLessonAndRecordsItTheSecondOpensTheBattle)

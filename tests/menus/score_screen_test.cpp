@@ -16,7 +16,6 @@
 #include "engine/behaviour.h"
 #include "engine/components.h"
 #include "engine/engine.h"
-#include "engine/headless/headless_host.h"
 #include "engine/headless/headless_runner.h"
 #include "engine/headless/input_script.h"
 #include "engine/screen.h"
@@ -27,7 +26,7 @@
 #include "runtime/register.h"
 #include "server/raw_http.h"
 #include "server/running_service.h"
-#include "support/temp_folder.h"
+#include "support/screen_harness.h"
 
 namespace {
 
@@ -81,30 +80,26 @@ private:
 
 class ScoreScreen : public testing::Test {
 protected:
-    ScoreScreen()
+    ScoreScreen() { MakeEngine(); }
+
+    static rgtest::HarnessOptions WithService(const std::string& baseUrl)
     {
-        game::RegisterBehaviours(registry);
-        bestScore.BaseUrl = service.BaseUrl();
-        MakeEngine();
+        rgtest::HarnessOptions options;
+        options.bestScoreUrl = baseUrl;
+        return options;
     }
 
-    /// A fresh engine on the same data folder: the game launched again.
+    /// A fresh runtime on the same data folder: the game launched again.
     void MakeEngine()
     {
         runner.reset();
-        engine.reset();
-        engine::EngineConfig config;
-        config.assets = ROPEGUARD_ASSETS_DIR;
-        config.dataFolder = data.Path();
-        config.echoLog = false;
-        engine = std::make_unique<engine::Engine>(config, host, registry);
-        host.log = &engine->GetLog();
-        engine->GetInput().SetScreenSize(1920, 1080);
-        http.SetLog(&engine->GetLog());
-        engine->AddFrameService(http);
-        engine->Provide<platform::HttpClient>(http);
-        engine->Provide<platform::BestScoreConfig>(bestScore);
+        game.Relaunch();
+        engine = &game.Engine();
     }
+
+    platform::HttpClient& Http() { return game.Runtime().Http(); }
+    /// Where the screen looks for the shared best score (tests point it at odd servers).
+    platform::BestScoreConfig& BestScore() { return game.Runtime().BestScore(); }
 
     engine::Settings& Settings() { return engine->GetSettings(); }
 
@@ -124,11 +119,11 @@ protected:
     void Settle()
     {
         const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (http.InFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+        while (Http().InFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
             runner->Step(1);
             std::this_thread::sleep_for(1ms);
         }
-        ASSERT_EQ(http.InFlight(), 0u) << "the best-score requests did not finish";
+        ASSERT_EQ(Http().InFlight(), 0u) << "the best-score requests did not finish";
     }
 
     std::string Text(const std::string& name) const
@@ -143,14 +138,9 @@ protected:
         ASSERT_EQ(rgtest::RawStatus(service.Port(), "PUT", scored::kDocumentPath, std::to_string(value)), 200);
     }
 
-    // Declared first so they outlive the engine, which pumps the client up to its own end.
     rgtest::RunningService service{Unlimited()};
-    platform::HttpClient http;
-    platform::BestScoreConfig bestScore;
-    rgtest::TempFolder data{"ropeguard-score-"};
-    engine::BehaviourRegistry registry;
-    engine::HeadlessHost host;
-    std::unique_ptr<engine::Engine> engine;
+    rgtest::ScreenHarness game{WithService(service.BaseUrl())};
+    engine::Engine* engine = nullptr;  // the harness's current one
     std::unique_ptr<engine::HeadlessRunner> runner;
     std::string initialGameBest;
 };
@@ -251,7 +241,7 @@ class ScoreScreenOddAnswer : public ScoreScreen, public testing::WithParamInterf
 TEST_P(ScoreScreenOddAnswer, ThatIsNotANumberShowsAndSendsNothing)
 {
     OddServer odd(GetParam());
-    bestScore.BaseUrl = odd.BaseUrl();
+    BestScore().BaseUrl = odd.BaseUrl();
     Settings().SetInt(keys::kBestScore, 150);
     Show();
     EXPECT_EQ(Text("gameBestScore"), initialGameBest);
@@ -267,14 +257,14 @@ TEST_F(ScoreScreen, TheGameLargestIntegerIsASharedBestAndZeroIsRaised)
 {
     {
         OddServer odd("2147483647");
-        bestScore.BaseUrl = odd.BaseUrl();
+        BestScore().BaseUrl = odd.BaseUrl();
         Settings().SetInt(keys::kBestScore, 150);
         Show();
         EXPECT_EQ(Text("gameBestScore"), "GAME BEST SCORE : 2147483647");
         EXPECT_EQ(odd.Puts(), 0);
     }
     OddServer zero("0");
-    bestScore.BaseUrl = zero.BaseUrl();
+    BestScore().BaseUrl = zero.BaseUrl();
     Show();
     EXPECT_EQ(Text("gameBestScore"), "GAME BEST SCORE : 0");
     EXPECT_EQ(zero.Puts(), 1);
@@ -283,7 +273,7 @@ TEST_F(ScoreScreen, TheGameLargestIntegerIsASharedBestAndZeroIsRaised)
 TEST_F(ScoreScreen, AnAnswerWithSpaceAroundTheNumberCounts)
 {
     OddServer odd(" 100\n");
-    bestScore.BaseUrl = odd.BaseUrl() + "/";  // a trailing slash on the base address is dropped
+    BestScore().BaseUrl = odd.BaseUrl() + "/";  // a trailing slash on the base address is dropped
     Settings().SetInt(keys::kBestScore, 150);
     Show();
     EXPECT_EQ(Text("gameBestScore"), "GAME BEST SCORE : 100");
@@ -302,19 +292,19 @@ class ScoreScreenControls : public ScoreScreen, public testing::WithParamInterfa
 TEST_P(ScoreScreenControls, LeaveAtOnceAndDropTheRequestStillRunning)
 {
     OddServer slow("50", 800ms);  // answers after the screen has gone
-    bestScore.BaseUrl = slow.BaseUrl();
+    BestScore().BaseUrl = slow.BaseUrl();
     Settings().SetInt(keys::kBestScore, 150);
     ASSERT_TRUE(engine->Boot("ScoreScene"));
     runner = std::make_unique<engine::HeadlessRunner>(*engine, engine::HeadlessOptions{});
     RunFrames(1);
-    ASSERT_EQ(http.InFlight(), 1u);
+    ASSERT_EQ(Http().InFlight(), 1u);
     const auto centre = engine::ButtonCentre(*engine, GetParam().operation);
     ASSERT_TRUE(centre) << "no control bound to " << GetParam().operation;
     engine::TouchCanvasPoint(*engine, *centre, true, true);
     RunFrames(2);
     EXPECT_EQ(engine->CurrentScreen()->Name(), GetParam().screen);
-    EXPECT_EQ(http.InFlight(), 0u);
-    http.Drain(2s);
+    EXPECT_EQ(Http().InFlight(), 0u);
+    Http().Drain(2s);
     EXPECT_EQ(slow.Puts(), 0);  // the handler that would have raised it was dropped uncalled
 }
 
@@ -333,7 +323,7 @@ TEST_P(ScoreScreenMusic, PlaysOnCanvasOnlyWhenSoundIsOn)
     ASSERT_NE(music, nullptr);
     EXPECT_TRUE(music->loop);
     EXPECT_EQ(music->IsPlaying(), GetParam() == 1);
-    const auto& played = host.audio.History();
+    const auto& played = game.Host().audio.History();
     if (GetParam() == 1) {
         ASSERT_EQ(played.size(), 1u);
         EXPECT_EQ(played[0].name, "scoreMusic");

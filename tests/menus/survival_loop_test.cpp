@@ -1,18 +1,17 @@
 // survival_loop_test.cpp: the whole survival loop from launch, through the real controls and the
 // services a headless run wires: main menu, mode selection, the lesson, a survival run played by the
 // simulated player, the score screen with the shared best score on our own service, and home again.
+// The games service signs in as the desktop user, as a player's run does.
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "app/services.h"
 #include "battle/simulated_player.h"
 #include "engine/components.h"
 #include "engine/headless/input_script.h"
 #include "engine/screen.h"
-#include "runtime/register.h"
-#include "platform/best_score_config.h"
 #include "platform/http_client.h"
+#include "runtime/register.h"
 #include "server/running_service.h"
 #include "support/screen_harness.h"
 #include "support/temp_folder.h"
@@ -24,16 +23,10 @@ constexpr double kBotReaction = 0.5;  // seconds: a steady hand that the later w
 
 class SurvivalLoop : public testing::Test {
 protected:
-    SurvivalLoop()
+    static rgtest::HarnessOptions WithService(const std::string& baseUrl)
     {
-        game::RegisterBehaviours(screens.Registry());
-        engine::Engine& engine = screens.Engine();
-        services.Wire(engine);  // as a headless run does: HTTP to our service included
-    }
-
-    static app::Options WithService(const std::string& baseUrl)
-    {
-        app::Options options;
+        rgtest::HarnessOptions options;
+        options.userName.clear();  // the desktop user, as a player's run signs in
         options.bestScoreUrl = baseUrl;
         return options;
     }
@@ -78,19 +71,17 @@ protected:
         return ScreenName() == screen;
     }
 
-    // Declared first: the services outlive the engine, which pumps them to its end.
-    rgtest::TempFolder servicesFolder{"ropeguard-loop-"};
     rgtest::RunningService scored;
-    app::GameServices services{WithService(scored.BaseUrl()), servicesFolder.Path()};
     game::SimulatedPlayer bot{kBotReaction};
-    rgtest::ScreenHarness screens;
+    rgtest::ScreenHarness screens{WithService(scored.BaseUrl())};
+    platform::HttpClient& http = screens.Runtime().Http();
 };
 
 TEST_F(SurvivalLoop, FromLaunchThroughTheLessonAndARunBackToTheMainMenu)
 {
     // The shared best starts low, so a first run raises it.
-    ASSERT_TRUE(services.Http().Put(scored.DocumentUrl(), "1"));
-    services.Http().Drain(std::chrono::seconds(5));
+    ASSERT_TRUE(http.Put(scored.DocumentUrl(), "1"));
+    http.Drain(std::chrono::seconds(5));
     ASSERT_EQ(scored.Value(), 1);
 
     // Launch: the first-run keys, then the sign-in.
@@ -131,8 +122,8 @@ TEST_F(SurvivalLoop, FromLaunchThroughTheLessonAndARunBackToTheMainMenu)
 
     // The report reached the leaderboard, and the shared best score was raised to the new best.
     for (int frame = 0; frame < 10; ++frame) PlayFrame();
-    services.Http().Drain(std::chrono::seconds(5));
-    const auto top = services.Games().TopScores(kBoard, 10);
+    http.Drain(std::chrono::seconds(5));
+    const auto top = screens.Runtime().Games().TopScores(kBoard, 10);
     ASSERT_EQ(top.size(), 1u);
     EXPECT_EQ(top[0].player, player);
     EXPECT_EQ(top[0].score, best);

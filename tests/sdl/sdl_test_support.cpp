@@ -56,29 +56,29 @@ FixtureAssets::FixtureAssets()
 DrawnScreen::DrawnScreen(const std::filesystem::path& assets, const std::string& screen, int width, int height,
                          void (*registerBehaviours)(engine::BehaviourRegistry&))
 {
-    if (registerBehaviours) registerBehaviours(registry);
-    engine::EngineConfig config;
-    config.assets = assets;
-    config.dataFolder = data.Path();
-    config.echoLog = false;
-    engine = std::make_unique<engine::Engine>(config, host, registry);
-    engine->GetLog().AddSink([this](std::string_view line) { lines.emplace_back(line); });
-    engine->GetInput().SetScreenSize(width, height);
+    game::RunOptions run;
+    run.assets = assets;
+    run.dataDir = data.Path();
+    run.echoLog = false;
+    runtime = std::make_unique<game::GameRuntime>(run, host);
+    if (registerBehaviours) registerBehaviours(runtime->Registry());
+    Engine().GetLog().AddSink([this](std::string_view line) { lines.emplace_back(line); });
+    Engine().GetInput().SetScreenSize(width, height);
     canvas = std::make_unique<engine::sdl::OffscreenCanvas>(width, height);
     if (!canvas->Ok()) throw std::runtime_error(SDL_GetError());
-    renderer = std::make_unique<engine::sdl::ScreenRenderer>(canvas->Renderer(), engine->GetResources());
-    booted = engine->Boot(screen);
+    renderer = std::make_unique<engine::sdl::ScreenRenderer>(canvas->Renderer(), Engine().GetResources());
+    booted = Engine().Boot(screen);
 }
 
 void DrawnScreen::Step(int frames)
 {
-    for (int i = 0; i < frames; ++i) engine->Frame(1.0 / 60);
+    for (int i = 0; i < frames; ++i) Engine().Frame(1.0 / 60);
 }
 
 void DrawnScreen::Draw()
 {
     renderer->BeginFrame();
-    renderer->DrawEngine(*engine);
+    renderer->DrawEngine(Engine());
     renderer->EndFrame();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "engine/headless/headless_host.h"
+#include "runtime/game_runtime.h"
 #include "engine/math.h"
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/screenshot.h"
@@ -52,7 +53,7 @@ class DrawnScreen {
 public:
     DrawnScreen(const std::filesystem::path& assets, const std::string& screen, int width = 1920, int height = 1080,
                 void (*registerBehaviours)(engine::BehaviourRegistry&) = nullptr);
-    engine::Engine& Engine() { return *engine; }
+    engine::Engine& Engine() { return runtime->Engine(); }
     engine::sdl::ScreenRenderer& Renderer() { return *renderer; }
     bool Booted() const { return booted; }
 
@@ -75,9 +76,8 @@ public:
 
 private:
     TempDir data;
-    engine::BehaviourRegistry registry;
     engine::HeadlessHost host;
-    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<game::GameRuntime> runtime;
     std::unique_ptr<engine::sdl::OffscreenCanvas> canvas;
     std::unique_ptr<engine::sdl::ScreenRenderer> renderer;
     std::vector<std::string> lines;

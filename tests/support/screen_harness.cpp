@@ -15,38 +15,41 @@ ScreenHarness::ScreenHarness(HarnessOptions opts) : options(std::move(opts)), da
 
 ScreenHarness::~ScreenHarness()
 {
-    engine.reset();  // the screen and the settings store go before their folder does
+    runtime.reset();  // the screen, the settings store and the services go before their folder does
 }
 
-engine::Engine& ScreenHarness::Engine()
+game::GameRuntime& ScreenHarness::Runtime()
 {
-    if (!engine) {
-        engine::EngineConfig config;
-        config.assets = options.assets;
-        config.dataFolder = data.Path();
-        config.seed = options.seed;
-        config.echoLog = false;
-        config.maxDeltaTime = options.maxDeltaTime;
-        engine = std::make_unique<engine::Engine>(config, host, registry);
-        host.log = &engine->GetLog();
-        engine->GetInput().SetScreenSize(1920, 1080);
-        engine->GetLog().AddSink([lines = lines](std::string_view line) { lines->emplace_back(line); });
+    if (!runtime) {
+        game::RunOptions run;
+        run.assets = options.assets;
+        run.dataDir = data.Path();
+        run.seed = options.seed;
+        run.echoLog = false;
+        run.maxDeltaTime = options.maxDeltaTime;
+        run.userName = options.userName;
+        run.signedOut = options.signedOut;
+        run.bestScoreUrl = options.bestScoreUrl;
+        runtime = std::make_unique<game::GameRuntime>(run, host);
+        engine::Engine& engine = runtime->Engine();
+        host.log = &engine.GetLog();
+        engine.GetLog().AddSink([lines = lines](std::string_view line) { lines->emplace_back(line); });
     }
-    return *engine;
+    return *runtime;
 }
 
 bool ScreenHarness::Boot(const std::string& screen) { return Engine().Boot(screen); }
 
 engine::Screen& ScreenHarness::Screen() const
 {
-    engine::Screen* screen = engine ? engine->CurrentScreen() : nullptr;
+    engine::Screen* screen = runtime ? runtime->Engine().CurrentScreen() : nullptr;
     if (!screen) throw std::logic_error("no screen is loaded");
     return *screen;
 }
 
 engine::GameObject* ScreenHarness::Find(std::string_view name) const
 {
-    engine::Screen* screen = engine ? engine->CurrentScreen() : nullptr;
+    engine::Screen* screen = runtime ? runtime->Engine().CurrentScreen() : nullptr;
     return screen ? screen->Find(name) : nullptr;
 }
 

@@ -1,10 +1,12 @@
-// screen_harness.h: drives real screens through the headless engine for tests: boots a screen, steps
-// fixed frames, taps points and objects through the real input path, reads settings and log lines.
+// screen_harness.h: drives real screens through the game runtime on the headless engine for tests:
+// boots a screen, steps fixed frames, taps points and objects through the real input path, reads
+// settings and log lines. The game is the one a player runs: every behaviour, every service.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/screen.h"
+#include "runtime/game_runtime.h"
 #include "support/temp_folder.h"
 
 namespace rgtest {
@@ -27,6 +30,12 @@ struct HarnessOptions {
     double fps = 60;
     /// Real seconds one frame may count at most (the engine's clamp on long frames).
     double maxDeltaTime = 0.1;
+    /// The games service's sign-in name: fixed, so tests do not depend on who runs them.
+    std::string userName = "Tester";
+    /// Every sign-in fails.
+    bool signedOut = false;
+    /// Where the shared best score lives; empty keeps the build's address.
+    std::optional<std::string> bestScoreUrl;
 };
 
 class ScreenHarness {
@@ -37,12 +46,14 @@ public:
     ScreenHarness(const ScreenHarness&) = delete;
     ScreenHarness& operator=(const ScreenHarness&) = delete;
 
-    /// The behaviour types screen files may name; add them before the first `Boot` or `Engine` call.
-    engine::BehaviourRegistry& Registry() { return registry; }
-    /// The engine, made on first use with a fresh data folder and a 1920 x 1080 screen.
-    engine::Engine& Engine();
-    /// Ends the engine (and its screen) now: for fixtures whose services it pumps and that go first.
-    void EndEngine() { engine.reset(); }
+    /// The game's behaviour types; tests may add their own before booting a screen.
+    engine::BehaviourRegistry& Registry() { return Runtime().Registry(); }
+    /// The game runtime, made on first use on the harness's data folder with a 1920 x 1080 screen.
+    game::GameRuntime& Runtime();
+    engine::Engine& Engine() { return Runtime().Engine(); }
+    /// Ends the runtime (its engine, screen and services) now; the next use makes a new one on the
+    /// same data folder, as when the game is launched again.
+    void Relaunch() { runtime.reset(); }
     /// The headless host: the sounds started and the URLs opened.
     engine::HeadlessHost& Host() { return host; }
 
@@ -94,10 +105,9 @@ public:
 private:
     HarnessOptions options;
     TempFolder data;
-    engine::BehaviourRegistry registry;
     engine::HeadlessHost host;
     std::shared_ptr<std::vector<std::string>> lines = std::make_shared<std::vector<std::string>>();
-    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<game::GameRuntime> runtime;
 };
 
 }  // namespace rgtest

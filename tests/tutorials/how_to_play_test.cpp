@@ -47,7 +47,7 @@ protected:
         return game.Screens().Find(name)->CanvasBounds().Overlaps(engine::kCanvasRect);
     }
 
-    GameHarness game{{.signedOut = true}};
+    GameHarness game{rgtest::SignedOut()};
 };
 
 TEST_F(Lesson, RecordsItsModeAndCountsTwoSecondsInSilence)
@@ -166,7 +166,7 @@ class CountStart : public testing::TestWithParam<CountCase> {};
 // takes it over, so a start that misses zero leaves the lesson without its instruction for good.
 TEST_P(CountStart, ActsOnlyWhenTheCountReachesExactlyZero)
 {
-    GameHarness game({.signedOut = true});
+    GameHarness game(rgtest::SignedOut());
     ASSERT_TRUE(game.Screens().Boot("HowToPlayScene"));
     auto& lesson = *game.Screens().Get<game::HowToPlayScript>("Scene");
     auto& text = *game.Screens().Get<engine::Text>("countdownText");

@@ -1,0 +1,62 @@
+// game_runtime.cpp: wires the services to the engine in the one order every run uses.
+#include "runtime/game_runtime.h"
+
+#include "game/settings_keys.h"
+#include "runtime/register.h"
+
+namespace game {
+
+namespace {
+
+platform::LocalGamesServiceConfig GamesConfig(const RunOptions& options)
+{
+    platform::LocalGamesServiceConfig config;
+    config.database = options.dataDir / "games_service.db";
+    config.signedOut = options.signedOut;
+    config.userName = options.userName;
+    config.signInDelay = options.signInDelay;
+    return config;
+}
+
+engine::EngineConfig EngineConfigOf(const RunOptions& options)
+{
+    engine::EngineConfig config;
+    config.assets = options.assets;
+    config.dataFolder = options.dataDir;
+    config.seed = options.seed;
+    config.echoLog = options.echoLog;
+    config.maxDeltaTime = options.maxDeltaTime;
+    config.logToFile = !options.offline;
+    return config;
+}
+
+}  // namespace
+
+GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
+    : games(GamesConfig(options)), ads([this] { return engine && SoundOn(engine->GetSettings()); })
+{
+    RegisterBehaviours(registry);
+    if (options.bestScoreUrl) bestScore.BaseUrl = *options.bestScoreUrl;
+    engine = std::make_unique<engine::Engine>(EngineConfigOf(options), host, registry);
+    engine->GetInput().SetScreenSize(1920, 1080);  // the reference canvas; a window sets its own each frame
+
+    games.Attach(*engine);
+    engine->AddFrameService(games);
+    engine->Provide<platform::GamesService>(games);
+    engine->Provide<platform::LocalGamesService>(games);
+    ads.Attach(*engine);
+    engine->AddFrameService(ads);
+    engine->Provide<platform::AdNetwork>(ads);
+    engine->Provide<platform::HouseAdNetwork>(ads);
+    engine->Provide<platform::BestScoreConfig>(bestScore);
+    if (options.offline) return;
+    http.SetLog(&engine->GetLog());
+    engine->AddFrameService(http);
+    engine->Provide<platform::HttpClient>(http);
+    recorder = std::make_unique<ReplayRecorder>(*engine);
+    engine->AddFrameService(*recorder);
+}
+
+GameRuntime::~GameRuntime() { engine.reset(); }
+
+}  // namespace game
