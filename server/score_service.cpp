@@ -192,6 +192,7 @@ bool ScoreService::Serve()
         {MHD_OPTION_LISTEN_SOCKET, listening, nullptr},
         {MHD_OPTION_THREAD_POOL_SIZE, threads, nullptr},
         {MHD_OPTION_CONNECTION_LIMIT, std::max(1, options.maxConnections), nullptr},
+        {MHD_OPTION_PER_IP_CONNECTION_LIMIT, std::max(1, options.maxConnectionsPerAddress), nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, TimeoutSeconds(options), nullptr},
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(kConnectionMemoryBytes), nullptr},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::Completed), this},

@@ -42,8 +42,10 @@ struct ServiceOptions {
     int keepAliveSeconds = 5;
     /// Event threads; each serves any number of connections.
     int threads = 4;
-    /// Connections open at once; a connection beyond it is closed at once.
+    /// Connections open at once, and from one client address; a connection beyond either is closed
+    /// at once. Each may hold up to kConnectionMemoryBytes, so one address can pin at most 24 MiB.
     int maxConnections = 10'000;
+    int maxConnectionsPerAddress = 1024;
     /// PEM files for HTTPS; both empty serves plain HTTP.
     std::string certFile;
     std::string keyFile;

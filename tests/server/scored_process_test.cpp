@@ -140,7 +140,7 @@ TEST(ScoredOptions, RefusesWhatItCannotUse)
     for (const Case& c :
          {Case{{"--port", "abc"}, 2}, Case{{"--port", "70000"}, 2}, Case{{"--max-score", "-1"}, 2},
           Case{{"--max-score", "2147483648"}, 2}, Case{{"--put-rate"}, 2}, Case{{"--cert", "a.pem"}, 2},
-          Case{{"--colour", "red"}, 2}, Case{{"--port", "0", "--db", (folder / "not-a-db").string()}, 1},
+          Case{{"--colour", "red"}, 2}, Case{{"--store", "best.db"}, 2}, Case{{"--port", "0", "--db", (folder / "not-a-db").string()}, 1},
           Case{{"--port", "0", "--db", (folder / "held.db").string()}, 1},
           Case{{"--port", "0", "--db", (folder / "db").string(), "--cert", "/nonexistent.pem", "--key",
                 "/nonexistent.key"},
@@ -155,7 +155,8 @@ TEST(ScoredOptions, ParsesEveryOption)
 {
     std::string error;
     const auto options = scored::ParseOptions({"--port", "9000", "--bind", "::1", "--db", "x.db", "--max-score", "99",
-                                               "--put-rate", "0", "--cert", "c.pem", "--key", "k.pem"},
+                                               "--put-rate", "0", "--cert", "c.pem", "--key", "k.pem", "--store",
+                                               "postgresql://scored@db/best"},
                                               error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->port, 9000);
@@ -165,6 +166,7 @@ TEST(ScoredOptions, ParsesEveryOption)
     EXPECT_EQ(options->service.putRate, 0);
     EXPECT_EQ(options->service.certFile, "c.pem");
     EXPECT_EQ(options->service.keyFile, "k.pem");
+    EXPECT_EQ(options->store, "postgresql://scored@db/best");
 }
 
 }  // namespace

@@ -16,5 +16,14 @@ int main(int argc, char** argv)
                [](const httplib::Request&, httplib::Response& r) { r.set_content("123456", "application/json"); });
     server.Put("/BestScore.json",
                [](const httplib::Request&, httplib::Response& r) { r.set_content("123456", "application/json"); });
-    return server.listen("127.0.0.1", std::atoi(argv[1])) ? 0 : 1;
+    // As the service did: httplib listens with a queue of 5, which a burst of clients overflows.
+    int listening = -1;
+    server.set_socket_options([&listening](socket_t socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = socket;
+    });
+    if (!server.bind_to_port("127.0.0.1", std::atoi(argv[1]))) return 1;
+    ::listen(listening, SOMAXCONN);
+    return server.listen_after_bind() ? 0 : 1;
 }
