@@ -137,14 +137,14 @@ TEST(ScoredOptions, RefusesWhatItCannotUse)
         std::vector<std::string> args;
         int exit;
     };
-    for (const Case& c :
-         {Case{{"--port", "abc"}, 2}, Case{{"--port", "70000"}, 2}, Case{{"--max-score", "-1"}, 2},
-          Case{{"--max-score", "2147483648"}, 2}, Case{{"--put-rate"}, 2}, Case{{"--cert", "a.pem"}, 2},
-          Case{{"--colour", "red"}, 2}, Case{{"--store", "best.db"}, 2}, Case{{"--port", "0", "--db", (folder / "not-a-db").string()}, 1},
-          Case{{"--port", "0", "--db", (folder / "held.db").string()}, 1},
-          Case{{"--port", "0", "--db", (folder / "db").string(), "--cert", "/nonexistent.pem", "--key",
-                "/nonexistent.key"},
-               1}}) {
+    for (const Case& c : {Case{{"--port", "abc"}, 2}, Case{{"--port", "70000"}, 2}, Case{{"--max-score", "-1"}, 2},
+                          Case{{"--max-score", "2147483648"}, 2}, Case{{"--put-rate"}, 2}, Case{{"--cert", "a.pem"}, 2},
+                          Case{{"--colour", "red"}, 2}, Case{{"--store", "best.db"}, 2},
+                          Case{{"--port", "0", "--db", (folder / "not-a-db").string()}, 1},
+                          Case{{"--port", "0", "--db", (folder / "held.db").string()}, 1},
+                          Case{{"--port", "0", "--db", (folder / "db").string(), "--cert", "/nonexistent.pem", "--key",
+                                "/nonexistent.key"},
+                               1}}) {
         ScoredProcess scored(c.args, folder / "err.txt");
         EXPECT_EQ(scored.WaitForExit(std::chrono::seconds(10)), c.exit) << c.args.front() << " " << c.args.back();
         EXPECT_FALSE(Read(folder / "err.txt").empty());
@@ -154,10 +154,10 @@ TEST(ScoredOptions, RefusesWhatItCannotUse)
 TEST(ScoredOptions, ParsesEveryOption)
 {
     std::string error;
-    const auto options = scored::ParseOptions({"--port", "9000", "--bind", "::1", "--db", "x.db", "--max-score", "99",
-                                               "--put-rate", "0", "--cert", "c.pem", "--key", "k.pem", "--store",
-                                               "postgresql://scored@db/best"},
-                                              error);
+    const auto options =
+        scored::ParseOptions({"--port", "9000", "--bind", "::1", "--db", "x.db", "--max-score", "99", "--put-rate", "0",
+                              "--cert", "c.pem", "--key", "k.pem", "--store", "postgresql://scored@db/best"},
+                             error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->port, 9000);
     EXPECT_EQ(options->bind, "::1");
