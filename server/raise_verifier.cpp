@@ -80,11 +80,9 @@ void RaiseVerifier::Work(Player& player)
         }
         const game::ReplayVerdict played = player.verifier.Play(job.replay, options.limit);
         RaiseVerdict verdict;
-        if (!played.score)
-            verdict = {422, "the replay cannot be played: " + played.reason};
+        if (!played.score) verdict = {422, "the replay cannot be played: " + played.reason};
         else if (*played.score < job.claimed)
-            verdict = {422,
-                       "the replay reaches " + std::to_string(*played.score) + ", not " + std::to_string(job.claimed)};
+            verdict = {422, "the replay reaches " + std::to_string(*played.score) + ", not " + std::to_string(job.claimed)};
         {
             std::lock_guard lock(mutex);
             --inFlight;

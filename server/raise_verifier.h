@@ -3,9 +3,9 @@
 // time limit each and a cap on how many wait, so a flood of replays cannot stall the service.
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
