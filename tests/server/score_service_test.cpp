@@ -60,7 +60,7 @@ TEST_F(ScoreService, PutRaisesOnlyAndAnswersTheStoredValue)
             EXPECT_EQ(answer->body, step.answer) << "after PUT '" << step.body << "'";
         }
         EXPECT_EQ(client.Get(scored::kDocumentPath)->body, "501");
-        EXPECT_EQ(service->Count("PUT"), 5);  // one access-log line per request
+        EXPECT_EQ(service->Count("PUT", 5), 5);  // one access-log line per request
     }
     const auto restarted = Serve(Unlimited(), place);
     EXPECT_EQ(restarted->Value(), 501);
