@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -127,6 +128,23 @@ TEST_P(ScoredStops, CleanlyOnTheSignalAndKeepsItsValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ScoredStops, testing::Values(SIGTERM, SIGINT));
+
+TEST(ScoredStopsWithSlowClients, AnswersOthersMeanwhileAndStopsWithoutWaitingForThem)
+{
+    rgtest::TempFolder folder;
+    const int port = FreePort();
+    ScoredProcess scored({"--port", std::to_string(port), "--db", (folder / "best.db").string()}, folder / "err.txt");
+    ASSERT_TRUE(Answers(port));
+    std::vector<std::unique_ptr<rgtest::LoopbackSocket>> slow;  // each in the middle of its header
+    for (int i = 0; i < 100; ++i) {
+        slow.push_back(std::make_unique<rgtest::LoopbackSocket>(port));
+        slow.back()->Send("GET /BestScore.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
+    }
+    EXPECT_EQ(rgtest::RawStatus(port, "GET", scored::kDocumentPath), 200);
+    scored.Signal(SIGTERM);
+    EXPECT_EQ(scored.WaitForExit(std::chrono::seconds(10)), 0);  // they would hold it up to their time-outs
+    EXPECT_TRUE(slow.front()->ClosedByPeer(1000));
+}
 
 TEST(ScoredOptions, RefusesWhatItCannotUse)
 {
