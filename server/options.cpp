@@ -9,10 +9,12 @@ namespace scored {
 
 const char* const kUsage =
     "usage: ropeguard-scored [--port 8787] [--bind 127.0.0.1] [--db FILE] [--max-score N] [--put-rate N]\n"
-    "                        [--cert FILE --key FILE]\n"
+    "                        [--store postgresql://USER@HOST:PORT/DB] [--cert FILE --key FILE]\n"
     "  --port N        TCP port, 0 picks a free one (default 8787)\n"
     "  --bind ADDR     address to listen on (default 127.0.0.1)\n"
     "  --db FILE       SQLite file holding the best score (default ./bestscore.db)\n"
+    "  --store URL     a PostgreSQL database holding the best score instead of the SQLite file;\n"
+    "                  any number of services may share it\n"
     "  --max-score N   largest score a PUT may carry (default 1000000, at most 2147483647)\n"
     "  --put-rate N    PUTs per client address per minute, 0 = no limit (default 30)\n"
     "  --cert/--key    PEM certificate and private key: serve HTTPS instead of HTTP\n";
@@ -59,7 +61,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.bind = value;
         else if (arg == "--db")
             options.db = value;
-        else if (arg == "--max-score")
+        else if (arg == "--store") {
+            if (!value.starts_with("postgresql://") && !value.starts_with("postgres://")) {
+                error = "--store takes a postgresql:// address (a SQLite file is --db)";
+                return std::nullopt;
+            }
+            options.store = value;
+        } else if (arg == "--max-score")
             ok = whole(0, std::numeric_limits<std::int32_t>::max(), options.service.maxScore);
         else if (arg == "--put-rate")
             ok = whole(0, 1'000'000, options.service.putRate);

@@ -13,6 +13,8 @@ struct Options {
     int port = 8787;
     std::string bind = "127.0.0.1";
     std::string db = "bestscore.db";
+    /// A postgresql:// address; when set, the best score lives there instead of in `db`.
+    std::string store;
     ServiceOptions service;
     bool help = false;
 };
