@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "line_writer.h"
 #include "open_store.h"
 #include "options.h"
+#include "raise_verifier.h"
 #include "score_service.h"
 #include "stop_signals.h"
 
@@ -29,7 +31,15 @@ int main(int argc, char** argv)
         scored::StopSignals signals;
         scored::LineWriter accessLog(STDOUT_FILENO);
         const auto store = scored::OpenStore(*options);
-        scored::ScoreService service(*store, options->service,
+        scored::ServiceOptions serviceOptions = options->service;
+        std::unique_ptr<scored::RaiseVerifier> verifier;  // outlives the service, which it answers
+        if (options->verify) {
+            scored::RaiseVerifierOptions verifying;
+            verifying.assets = options->assets;
+            verifier = std::make_unique<scored::RaiseVerifier>(verifying);
+            serviceOptions.verify = verifier.get();
+        }
+        scored::ScoreService service(*store, serviceOptions,
                                      [&accessLog](const std::string& line) { accessLog.Write(line); });
         if (!service.Valid()) {
             std::cerr << "ropeguard-scored: cannot load the certificate " << options->service.certFile << " or the key "
@@ -46,7 +56,8 @@ int main(int argc, char** argv)
         std::cerr << "ropeguard-scored: serving " << (service.Secure() ? "https" : "http") << "://" << options->bind
                   << ':' << *port << scored::kDocumentPath << " from " << scored::StoreDescription(*options)
                   << " (max score " << options->service.maxScore << ", " << options->service.putRate
-                  << " PUTs a minute per address)" << std::endl;
+                  << " PUTs a minute per address" << (options->verify ? ", raises verified by their replay" : "") << ")"
+                  << std::endl;
         const bool served = service.Serve();
         signals.Close();  // before the service goes, so nothing calls it afterwards
         accessLog.Close();

@@ -16,6 +16,9 @@ struct Options {
     /// A postgresql:// address; when set, the best score lives there instead of in `db`.
     std::string store;
     ServiceOptions service;
+    /// Raises need the replay of a run that reaches them, played with the game's `assets`.
+    bool verify = false;
+    std::string assets;
     bool help = false;
 };
 

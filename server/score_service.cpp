@@ -26,6 +26,13 @@ struct ScoreService::Exchange {
     std::string body;
     bool tooLarge = false;  // the body went past the cap; the rest is dropped as it comes
     bool answered = false;
+    // A raise under --verify waits, suspended, for its check; the check's thread fills these, then
+    // sets `checked` and resumes the connection.
+    bool checking = false;
+    std::int64_t raise = 0;
+    int checkStatus = 0;
+    std::string checkReason;
+    std::atomic<bool> checked{false};
 };
 
 namespace {
@@ -184,7 +191,7 @@ bool ScoreService::Serve()
     std::unique_lock lock(mutex);
     if (stopRequested) return true;
     if (listening < 0 || !valid) return false;
-    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO;
+    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO | MHD_ALLOW_SUSPEND_RESUME;
     if (ipv6) flags |= MHD_USE_IPv6;
     if (secure) flags |= MHD_USE_TLS;
     const unsigned threads = static_cast<unsigned>(std::max(1, options.threads));
@@ -206,6 +213,14 @@ bool ScoreService::Serve()
     listening = -1;  // the daemon closes it when it stops
     running = true;
     stopped.wait(lock, [this] { return stopRequested; });
+    // A suspended raise must be resumed before the daemon goes: the waiting ones are refused at once,
+    // the playing ones end within their limit.
+    if (options.verify) {
+        lock.unlock();
+        options.verify->Cancel();
+        lock.lock();
+    }
+    checksDone.wait_for(lock, std::chrono::seconds(3), [this] { return checksInFlight == 0; });
     lock.unlock();
     MHD_stop_daemon(daemon);  // closes every connection, however slow its client
     running = false;
@@ -324,14 +339,62 @@ void ScoreService::Finish(MHD_Connection* connection, Exchange& exchange)
 
 void ScoreService::FinishPut(MHD_Connection* connection, Exchange& exchange)
 {
+    if (exchange.checking) {
+        if (!exchange.checked.load(std::memory_order_acquire)) return;  // called again before the check ended
+        exchange.checking = false;
+        if (exchange.checkStatus != 0) {
+            Answer(connection, exchange, static_cast<unsigned>(exchange.checkStatus), exchange.checkReason + "\n", kText);
+            return;
+        }
+        RaiseAndAnswer(connection, exchange, exchange.raise);
+        return;
+    }
     const auto value = ParseScoreBody(exchange.body, options.maxScore);
     if (!value) {
         Answer(connection, exchange, 400,
                "the body must be a decimal integer from 0 to " + std::to_string(options.maxScore) + "\n", kText);
         return;
     }
+    if (options.verify && StartCheck(connection, exchange, *value)) return;
+    RaiseAndAnswer(connection, exchange, *value);
+}
+
+bool ScoreService::StartCheck(MHD_Connection* connection, Exchange& exchange, std::int64_t value)
+{
     try {
-        Answer(connection, exchange, 200, std::to_string(store.Raise(*value)), kJson);
+        if (value <= store.Read()) return false;  // raises nothing: no proof needed
+    } catch (const StoreError&) {
+        return false;  // the raise itself will say the store is unavailable
+    }
+    {
+        std::lock_guard lock(mutex);
+        if (stopRequested) {
+            Answer(connection, exchange, 503, "the service is stopping\n", kText);
+            return true;
+        }
+        ++checksInFlight;
+    }
+    const char* header = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, kReplayHeader);
+    exchange.checking = true;
+    exchange.raise = value;
+    MHD_suspend_connection(connection);
+    options.verify->Check(header ? header : "", static_cast<std::int32_t>(value),
+                          [this, connection, &exchange](int status, const std::string& reason) {
+                              exchange.checkStatus = status;
+                              exchange.checkReason = reason;
+                              exchange.checked.store(true, std::memory_order_release);
+                              MHD_resume_connection(connection);
+                              std::lock_guard lock(mutex);
+                              --checksInFlight;
+                              checksDone.notify_all();
+                          });
+    return true;
+}
+
+void ScoreService::RaiseAndAnswer(MHD_Connection* connection, Exchange& exchange, std::int64_t value)
+{
+    try {
+        Answer(connection, exchange, 200, std::to_string(store.Raise(value)), kJson);
     } catch (const StoreError& e) {
         if (log) log(std::string("store error: ") + e.what());
         Answer(connection, exchange, 503, "the store is unavailable\n", kText);

@@ -30,6 +30,21 @@ inline constexpr std::size_t kMaxHeaderLineBytes = 8 * 1024;  // room for a repl
 /// Bytes one connection may hold for its request line, header and answer; beyond it the answer is 431.
 inline constexpr std::size_t kConnectionMemoryBytes = 24 * 1024;
 
+/// Checks a raise before it is stored (--verify). `done` runs once, perhaps on another thread, with 0
+/// to accept or the status to answer instead and a short reason.
+class RaiseCheck {
+public:
+    using Done = std::function<void(int status, const std::string& reason)>;
+    virtual ~RaiseCheck() = default;
+    /// `replayHeader` is the request's replay header (empty when absent); `claimed` the raise's value.
+    virtual void Check(const std::string& replayHeader, std::int32_t claimed, Done done) = 0;
+    /// The service is stopping: answer every check still waiting now, and take no more.
+    virtual void Cancel() {}
+};
+
+/// The request header that carries a raise's replay.
+inline constexpr const char* kReplayHeader = "X-Ropeguard-Replay";
+
 struct ServiceOptions {
     /// The largest value a PUT may carry (the game keeps scores in 32-bit integers).
     std::int64_t maxScore = 1'000'000;
@@ -46,6 +61,8 @@ struct ServiceOptions {
     /// at once. Each may hold up to kConnectionMemoryBytes, so one address can pin at most 24 MiB.
     int maxConnections = 10'000;
     int maxConnectionsPerAddress = 1024;
+    /// Not owned; outlives the service. When set, a raise stands only once it passes.
+    RaiseCheck* verify = nullptr;
     /// PEM files for HTTPS; both empty serves plain HTTP.
     std::string certFile;
     std::string keyFile;
@@ -94,6 +111,9 @@ private:
     /// Answers a request that has ended.
     void Finish(MHD_Connection* connection, Exchange& exchange);
     void FinishPut(MHD_Connection* connection, Exchange& exchange);
+    /// Under --verify, suspends a raise until its check ends; false when it needs none.
+    bool StartCheck(MHD_Connection* connection, Exchange& exchange, std::int64_t value);
+    void RaiseAndAnswer(MHD_Connection* connection, Exchange& exchange, std::int64_t value);
     bool Answer(MHD_Connection* connection, Exchange& exchange, unsigned status, const std::string& body,
                 const char* type, bool close = false, const char* extraName = nullptr,
                 const char* extraValue = nullptr);
@@ -110,6 +130,8 @@ private:
     std::mutex mutex;
     std::condition_variable stopped;
     bool stopRequested = false;
+    std::condition_variable checksDone;
+    int checksInFlight = 0;
     std::atomic<bool> running{false};
 };
 
