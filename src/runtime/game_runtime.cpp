@@ -15,6 +15,7 @@ platform::LocalGamesServiceConfig GamesConfig(const RunOptions& options)
     config.signedOut = options.signedOut;
     config.userName = options.userName;
     config.signInDelay = options.signInDelay;
+    config.savedGamesFolder = options.gamesDir ? *options.gamesDir : options.dataDir / "saved_games";
     return config;
 }
 
@@ -26,13 +27,16 @@ engine::EngineConfig EngineConfigOf(const RunOptions& options)
     config.seed = options.seed;
     config.echoLog = options.echoLog;
     config.maxDeltaTime = options.maxDeltaTime;
+    config.logToFile = !options.offline;
     return config;
 }
 
 }  // namespace
 
 GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
-    : games(GamesConfig(options)), ads([this] { return engine && SoundOn(engine->GetSettings()); })
+    : games(GamesConfig(options))
+    , ads([this] { return engine && SoundOn(engine->GetSettings()); })
+    , analytics(options.dataDir / kAnalyticsFileName)
 {
     RegisterBehaviours(registry);
     if (options.bestScoreUrl) bestScore.BaseUrl = *options.bestScoreUrl;
@@ -47,10 +51,15 @@ GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
     engine->AddFrameService(ads);
     engine->Provide<platform::AdNetwork>(ads);
     engine->Provide<platform::HouseAdNetwork>(ads);
+    engine->Provide<platform::BestScoreConfig>(bestScore);
+    engine->Provide<PlaySession>(session);
+    if (options.offline) return;  // a verifier's run leaves no analytics, no HTTP and no replays
+    analytics.SetLog(&engine->GetLog());
+    engine->AddFrameService(analytics);
+    engine->Provide<platform::Analytics>(analytics);
     http.SetLog(&engine->GetLog());
     engine->AddFrameService(http);
     engine->Provide<platform::HttpClient>(http);
-    engine->Provide<platform::BestScoreConfig>(bestScore);
     recorder = std::make_unique<ReplayRecorder>(*engine);
     engine->AddFrameService(*recorder);
 }
