@@ -28,8 +28,10 @@ std::ostream& operator<<(std::ostream& out, const Ending& e) { return out << e.n
 std::vector<std::string> Lines()
 {
     std::vector<std::string> lines;
-    for (int i = 0; i < 6000; ++i) lines.push_back("line " + std::to_string(i) + " of a run that keeps going");
-    lines.insert(lines.begin() + 3000, std::string(100000, 'x'));
+    for (int i = 0; i < 6000; ++i) {
+        if (i == 3000) lines.emplace_back(100000, 'x');
+        lines.emplace_back("line " + std::to_string(i) + " of a run that keeps going");
+    }
     return lines;
 }
 
