@@ -16,7 +16,8 @@ Engine::Engine(const EngineConfig& config, Host& host, const BehaviourRegistry& 
     , host(host)
     , behaviours(behaviours)
     , data(config.dataFolder)
-    , log(config.dataFolder.empty() ? std::filesystem::path() : config.dataFolder / "log.txt", config.echoLog)
+    , log(config.dataFolder.empty() || !config.logToFile ? std::filesystem::path() : config.dataFolder / "log.txt",
+          config.echoLog)
     , settings(std::make_unique<Settings>(config.dataFolder / "settings.db", log))
     , resources(config.assets, log)
 {
@@ -29,7 +30,15 @@ Engine::~Engine()
     screen.reset();
 }
 
-bool Engine::Boot(const std::string& name, std::optional<std::uint64_t> seed) { return CarryOutLoad(name, seed); }
+bool Engine::Boot(const std::string& name, std::optional<std::uint64_t> seed)
+{
+    overlay.reset();
+    pendingOverlay.reset();
+    closeOverlay = false;
+    pendingLoad.reset();
+    input.Reset();
+    return CarryOutLoad(name, seed);
+}
 
 void Engine::LoadScreen(const std::string& name) { pendingLoad = name; }
 

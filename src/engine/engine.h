@@ -30,6 +30,8 @@ struct EngineConfig {
     std::filesystem::path dataFolder;
     std::uint64_t seed = 1;
     bool echoLog = true;
+    /// Log lines also go to log.txt in the data folder.
+    bool logToFile = true;
     /// Real seconds a frame may count at most, so a stall does not jump the game.
     double maxDeltaTime = 0.1;
 };
@@ -51,8 +53,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    /// Loads the first screen at once, its generators seeded from `seed` when given (a replay).
-    /// False when it is not available.
+    /// Loads the first screen at once, its generators seeded from `seed` when given (a replay), and
+    /// starts from nothing: any overlay, pending load and held input are dropped. False when it is not available.
     bool Boot(const std::string& screen, std::optional<std::uint64_t> seed = std::nullopt);
 
     /// Called with each screen once it has loaded and its creation routines have run, before its first

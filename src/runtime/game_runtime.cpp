@@ -26,6 +26,7 @@ engine::EngineConfig EngineConfigOf(const RunOptions& options)
     config.seed = options.seed;
     config.echoLog = options.echoLog;
     config.maxDeltaTime = options.maxDeltaTime;
+    config.logToFile = !options.offline;
     return config;
 }
 
@@ -49,13 +50,18 @@ GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
     engine->AddFrameService(ads);
     engine->Provide<platform::AdNetwork>(ads);
     engine->Provide<platform::HouseAdNetwork>(ads);
+    engine->Provide<platform::BestScoreConfig>(bestScore);
+    if (options.offline) return;
     http.SetLog(&engine->GetLog());
     engine->AddFrameService(http);
     engine->Provide<platform::HttpClient>(http);
+<<<<<<< HEAD
     engine->Provide<platform::BestScoreConfig>(bestScore);
     analytics.SetLog(&engine->GetLog());
     engine->AddFrameService(analytics);
     engine->Provide<platform::Analytics>(analytics);
+=======
+>>>>>>> main
     recorder = std::make_unique<ReplayRecorder>(*engine);
     engine->AddFrameService(*recorder);
 }

@@ -37,6 +37,8 @@ struct RunOptions {
     double signInDelay = 0.5;
     /// Where the shared best score lives; empty keeps the build's address.
     std::optional<std::string> bestScoreUrl;
+    /// A run that plays for a verifier: no HTTP client offered, no log file, no replays recorded.
+    bool offline = false;
 };
 
 /// The analytics file's name inside the data folder.
@@ -62,8 +64,8 @@ public:
     platform::LocalAnalytics& Analytics() { return analytics; }
     /// Where the shared best score lives (read by the score screen when it loads).
     platform::BestScoreConfig& BestScore() { return bestScore; }
-    /// Records every battle into the data folder's replays/.
-    ReplayRecorder& Recorder() { return *recorder; }
+    /// Records every battle into the data folder's replays/; null in an offline run.
+    ReplayRecorder* Recorder() { return recorder.get(); }
 
 private:
     // Declared in the order they are needed; the engine last, so it ends before what it pumps.

@@ -53,7 +53,8 @@ std::string WriteReplay(const Replay& replay)
     }
     const nlohmann::json text = {{"format", kReplayFormat}, {"version", replay.version}, {"screen", replay.screen},
                                  {"seed", replay.seed},     {"realTime", replay.realTime}, {"gameTime", replay.gameTime},
-                                 {"step", replay.step},     {"settings", settings},       {"input", input},
+                                 {"step", replay.step},     {"timeScale", replay.timeScale},
+                                 {"settings", settings},    {"input", input},
                                  {"score", replay.score},   {"frames", replay.frames}};
     return text.dump();
 }
@@ -109,13 +110,14 @@ std::optional<Replay> ReadReplay(std::string_view text, std::string& error)
     const auto* realTime = field("realTime");
     const auto* gameTime = field("gameTime");
     const auto* step = field("step");
+    const auto* timeScale = field("timeScale");
     const auto* settings = field("settings");
     const auto* input = field("input");
     const auto* score = field("score");
     const auto* frames = field("frames");
     if (!screen || !screen->is_string() || screen->get_ref<const std::string&>().size() > 64 || !seed ||
         !seed->is_number_unsigned() || !realTime || !realTime->is_number() || !gameTime || !gameTime->is_number() || !step ||
-        !step->is_number() || !settings || !settings->is_array() || !input || !input->is_array() || !score ||
+        !step->is_number() || !timeScale || !timeScale->is_number() || !settings || !settings->is_array() || !input || !input->is_array() || !score ||
         !score->is_number_integer() || !frames || !frames->is_number_integer()) {
         error = "a field is missing or of the wrong kind";
         return std::nullopt;
@@ -125,15 +127,17 @@ std::optional<Replay> ReadReplay(std::string_view text, std::string& error)
     replay.realTime = realTime->get<double>();
     replay.gameTime = gameTime->get<double>();
     replay.step = step->get<double>();
+    const double scale = timeScale->get<double>();
     const long long frameCount = frames->get<long long>();
     const long long scoreValue = score->get<long long>();
-    if (!Finite(replay.realTime, 1e9) || !Finite(replay.gameTime, 1e9) || !(replay.step >= 1.0 / 240 && replay.step <= 0.1) ||
+    if (!Finite(replay.realTime, 1e9) || !Finite(replay.gameTime, 1e9) || !(replay.step >= 1.0 / 240 && replay.step <= 0.1) || !(scale >= 0 && scale <= 1) ||
         frameCount < 0 || frameCount > kMaxReplayFrames || scoreValue < 0 || scoreValue > INT32_MAX ||
         input->size() > kMaxReplayInputs || settings->size() > 64) {
         error = "a value is out of range";
         return std::nullopt;
     }
     replay.frames = static_cast<long>(frameCount);
+    replay.timeScale = static_cast<float>(scale);
     replay.score = static_cast<std::int32_t>(scoreValue);
     for (const auto& entry : *settings) {
         if (!entry.is_array() || entry.size() != 2 || !entry[0].is_string() || entry[0].get_ref<const std::string&>().size() > 64) {

@@ -41,6 +41,8 @@ struct Replay {
     double realTime = 0;
     double gameTime = 0;
     double step = 1.0 / 60;
+    /// The time scale when the screen loaded (1 unless a pause carried over).
+    float timeScale = 1;
     /// The settings that change play (`kPlaySettings`) as they stood when the battle began.
     std::vector<engine::Settings::Entry> settings;
     std::vector<ReplayInput> input;

@@ -42,6 +42,7 @@ bool ReplayPlayer::Start(engine::Engine& engine)
         }
     });
     engine.SetClocks(replay.realTime, replay.gameTime);
+    engine.SetTimeScale(replay.timeScale);
     startFrame = engine.GetTime().frameCount;
     return engine.Boot(replay.screen, replay.seed);
 }

@@ -61,6 +61,7 @@ void ReplayRecorder::Begin(engine::Screen& screen)
     replay.seed = screen.Seed();
     replay.realTime = engine.GetTime().realTime;
     replay.gameTime = engine.GetTime().gameTime;
+    replay.timeScale = engine.GetTime().timeScale;
     replay.step = engine.GetTime().unscaledDeltaTime > 0 ? engine.GetTime().unscaledDeltaTime : 1.0 / 60;
     for (auto& entry : engine.GetSettings().All())
         if (std::find(std::begin(kPlaySettings), std::end(kPlaySettings), entry.key) != std::end(kPlaySettings))

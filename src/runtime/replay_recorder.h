@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/services.h"
+#include "game/replay_files.h"
 #include "runtime/replay.h"
 
 namespace engine {
@@ -16,9 +17,6 @@ class Screen;
 
 namespace game {
 
-/// The folder of the data folder that holds replays, and the name of the personal best's.
-inline constexpr const char* kReplaysFolder = "replays";
-inline constexpr const char* kBestReplay = "best-survival.json";
 /// How many replays besides the best are kept.
 inline constexpr int kKeptReplays = 5;
 

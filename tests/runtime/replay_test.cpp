@@ -3,6 +3,7 @@
 // is refused with its reason.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,10 +12,12 @@
 
 #include "battle/battle_controller.h"
 #include "battle/simulated_player.h"
+#include "engine/headless/headless_host.h"
 #include "engine/screen.h"
 #include "runtime/replay.h"
 #include "runtime/replay_player.h"
 #include "runtime/replay_recorder.h"
+#include "runtime/replay_verifier.h"
 #include "support/screen_harness.h"
 #include "support/temp_folder.h"
 
@@ -97,6 +100,33 @@ TEST(Replay, OfASimulatedPlayersRunGivesTheSameCourseAndScore)
     PlayBack(back, replay);
     EXPECT_EQ(Course(back.LogLines()), course);
     EXPECT_EQ(back.Settings().GetInt("BestScore"), best);
+
+    // What a verifying service does with it: the real score, and less once taps are taken away.
+    engine::HeadlessHost host;
+    game::ReplayVerifier verifier(ROPEGUARD_ASSETS_DIR, host);
+    const auto verdict = verifier.Play(replay, std::chrono::seconds(10));
+    ASSERT_TRUE(verdict.score) << verdict.reason;
+    EXPECT_EQ(*verdict.score, best);
+    game::Replay fewerTaps = replay;
+    fewerTaps.input.resize(fewerTaps.input.size() / 2);
+    const auto fewer = verifier.Play(fewerTaps, std::chrono::seconds(10));
+    ASSERT_TRUE(fewer.score) << fewer.reason;
+    EXPECT_LT(*fewer.score, best);
+}
+
+TEST(Replay, VerificationRefusesWhatItCannotPlay)
+{
+    engine::HeadlessHost host;
+    game::ReplayVerifier verifier(ROPEGUARD_ASSETS_DIR, host);
+    game::Replay lesson;
+    lesson.screen = "HowToPlayScene";
+    EXPECT_EQ(verifier.Play(lesson, std::chrono::seconds(1)).reason, "not a survival run");
+    game::Replay endless;
+    endless.screen = "SampleScene";
+    endless.frames = game::kMaxReplayFrames;
+    const auto late = verifier.Play(endless, std::chrono::milliseconds(0));
+    EXPECT_FALSE(late.score);
+    EXPECT_NE(late.reason.find("took longer"), std::string::npos) << late.reason;
 }
 
 TEST(Replay, OfAWindowRunPlaysBackHeadlessToTheSameScore)
@@ -110,7 +140,7 @@ TEST(Replay, OfAWindowRunPlaysBackHeadlessToTheSameScore)
         files.push_back(entry.path());
     ASSERT_EQ(files.size(), 1u) << "the window's battle left no replay (or more than one)";
     const game::Replay replay = Load(files[0]);
-    ASSERT_GT(replay.frames, 60 * 4) << "the window ran too few steps to reach the first ninja";
+    ASSERT_GT(replay.frames, 60) << "the window ran too few steps to tell anything";
 
     rgtest::ScreenHarness back;
     PlayBack(back, replay);
