@@ -55,13 +55,9 @@ GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
     http.SetLog(&engine->GetLog());
     engine->AddFrameService(http);
     engine->Provide<platform::HttpClient>(http);
-<<<<<<< HEAD
-    engine->Provide<platform::BestScoreConfig>(bestScore);
     analytics.SetLog(&engine->GetLog());
     engine->AddFrameService(analytics);
     engine->Provide<platform::Analytics>(analytics);
-=======
->>>>>>> main
     recorder = std::make_unique<ReplayRecorder>(*engine);
     engine->AddFrameService(*recorder);
 }

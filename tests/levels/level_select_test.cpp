@@ -252,6 +252,18 @@ TEST_F(LevelSelect, TheThresholdCountsScreenPixelsNotReferenceUnits)
     EXPECT_EQ(Page(), 2);
 }
 
+TEST_F(LevelSelect, ADesktopMouseDragSwipesToo)
+{
+    Boot();
+    engine::Input& input = game.Screens().Engine().GetInput();
+    input.Push({engine::InputEvent::Kind::MouseDown, 0, {960, 540}, {}});
+    game.Screens().Step(1);
+    input.Push({engine::InputEvent::Kind::MouseMove, 0, {700, 540}, {}});
+    input.Push({engine::InputEvent::Kind::MouseUp, 0, {700, 540}, {}});
+    game.Screens().Step(2);
+    EXPECT_EQ(Page(), 2);
+}
+
 TEST_F(LevelSelect, ATouchThatRestsOrMovesDoesNothingUntilItEnds)
 {
     Boot();

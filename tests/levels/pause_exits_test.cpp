@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "menus/game_harness.h"
 
@@ -13,31 +12,35 @@ namespace {
 using rgtest::GameHarness;
 
 struct ExitCase {
+    const char* name;
+    const char* battle;
     const char* operation;
     const char* screen;
 };
-void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.operation; }
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 class PauseExits : public testing::TestWithParam<ExitCase> {};
 
 TEST_P(PauseExits, LeadToTheirScreenAndUnfreezeTime)
 {
     GameHarness game(rgtest::SignedOut());
     game.Settings().SetString("CurrentLevelNumber", "1");
-    ASSERT_TRUE(game.Screens().Boot("SampleScene"));
+    ASSERT_TRUE(game.Screens().Boot(GetParam().battle));
     game.Screens().StepFor(4);
     ASSERT_TRUE(game.Press("PauseGame"));
     ASSERT_EQ(game.Screens().Engine().GetTime().timeScale, 0);
-    // The popup's own controls call these; the survival popup shows Replay, a level's ReplayLevels.
-    ASSERT_TRUE(engine::InvokeOperation(*game.Screens().Find("pausePopup"), GetParam().operation));
-    game.Screens().Step(1);
+    const int loads = game.Screens().Engine().ScreenLoads();
+    // The popup's own control: a level's popup replays through ReplayLevels.
+    ASSERT_TRUE(game.Press(GetParam().operation));
+    EXPECT_EQ(game.Screens().Engine().ScreenLoads(), loads + 1);
     EXPECT_EQ(game.ScreenName(), GetParam().screen);
     EXPECT_EQ(game.Screens().Engine().GetTime().timeScale, 1);
 }
 INSTANTIATE_TEST_SUITE_P(Exits, PauseExits,
-                         testing::Values(ExitCase{"Replay", "SampleScene"}, ExitCase{"ReplayLevels", "LevelScene"},
-                                         ExitCase{"Home", "MainMenu"}, ExitCase{"LevelsMenu", "LevelSelectScene"}),
-                         [](const testing::TestParamInfo<ExitCase>& info) {
-                             return std::string(info.param.operation);
-                         });
+                         testing::Values(ExitCase{"SurvivalReplay", "SampleScene", "Replay", "SampleScene"},
+                                         ExitCase{"SurvivalHome", "SampleScene", "Home", "MainMenu"},
+                                         ExitCase{"LevelReplayLevels", "LevelScene", "ReplayLevels", "LevelScene"},
+                                         ExitCase{"LevelLevelsMenu", "LevelScene", "LevelsMenu", "LevelSelectScene"},
+                                         ExitCase{"LevelHome", "LevelScene", "Home", "MainMenu"}),
+                         [](const testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
