@@ -240,6 +240,46 @@ TEST_F(LevelTest, AKillAfterTheTargetStartsASecondFinishAndTheFirstEndsTheLevel)
     EXPECT_EQ(ProgressText(), R"({"Levels":[{"levelNumber":9,"levelStars":3}]})");
 }
 
+TEST_F(LevelTest, OnceTheRopeIsCutNobodyLeapsAndAKillWinsNothing)
+{
+    Boot("9");
+    while (OnLevel() && Level().HitsLeft > 0) h.Step();
+    ASSERT_TRUE(OnLevel()) << "the samurai is falling";
+    const std::size_t sent = h.LogLinesWith("Move : ").size();
+    Level().IncreaseScore(1, false);
+    Level().IncreaseScore(1, false);
+    EXPECT_EQ(Level().Score, 0);
+    EXPECT_NE(TextOf("levelFinishedText"), "Good Job!");
+    while (OnLevel()) h.Step();
+    EXPECT_EQ(h.LogLinesWith("Move : ").size(), sent);
+    EXPECT_EQ(h.Settings().GetString(kCurrentLevelStars), "");
+    EXPECT_EQ(ProgressText(), "");
+}
+
+TEST_F(LevelTest, TheLastHeartLostDuringTheFinishLosesTheLevel)
+{
+    Boot("2");  // friendly ninjas only: each tap costs a heart
+    for (int hit = 0; hit < 2; ++hit) {
+        ASSERT_TRUE(StepUntilKillable());
+        TapNinja(KillableNinjas().front());
+    }
+    ASSERT_EQ(Level().HitsLeft, 1);
+    Level().Score = 9;
+    Level().IncreaseScore(1, false);  // the target, as a kill would reach it
+    ASSERT_EQ(TextOf("levelFinishedText"), "Good Job!");
+    h.StepFor(0.3);
+    std::string idle;
+    for (const char* name : {"NinjaRR", "NinjaRL", "NinjaLR", "NinjaLL"})
+        if (!Ninja(name).IsNinjaMoving && idle.empty()) idle = name;
+    Ninja(idle).MoveNinja(game::NinjaType::Friendly);
+    h.StepFor(0.4);
+    TapNinja(idle);  // the third heart, within the 1.5 seconds
+    ASSERT_EQ(Level().HitsLeft, 0);
+    while (OnLevel()) h.Step();
+    EXPECT_EQ(h.Settings().GetString(kCurrentLevelStars), "") << "lost through the fall";
+    EXPECT_EQ(ProgressText(), "");
+}
+
 TEST_F(LevelTest, AnUntouchedLevelIsLostThroughTheSamuraisFallAndRecordsNothing)
 {
     Boot("1");
