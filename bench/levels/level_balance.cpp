@@ -1,86 +1,120 @@
-// level_balance.cpp: every level played by the simulated player at four reaction times over 20 seeds
-// each, through the real level screen; prints the table of win rates and mean stars, writes it as
-// CSV for tools/levels/plot_balance.py, and checks the curve the levels must keep.
-#include <array>
+// level_balance.cpp: every level played by the simulated player at several reaction times over 20
+// seeds each, through the real level screen; prints the table of win rates and stars, the reaction
+// time at which each level and chapter falls to half its runs won, writes it all as CSV for
+// tools/levels/plot_balance.py, and checks the curve the levels must keep.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "balance_curve.h"
 #include "level_run.h"
-#include "levels/level_definition.h"
 
 namespace {
 
-constexpr int kLevels = 42;
 constexpr int kSeeds = 20;
-constexpr double kReactions[] = {0.25, 0.35, 0.45, 0.6};
-constexpr int kReactionCount = sizeof kReactions / sizeof kReactions[0];
+constexpr double kGoalSeconds = 60;  // all 42 levels on one core
 
-struct Cell {
-    int wins = 0;
-    int threeStars = 0;
-    int stars = 0;
+struct Options {
+    std::string csv = "level_balance.csv";
+    int seeds = kSeeds;
+    int first = 1;
+    int last = bench::kLevels;
 };
+
+bool ReadOptions(int argc, char** argv, Options& options)
+{
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--levels" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d-%d", &options.first, &options.last) == 1) options.last = options.first;
+        } else if (arg.rfind("--", 0) == 0) {
+            return false;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() > 0) options.csv = positional[0];
+    if (positional.size() > 1) options.seeds = std::atoi(positional[1].c_str());
+    return positional.size() <= 2 && options.seeds >= 1 && options.first >= 1 && options.first <= options.last &&
+           options.last <= bench::kLevels;
+}
+
+void PrintRow(const bench::LevelRow& row)
+{
+    std::printf("%5d %6d", row.level, row.target);
+    for (const bench::Cell& cell : row.cells)
+        std::printf("   %3.0f%% %4.2f %3.0f%%", cell.WinRate() * 100, cell.MeanStars(), cell.ThreeStarRate() * 100);
+    std::printf("   %s\n", bench::FormatR50(bench::R50(row)).c_str());
+    std::fflush(stdout);
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string csv = argc > 1 ? argv[1] : "level_balance.csv";
-    const int seeds = argc > 2 ? std::atoi(argv[2]) : kSeeds;
+    Options options;
+    if (!ReadOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: level_balance [CSV] [SEEDS] [--levels FIRST-LAST]\n");
+        return 2;
+    }
     bench::LevelPlayer player(bench::AssetsFolder());
-    std::vector<std::array<Cell, kReactionCount>> table(kLevels + 1);
-    std::printf("%-6s", "level");
-    for (double r : kReactions) std::printf("  %4.0f ms: win stars", r * 1000);
-    std::printf("\n");
-    std::ofstream out(csv);
-    out << "level,reaction_ms,win_rate,mean_stars,three_star_rate\n";
-    for (int level = 1; level <= kLevels; ++level) {
-        std::printf("%-6d", level);
-        for (int r = 0; r < kReactionCount; ++r) {
-            Cell& cell = table[level][r];
-            for (int seed = 1; seed <= seeds; ++seed) {
-                const bench::LevelOutcome o = player.Play(level, static_cast<std::uint64_t>(seed), kReactions[r]);
-                cell.wins += o.won;
-                cell.stars += o.stars;
-                cell.threeStars += o.stars == 3;
+    std::printf(
+        "Each cell: the share of %d runs won, the mean stars of the won ones, the share won with three stars.\n",
+        options.seeds);
+    std::printf("%5s %6s", "level", "target");
+    for (double r : bench::kReactions) std::printf("   %6.0f ms: win ★ ★★★", r * 1000);
+    std::printf("   50%% at\n");
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
+    double gameSeconds = 0;
+    int runs = 0;
+    std::vector<bench::LevelRow> rows;
+    for (int level = options.first; level <= options.last; ++level) {
+        bench::LevelRow row;
+        row.level = level;
+        row.target = player.Target(level);
+        for (std::size_t r = 0; r < bench::kReactionCount; ++r) {
+            bench::Cell& cell = row.cells[r];
+            for (int seed = 1; seed <= options.seeds; ++seed) {
+                const bench::LevelOutcome o =
+                    player.Play(level, static_cast<std::uint64_t>(seed), bench::kReactions[r]);
+                cell.Add(o);
+                gameSeconds += o.gameSeconds;
+                ++runs;
             }
-            const double win = static_cast<double>(cell.wins) / seeds;
-            const double stars = cell.wins ? static_cast<double>(cell.stars) / cell.wins : 0;
-            std::printf("  %12.0f%% %5.2f", win * 100, stars);
-            out << level << ',' << kReactions[r] * 1000 << ',' << win << ',' << stars << ','
-                << static_cast<double>(cell.threeStars) / seeds << '\n';
         }
-        std::printf("\n");
-        std::fflush(stdout);
+        PrintRow(row);
+        rows.push_back(row);
+    }
+    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    std::printf("\nThe reaction time at which the chapter's mean win rate falls to 50%%:\n");
+    for (const bench::Chapter& chapter : bench::kChapters)
+        if (const auto r50 = bench::ChapterR50(rows, chapter))
+            std::printf("  chapter %d (levels %d-%d): %s\n", chapter.number, chapter.first, chapter.last,
+                        bench::FormatR50(*r50).c_str());
+
+    std::printf(
+        "\n%d runs, %.0f game seconds, in %.1f s of one core (%.1f s wall; goal: under %.0f s for all 42 "
+        "levels); %.0f times real time\n",
+        runs, gameSeconds, cpu, wall, kGoalSeconds, cpu > 0 ? gameSeconds / cpu : 0);
+
+    std::ofstream out(options.csv);
+    bench::WriteCsv(out, rows);
+    if (!out) {
+        std::fprintf(stderr, "could not write %s\n", options.csv.c_str());
+        return 2;
     }
 
-    // The curve: every level at human speed, a way in for beginners, skill needed at the end.
-    auto rate = [&](int level, int r) { return static_cast<double>(table[level][r].wins) / seeds; };
-    bool ok = true;
-    int hardEnds = 0;
-    for (int level = 1; level <= kLevels; ++level) {
-        if (rate(level, 1) < 0.9) {
-            std::printf("level %d: the 350 ms player wins %.0f%% (goal: at least 90%%)\n", level, rate(level, 1) * 100);
-            ok = false;
-        }
-        if (level <= 10 && rate(level, 3) < 0.8) {
-            std::printf("level %d: the 600 ms player wins %.0f%% (goal: at least 80%%)\n", level, rate(level, 3) * 100);
-            ok = false;
-        }
-        if (level >= 30 && rate(level, 3) > 0.5) {
-            std::printf("level %d: the 600 ms player wins %.0f%% (goal: at most 50%%)\n", level, rate(level, 3) * 100);
-            ok = false;
-        }
-        if (level >= 30 && table[level][1].threeStars < seeds) ++hardEnds;
-    }
-    if (hardEnds * 2 <= kLevels - 29) {
-        std::printf("from level 30: the 350 ms player misses three stars on %d of %d levels (goal: most)\n", hardEnds,
-                    kLevels - 29);
-        ok = false;
-    }
-    std::printf("curve: %s\n", ok ? "holds" : "BROKEN");
-    return ok ? 0 : 1;
+    const std::vector<std::string> broken = bench::CurveProblems(rows);
+    for (const std::string& problem : broken) std::printf("%s\n", problem.c_str());
+    std::printf("curve: %s\n", broken.empty() ? "holds" : "BROKEN");
+    return broken.empty() ? 0 : 1;
 }

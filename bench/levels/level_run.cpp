@@ -13,6 +13,7 @@
 #include "engine/screen.h"
 #include "game/screen_names.h"
 #include "game/settings_keys.h"
+#include "levels/level_definition.h"
 #include "runtime/game_runtime.h"
 
 namespace bench {
@@ -28,7 +29,8 @@ namespace {
 std::filesystem::path ScratchFolder()
 {
     // In memory where the system has it: a won level writes the progress file each time.
-    const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    const std::filesystem::path base =
+        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
     std::string pattern = (base / "ropeguard-levels-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
     return pattern;
@@ -72,17 +74,27 @@ LevelOutcome LevelPlayer::Play(int level, std::uint64_t seed, double reactionSec
     if (!engine.Boot(game::screens::kLevel, seed)) throw std::runtime_error("LevelScene does not load");
     game::SimulatedPlayer player(reactionSeconds);
     const double start = engine.GetTime().gameTime;
-    while (engine.CurrentScreen()->Name() == game::screens::kLevel && engine.GetTime().gameTime - start < limitSeconds) {
+    while (engine.CurrentScreen()->Name() == game::screens::kLevel &&
+           engine.GetTime().gameTime - start < limitSeconds) {
         player.BeforeFrame(engine);
         engine.Frame(1.0 / 60);
     }
     LevelOutcome outcome;
     outcome.gameSeconds = engine.GetTime().gameTime - start;
-    if (engine.CurrentScreen()->Name() != game::screens::kLevelEnd) return outcome;  // still going, or back at the select
+    if (engine.CurrentScreen()->Name() != game::screens::kLevelEnd)
+        return outcome;  // still going, or back at the select
     const std::string stars = settings.GetString(game::keys::kCurrentLevelStars);
     outcome.won = !stars.empty();
     outcome.stars = outcome.won ? std::stoi(stars) : 0;
     return outcome;
+}
+
+int LevelPlayer::Target(int level)
+{
+    std::string reason;
+    const auto definition =
+        game::LoadLevelDefinition(parts->game.Engine().GetResources(), std::to_string(level), reason);
+    return definition ? definition->levelScore : 0;
 }
 
 }  // namespace bench

@@ -27,6 +27,9 @@ public:
     /// `reactionSeconds`; a level still going after `limitSeconds` of game time counts as lost.
     LevelOutcome Play(int level, std::uint64_t seed, double reactionSeconds, double limitSeconds = 600);
 
+    /// The kills that win `level`, 0 when it has no definition that can be played.
+    int Target(int level);
+
 private:
     struct Parts;
     std::unique_ptr<Parts> parts;
