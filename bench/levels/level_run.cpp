@@ -89,11 +89,15 @@ LevelOutcome LevelPlayer::Play(int level, std::uint64_t seed, double reactionSec
     return outcome;
 }
 
+std::optional<game::LevelDetails> LevelPlayer::Definition(int level, std::string& reason)
+{
+    return game::LoadLevelDefinition(parts->game.Engine().GetResources(), std::to_string(level), reason);
+}
+
 int LevelPlayer::Target(int level)
 {
     std::string reason;
-    const auto definition =
-        game::LoadLevelDefinition(parts->game.Engine().GetResources(), std::to_string(level), reason);
+    const auto definition = Definition(level, reason);
     return definition ? definition->levelScore : 0;
 }
 

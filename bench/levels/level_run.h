@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+
+#include "levels/level_records.h"
 
 namespace bench {
 
@@ -29,6 +33,8 @@ public:
 
     /// The kills that win `level`, 0 when it has no definition that can be played.
     int Target(int level);
+    /// The definition of `level` as the game loads it, or nothing with `reason` saying why.
+    std::optional<game::LevelDetails> Definition(int level, std::string& reason);
 
 private:
     struct Parts;
