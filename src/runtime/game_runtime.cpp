@@ -15,6 +15,7 @@ platform::LocalGamesServiceConfig GamesConfig(const RunOptions& options)
     config.signedOut = options.signedOut;
     config.userName = options.userName;
     config.signInDelay = options.signInDelay;
+    config.savedGamesFolder = options.gamesDir ? *options.gamesDir : options.dataDir / "saved_games";
     return config;
 }
 
@@ -51,7 +52,8 @@ GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
     engine->Provide<platform::AdNetwork>(ads);
     engine->Provide<platform::HouseAdNetwork>(ads);
     engine->Provide<platform::BestScoreConfig>(bestScore);
-    if (options.offline) return;  // a verifier's run leaves no analytics either
+    engine->Provide<PlaySession>(session);
+    if (options.offline) return;  // a verifier's run leaves no analytics, no HTTP and no replays
     analytics.SetLog(&engine->GetLog());
     engine->AddFrameService(analytics);
     engine->Provide<platform::Analytics>(analytics);

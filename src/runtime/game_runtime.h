@@ -10,6 +10,7 @@
 
 #include "engine/behaviour.h"
 #include "engine/engine.h"
+#include "game/play_session.h"
 #include "platform/ad_network.h"
 #include "platform/analytics.h"
 #include "platform/best_score_config.h"
@@ -37,6 +38,9 @@ struct RunOptions {
     double signInDelay = 0.5;
     /// Where the shared best score lives; empty keeps the build's address.
     std::optional<std::string> bestScoreUrl;
+    /// The games service's saved-games folder, which installs may share (--games-dir); empty keeps
+    /// them in <dataDir>/saved_games.
+    std::optional<std::filesystem::path> gamesDir;
     /// A run that plays for a verifier: no HTTP client offered, no log file, no replays recorded.
     bool offline = false;
 };
@@ -75,6 +79,7 @@ private:
     platform::HttpClient http;
     platform::BestScoreConfig bestScore;
     platform::LocalAnalytics analytics;
+    PlaySession session;
     std::unique_ptr<ReplayRecorder> recorder;
     std::unique_ptr<engine::Engine> engine;
 };
