@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 namespace bench {
 
 namespace {
@@ -22,6 +24,29 @@ const LevelRow* Find(const std::vector<LevelRow>& rows, int level)
 }
 
 }  // namespace
+
+std::vector<Chapter> ReadChapters(const std::string& text, std::string& problem)
+{
+    const nlohmann::json file = nlohmann::json::parse(text, nullptr, false);
+    std::vector<Chapter> chapters;
+    if (!file.is_object() || !file.contains("chapters") || !file["chapters"].is_array()) {
+        problem = "not an object with a \"chapters\" list";
+        return {};
+    }
+    int next = 1;
+    for (const nlohmann::json& entry : file["chapters"]) {
+        if (!entry.is_object() || !entry.contains("first") || !entry.contains("last") ||
+            !entry["first"].is_number_integer() || !entry["last"].is_number_integer() ||
+            entry["first"].get<int>() != next || entry["last"].get<int>() < next) {
+            problem = "chapter " + std::to_string(chapters.size() + 1) + " does not begin at level " +
+                      std::to_string(next) + " with a first and a last level";
+            return {};
+        }
+        chapters.push_back({static_cast<int>(chapters.size()) + 1, next, entry["last"].get<int>()});
+        next = chapters.back().last + 1;
+    }
+    return chapters;
+}
 
 R50Value R50(const std::array<double, kReactionCount>& winRates)
 {
@@ -79,7 +104,7 @@ void WriteCsv(std::ostream& out, const std::vector<LevelRow>& rows)
         }
 }
 
-std::vector<std::string> CurveProblems(const std::vector<LevelRow>& rows)
+std::vector<std::string> CurveProblems(const std::vector<LevelRow>& rows, const std::vector<Chapter>& chapters)
 {
     std::vector<std::string> problems;
     auto level = [](const LevelRow& row) { return "level " + std::to_string(row.level) + ": "; };
@@ -107,12 +132,12 @@ std::vector<std::string> CurveProblems(const std::vector<LevelRow>& rows)
                            std::to_string(lateWithoutAllThreeStars) + " of " + std::to_string(lateLevels) +
                            " levels (goal: most)");
     // Difficulty never drops back from one chapter to the next.
-    for (std::size_t c = 1; c < sizeof kChapters / sizeof kChapters[0]; ++c) {
-        const auto before = ChapterR50(rows, kChapters[c - 1]), after = ChapterR50(rows, kChapters[c]);
+    for (std::size_t c = 1; c < chapters.size(); ++c) {
+        const auto before = ChapterR50(rows, chapters[c - 1]), after = ChapterR50(rows, chapters[c]);
         if (before && after && after->seconds > before->seconds + kChapterRiseAllowed)
-            problems.push_back("chapter " + std::to_string(kChapters[c].number) + " falls to 50% at " +
-                               FormatR50(*after) + ", above chapter " + std::to_string(kChapters[c - 1].number) +
-                               "'s " + FormatR50(*before) + " (goal: at most " +
+            problems.push_back("chapter " + std::to_string(chapters[c].number) + " falls to 50% at " +
+                               FormatR50(*after) + ", above chapter " + std::to_string(chapters[c - 1].number) + "'s " +
+                               FormatR50(*before) + " (goal: at most " +
                                std::to_string(static_cast<int>(kChapterRiseAllowed * 1000 + 0.5)) + " ms above)");
     }
     return problems;

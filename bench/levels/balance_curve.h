@@ -21,10 +21,11 @@ inline constexpr std::size_t kReactionCount = sizeof kReactions / sizeof kReacti
 inline constexpr std::size_t k350 = 1, k600 = 4;
 
 struct Chapter {
-    int number, first, last;
+    int number = 0, first = 0, last = 0;
 };
-/// A chapter ends on a level with the rating prompt.
-inline constexpr Chapter kChapters[] = {{1, 1, 9}, {2, 10, 20}, {3, 21, 31}, {4, 32, 42}};
+/// The chapters of "Levels/chapters.json" (the level select shows them), in order; empty, with
+/// `problem` saying why, when the text is not a list of chapters that follow one another from level 1.
+std::vector<Chapter> ReadChapters(const std::string& text, std::string& problem);
 
 /// How far, in seconds, a chapter's 50% reaction time may rise above the chapter before it.
 inline constexpr double kChapterRiseAllowed = 0.02;
@@ -69,6 +70,6 @@ void WriteCsv(std::ostream& out, const std::vector<LevelRow>& rows);
 
 /// What the rows break of the curve, one line each; empty when it holds. Only the levels and chapters
 /// the rows hold are judged.
-std::vector<std::string> CurveProblems(const std::vector<LevelRow>& rows);
+std::vector<std::string> CurveProblems(const std::vector<LevelRow>& rows, const std::vector<Chapter>& chapters);
 
 }  // namespace bench

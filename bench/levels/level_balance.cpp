@@ -63,6 +63,15 @@ int main(int argc, char** argv)
         return 2;
     }
     bench::LevelPlayer player(bench::AssetsFolder());
+    // The chapters the level select shows are the ones the curve is judged by.
+    std::string problem;
+    const auto chaptersText = player.ReadText("Levels/chapters.json");
+    const std::vector<bench::Chapter> chapters =
+        chaptersText ? bench::ReadChapters(*chaptersText, problem) : std::vector<bench::Chapter>{};
+    if (chapters.empty()) {
+        std::fprintf(stderr, "Levels/chapters.json: %s\n", chaptersText ? problem.c_str() : "missing");
+        return 2;
+    }
     std::printf(
         "Each cell: the share of %d runs won, the mean stars of the won ones, the share won with three stars.\n",
         options.seeds);
@@ -96,7 +105,7 @@ int main(int argc, char** argv)
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     std::printf("\nThe reaction time at which the chapter's mean win rate falls to 50%%:\n");
-    for (const bench::Chapter& chapter : bench::kChapters)
+    for (const bench::Chapter& chapter : chapters)
         if (const auto r50 = bench::ChapterR50(rows, chapter))
             std::printf("  chapter %d (levels %d-%d): %s\n", chapter.number, chapter.first, chapter.last,
                         bench::FormatR50(*r50).c_str());
@@ -113,7 +122,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const std::vector<std::string> broken = bench::CurveProblems(rows);
+    const std::vector<std::string> broken = bench::CurveProblems(rows, chapters);
     for (const std::string& problem : broken) std::printf("%s\n", problem.c_str());
     std::printf("curve: %s\n", broken.empty() ? "holds" : "BROKEN");
     return broken.empty() ? 0 : 1;

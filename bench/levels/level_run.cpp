@@ -89,6 +89,11 @@ LevelOutcome LevelPlayer::Play(int level, std::uint64_t seed, double reactionSec
     return outcome;
 }
 
+std::optional<std::string> LevelPlayer::ReadText(const std::string& path)
+{
+    return parts->game.Engine().GetResources().ReadText(path);
+}
+
 std::optional<game::LevelDetails> LevelPlayer::Definition(int level, std::string& reason)
 {
     return game::LoadLevelDefinition(parts->game.Engine().GetResources(), std::to_string(level), reason);

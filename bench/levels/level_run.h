@@ -33,6 +33,8 @@ public:
 
     /// The kills that win `level`, 0 when it has no definition that can be played.
     int Target(int level);
+    /// A text resource of the assets ("Levels/chapters.json"), or nothing.
+    std::optional<std::string> ReadText(const std::string& path);
     /// The definition of `level` as the game loads it, or nothing with `reason` saying why.
     std::optional<game::LevelDetails> Definition(int level, std::string& reason);
 

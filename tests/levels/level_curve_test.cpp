@@ -13,14 +13,13 @@ namespace {
 constexpr int kLevels = 42;
 constexpr int kSeeds = 3;
 
-bench::LevelPlayer& Player()
-{
-    // One warm runtime per test process, as the balancer keeps one.
-    static bench::LevelPlayer player(ROPEGUARD_ASSETS_DIR);
-    return player;
-}
+class GameLevel : public testing::TestWithParam<int> {
+protected:
+    bench::LevelPlayer& Player() { return player; }
 
-class GameLevel : public testing::TestWithParam<int> {};
+private:
+    bench::LevelPlayer player{ROPEGUARD_ASSETS_DIR};
+};
 
 TEST_P(GameLevel, LoadsAndKeepsTheRulesOfAShippedLevel)
 {

@@ -39,11 +39,11 @@ def main(argv):
     except (OSError, KeyError, ValueError) as problem:
         print(f"cannot read {source}: {problem}", file=sys.stderr)
         return 1
-    figure, axes = plt.subplots(figsize=(11, 5), dpi=100)
+    figure, axes = plt.subplots(figsize=(12, 5), dpi=100)
     for i, (first, last) in enumerate(CHAPTERS):
         if i % 2:
             axes.axvspan(first - 0.5, last + 0.5, color="0.93", zorder=0)
-        axes.text((first + last) / 2, 1.07, f"chapter {i + 1}", ha="center", fontsize=9, color="0.35")
+        axes.text((first + last) / 2, 106, f"chapter {i + 1} ({first}-{last})", ha="center", fontsize=9, color="0.35")
     for reaction, points in sorted(lines.items()):
         axes.plot([p[0] for p in points], [p[1] * 100 for p in points], marker="o", markersize=3,
                   linewidth=1.6, label=f"{reaction} ms")
@@ -55,7 +55,7 @@ def main(argv):
     axes.set_xlabel("level")
     axes.set_ylabel("runs won (%)")
     axes.set_title("Levels won by the simulated player, by reaction time", fontsize=11)
-    axes.legend(title="reaction", loc="lower left", fontsize=8, title_fontsize=8)
+    axes.legend(title="reaction", loc="center left", bbox_to_anchor=(1.01, 0.5), fontsize=8, title_fontsize=8)
     figure.tight_layout()
     figure.savefig(target)
     print(f"wrote {target}")
