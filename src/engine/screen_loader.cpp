@@ -1,6 +1,10 @@
 // screen_loader.cpp: screen files to objects and components.
 #include "engine/screen_loader.h"
 
+#include <set>
+#include <unordered_map>
+#include <vector>
+
 #include "engine/behaviour.h"
 #include "engine/clip.h"
 #include "engine/components.h"
@@ -71,6 +75,7 @@ std::optional<json> ScreenLoader::Read(const std::string& name)
         Fail(file, e.what());
         return std::nullopt;
     }
+    CheckReferences(description["objects"]);
     description["name"] = name;
     return description;
 }
@@ -158,6 +163,64 @@ bool ScreenLoader::Check(const json& object, const std::string& file)
     for (const auto& child : object.value("children", json::array()))
         if (!Check(child, file)) return false;
     return true;
+}
+
+namespace {
+
+/// Every object of a screen file in hierarchy order, and by name with the first winning, as
+/// `Screen::Find` has them.
+void Index(const json& objects, std::vector<const json*>& inOrder, std::unordered_map<std::string, const json*>& byName)
+{
+    for (const auto& object : objects) {
+        inOrder.push_back(&object);
+        byName.emplace(object["name"].get<std::string>(), &object);
+        if (const auto children = object.find("children"); children != object.end()) Index(*children, inOrder, byName);
+    }
+}
+
+}  // namespace
+
+bool ScreenLoader::Offers(const json& object, const std::string& operation) const
+{
+    for (const auto& c : object.value("components", json::array()))
+        if (const BehaviourType* type = behaviours.Find(c.value("type", "")))
+            if (type->operations.contains(operation)) return true;
+    return false;
+}
+
+void ScreenLoader::CheckReferences(const json& objects)
+{
+    std::vector<const json*> inOrder;
+    std::unordered_map<std::string, const json*> byName;
+    Index(objects, inOrder, byName);
+    const auto missing = [this](const std::string& object, const std::string& problem) {
+        engine.GetLog().Line("Screen " + screenName + ": object " + object + ": " + problem);
+    };
+    for (const json* object : inOrder) {
+        const std::string name = (*object)["name"].get<std::string>();
+        for (const auto& c : object->value("components", json::array())) {
+            const std::string type = c.value("type", "");
+            if (type == "Button") {
+                const std::string target = c.value("target", "");
+                const std::string operation = c.value("operation", "");
+                const auto receiver = target.empty() ? byName.find(name) : byName.find(target);
+                if (receiver == byName.end())
+                    missing(name, "the button's target \"" + target + "\" is missing");
+                else if (!Offers(*receiver->second, operation))
+                    missing(name, "the button's operation \"" + operation + "\" is missing on " + receiver->first);
+            } else if (type == "ClipPlayer") {
+                for (const auto& clipName : c.value("clips", json::array())) {
+                    const auto clip = engine.GetResources().Clip(clipName.get<std::string>());
+                    if (!clip) continue;         // `Check` refused the screen already
+                    std::set<std::string> told;  // one line for an operation however often the clip calls it
+                    for (const auto& event : clip->events)
+                        if (!Offers(*object, event.operation) && told.insert(event.operation).second)
+                            missing(name, "clip " + clipName.get<std::string>() + " calls operation \"" +
+                                              event.operation + "\", which is missing on " + name);
+                }
+            }
+        }
+    }
 }
 
 std::unique_ptr<Screen> ScreenLoader::Build(const json& description, std::uint64_t seed)

@@ -115,6 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadScreen{"IncludeCycle", {"screens/parts/Cycle", "nest too deep"}},
         BadScreen{"../../outside", {"Screen not available: ../../outside"}}));
 
+TEST_F(Screens, ANewScreenStartsAtFullPaceAndAFailedLoadKeepsTheOldPace)
+{
+    BootOrFail("Stage");
+    harness.Engine().SetTimeScale(0);
+    harness.Engine().LoadScreen("Missing");
+    harness.Step(1);
+    EXPECT_EQ(harness.Screen().Name(), "Stage");
+    EXPECT_EQ(Time().timeScale, 0) << "a pause stays a pause when the next screen cannot load";
+    harness.Engine().LoadScreen("Next");
+    harness.Step(1);
+    EXPECT_EQ(harness.Screen().Name(), "Next");
+    EXPECT_EQ(Time().timeScale, 1);
+}
+
 TEST_F(Screens, BootingAScreenThatCannotLoadLeavesNoScreen)
 {
     EXPECT_FALSE(harness.Boot("NotJson"));
