@@ -7,7 +7,7 @@ namespace scored {
 
 namespace {
 
-constexpr std::size_t kBatchBytes = 64 * 1024;
+constexpr std::size_t kBatchBytes = std::size_t{64} * 1024;
 constexpr auto kFlushInterval = std::chrono::milliseconds(200);
 
 }  // namespace

@@ -143,10 +143,10 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                     // A scale key with one value scales both ways; a translate key without y keeps y.
                     const bool uniform = timeline.kind == SkeletonData::BoneTimeline::Kind::Scale;
                     for (const auto& k : keys) {
-                        const float a = k.at(1).get<float>();
-                        timeline.keys.push_back({k.at(0).get<float>(), a,
+                        const float first = k.at(1).get<float>();
+                        timeline.keys.push_back({k.at(0).get<float>(), first,
                                                  k.size() > 2 ? k.at(2).get<float>()
-                                                 : uniform    ? a
+                                                 : uniform    ? first
                                                               : 0.0f});
                     }
                     if (timeline.keys.empty()) continue;

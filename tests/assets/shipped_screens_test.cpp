@@ -34,7 +34,7 @@ TEST_P(ShippedScreen, LoadsWithEveryReferenceWhole)
 TEST(ShippedScreens, AreFound) { EXPECT_GE(ShippedScreens().size(), 5u); }
 
 INSTANTIATE_TEST_SUITE_P(Assets, ShippedScreen, testing::ValuesIn(ShippedScreens()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const testing::TestParamInfo<std::string>& tested) { return tested.param; });
 
 }  // namespace
 }  // namespace rgtest

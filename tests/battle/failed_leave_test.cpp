@@ -88,7 +88,9 @@ TEST_P(LeavingThePause, ToAScreenThatCannotLoadKeepsThePopupUpAndTheGamePaused)
 INSTANTIATE_TEST_SUITE_P(Popup, LeavingThePause,
                          testing::Values(Leaving{"homeButton", "MainMenu"}, Leaving{"replayButton", "SampleScene"},
                                          Leaving{"levelsMenuButton", "LevelSelectScene"}),
-                         [](const testing::TestParamInfo<Leaving>& info) { return std::string(info.param.button); });
+                         [](const testing::TestParamInfo<Leaving>& tested) {
+                             return std::string(tested.param.button);
+                         });
 
 TEST_F(BattleTest, LeavingThePauseForAScreenThatLoadsStartsItAtFullPace)
 {

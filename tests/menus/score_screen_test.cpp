@@ -314,6 +314,8 @@ TEST_P(ScoreScreenMusic, PlaysOnCanvasOnlyWhenSoundIsOn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sound, ScoreScreenMusic, testing::Values(1, 0));
+INSTANTIATE_TEST_SUITE_P(Sound, ScoreScreenMusic, testing::Values(1, 0), [](const testing::TestParamInfo<int>& tested) {
+    return std::string(tested.param ? "PlaySoundsOn" : "PlaySoundsOff");
+});
 
 }  // namespace
