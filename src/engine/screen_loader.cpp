@@ -71,11 +71,11 @@ std::optional<json> ScreenLoader::Read(const std::string& name)
         if (!Expand(description["objects"], file, 0)) return std::nullopt;
         for (const auto& object : description["objects"])
             if (!Check(object, file)) return std::nullopt;
+        CheckReferences(description["objects"]);
     } catch (const json::exception& e) {
         Fail(file, e.what());
         return std::nullopt;
     }
-    CheckReferences(description["objects"]);
     description["name"] = name;
     return description;
 }

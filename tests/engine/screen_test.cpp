@@ -105,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScreen{"NoObjects", {"screens/NoObjects.json", "\"objects\" list"}},
         BadScreen{"NoName", {"screens/NoName.json", "no name"}},
         BadScreen{"WrongKind", {"screens/WrongKind.json", "type must be number"}},
+        BadScreen{"WrongButtonTarget", {"screens/WrongButtonTarget.json", "type must be string"}},
         BadScreen{"UnknownBehaviour", {"screens/UnknownBehaviour.json", "unknown behaviour \"Nope\""}},
         BadScreen{"BrokenClipUser", {"screens/BrokenClipUser.json", "clips/Broken.json", "unknown property \"size\""}},
         BadScreen{"MissingClipUser", {"screens/MissingClipUser.json", "clips/Nowhere.json", "not found"}},
