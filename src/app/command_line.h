@@ -25,6 +25,8 @@ struct Options {
     std::optional<std::string> untilScreen;
     std::optional<std::string> screenshot;
     std::optional<std::string> bestScoreUrl;
+    /// The games service's saved-games folder (--games-dir), which several data folders may share.
+    std::optional<std::string> gamesDir;
     std::optional<int> botMilliseconds;
     bool signedOut = false;
     /// `settings` and its words, when the command is the settings tool.

@@ -29,6 +29,8 @@ public:
 
     /// The score shown and the score of the battle.
     std::int32_t TotalScore() const { return Score + ExtraScore; }
+    /// The last heart is gone: the samurai is falling and the battle is over, whatever still flies.
+    bool RopeCut() const { return HitsLeft <= 0; }
     /// Seconds left on the running start countdown (whole steps of 1).
     float CurrentCountdown() const { return currentCountdown; }
 
@@ -42,6 +44,8 @@ public:
     virtual void KillAllEnemies() {}
     /// A landed strike or a tapped friendly ninja in levels costs a star (never below one).
     virtual void LoseStar() {}
+    /// Whether an attack may take its zigzag clip; only a level can forbid it.
+    virtual bool AllowsZigzag() const { return true; }
 
 protected:
     float currentCountdown = 0;
