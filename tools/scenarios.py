@@ -22,7 +22,7 @@ import tempfile
 RUN = re.compile(r"^#\s*run:\s*(.*)$")
 PIN = re.compile(r"^#\s*fingerprint:\s*(\S*)\s*$")
 # Options the runner sets itself; a scenario may not choose them.
-RESERVED = {"--headless", "--data-dir", "--assets", "--script", "--bestscore-url"}
+RESERVED = {"--headless", "--data-dir", "--assets", "--script", "--bestscore-url", "--games-dir", "--replay"}
 # Nothing listens here: the shared best score is unreachable on every machine alike.
 UNREACHABLE_URL = "http://127.0.0.1:9"
 RE_PIN_HINT = "tools/pin_scenarios.sh"
