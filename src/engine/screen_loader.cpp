@@ -203,11 +203,14 @@ void ScreenLoader::CheckReferences(const json& objects)
             if (type == "Button") {
                 const std::string target = c.value("target", "");
                 const std::string operation = c.value("operation", "");
-                const auto receiver = target.empty() ? byName.find(name) : byName.find(target);
-                if (receiver == byName.end())
+                // No target: the button calls its own object (not the first of its name).
+                const auto found = byName.find(target);
+                const json* receiver = target.empty() ? object : found == byName.end() ? nullptr : found->second;
+                if (!receiver)
                     missing(name, "the button's target \"" + target + "\" is missing");
-                else if (!Offers(*receiver->second, operation))
-                    missing(name, "the button's operation \"" + operation + "\" is missing on " + receiver->first);
+                else if (!Offers(*receiver, operation))
+                    missing(name, "the button's operation \"" + operation + "\" is missing on " +
+                                      (target.empty() ? name : target));
             } else if (type == "ClipPlayer") {
                 for (const auto& clipName : c.value("clips", json::array())) {
                     const auto clip = engine.GetResources().Clip(clipName.get<std::string>());

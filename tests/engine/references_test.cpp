@@ -20,7 +20,8 @@ TEST_F(References, EachMissingOneIsOneLineAndTheScreenStillLoads)
             "Dancer"}));
     EXPECT_EQ(harness.Screen().Name(), "BrokenReferences");
 
-    // The button that is whole still works.
+    // A button without a target calls its own object, not the first of its name: no line for the
+    // second "Twin". The button that is whole still works.
     harness.Screen().Click(*harness.Find("GoodButton"));
     EXPECT_EQ(ProbeOn("Receiver").Marks.size(), 1u);
 }
