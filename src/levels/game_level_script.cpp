@@ -124,6 +124,7 @@ engine::Sequence GameLevelScript::StartCountdown(float countdownValue)
 
 void GameLevelScript::NinjaAttack()
 {
+    if (RopeCut()) return;  // nobody leaps at a rope that is already cut
     const std::vector<NinjaScript*> idle = field.IdleNinjas();
     // The index is drawn even when nobody is free, so the draws that follow keep their order.
     const int index = random.Range(0, static_cast<int>(idle.size()));
@@ -134,7 +135,8 @@ void GameLevelScript::NinjaAttack()
 
 void GameLevelScript::IncreaseScore(std::int32_t score, bool /*isExtra*/)
 {
-    if (!currentLevelDetails) return;
+    // A kill during the samurai's fall cannot win a level that is already lost.
+    if (!currentLevelDetails || RopeCut()) return;
     Score += score;
     RequireOn<engine::Text>(*scoreText).text = std::to_string(currentLevelDetails->levelScore - Score);
     RequireOn<engine::ClipPlayer>(*scoreText).Play();
@@ -149,6 +151,8 @@ engine::Sequence GameLevelScript::FinishLevel()
     RequireOn<engine::Text>(*levelFinishedText).text = "Good Job!";
     RequireOn<engine::ClipPlayer>(*levelFinishedText).Play();
     co_await engine::Wait(1.5);
+    // The last heart lost during the wait: the samurai is falling and his fall ends the level, lost.
+    if (RopeCut()) co_return;
     // The stars as they stand now: a hit during the wait still costs one.
     engine::Settings& settings = GetSettings();
     const std::string levelText = settings.GetString(keys::kCurrentLevelNumber);

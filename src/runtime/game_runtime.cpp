@@ -53,13 +53,13 @@ GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
     engine->Provide<platform::HouseAdNetwork>(ads);
     engine->Provide<platform::BestScoreConfig>(bestScore);
     engine->Provide<PlaySession>(session);
-    if (options.offline) return;
-    http.SetLog(&engine->GetLog());
-    engine->AddFrameService(http);
-    engine->Provide<platform::HttpClient>(http);
+    if (options.offline) return;  // a verifier's run leaves no analytics, no HTTP and no replays
     analytics.SetLog(&engine->GetLog());
     engine->AddFrameService(analytics);
     engine->Provide<platform::Analytics>(analytics);
+    http.SetLog(&engine->GetLog());
+    engine->AddFrameService(http);
+    engine->Provide<platform::HttpClient>(http);
     recorder = std::make_unique<ReplayRecorder>(*engine);
     engine->AddFrameService(*recorder);
 }

@@ -23,6 +23,7 @@
 #include "game/settings_keys.h"
 #include "platform/best_score_config.h"
 #include "platform/http_client.h"
+#include "runtime/register.h"
 #include "server/raw_http.h"
 #include "server/running_service.h"
 #include "support/screen_harness.h"
@@ -249,7 +250,25 @@ TEST_P(ScoreScreenOddAnswer, ThatIsNotANumberShowsAndSendsNothing)
 
 INSTANTIATE_TEST_SUITE_P(Bodies, ScoreScreenOddAnswer,
                          testing::Values("abc", "", "1.5", "[100]", "{\"value\": 100}", "100abc",
-                                         "99999999999999999999999"));
+                                         "99999999999999999999999", "-5", "-0", "+100", "1e3", "0x64",
+                                         "9223372036854775807", "2147483648"));
+
+TEST_F(ScoreScreen, TheGameLargestIntegerIsASharedBestAndZeroIsRaised)
+{
+    {
+        OddServer odd("2147483647");
+        BestScore().BaseUrl = odd.BaseUrl();
+        Settings().SetInt(keys::kBestScore, 150);
+        Show();
+        EXPECT_EQ(Text("gameBestScore"), "GAME BEST SCORE : 2147483647");
+        EXPECT_EQ(odd.Puts(), 0);
+    }
+    OddServer zero("0");
+    BestScore().BaseUrl = zero.BaseUrl();
+    Show();
+    EXPECT_EQ(Text("gameBestScore"), "GAME BEST SCORE : 0");
+    EXPECT_EQ(zero.Puts(), 1);
+}
 
 TEST_F(ScoreScreen, AnAnswerWithSpaceAroundTheNumberCounts)
 {
