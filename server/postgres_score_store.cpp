@@ -47,7 +47,7 @@ std::string RedactedUrl(const std::string& url)
     return url.substr(0, colon + 1) + "***" + url.substr(at);
 }
 
-PostgresScoreStore::PostgresScoreStore(std::string address, int connections)
+PostgresScoreStore::PostgresScoreStore(const std::string& address, int connections)
     : url(WithTimeouts(address)), most(static_cast<std::size_t>(std::max(1, connections)))
 {
     try {

@@ -19,7 +19,7 @@ public:
     /// Connects to `url` (postgresql://user[:password]@host[:port]/database), creates the table
     /// when it is missing, and keeps up to `connections` connections for the service's threads.
     /// Throws StoreError when the database cannot be reached or used.
-    explicit PostgresScoreStore(std::string url, int connections = 4);
+    explicit PostgresScoreStore(const std::string& url, int connections = 4);
     ~PostgresScoreStore() override;
     PostgresScoreStore(const PostgresScoreStore&) = delete;
     PostgresScoreStore& operator=(const PostgresScoreStore&) = delete;

@@ -45,16 +45,17 @@ void RaiseVerifier::Check(const std::string& header, std::int32_t claimed, Done 
     if (!text) return done(422, error);
     auto replay = game::ReadReplay(*text, error);
     if (!replay) return done(422, "the replay is " + error);
-    bool busy = false;
+    Done refused;  // answered outside the lock
     {
         std::lock_guard lock(mutex);
-        busy = stopping || inFlight >= options.maxInFlight;
-        if (!busy) {
+        if (stopping || inFlight >= options.maxInFlight) {
+            refused = std::move(done);
+        } else {
             ++inFlight;
             jobs.push_back({std::move(*replay), claimed, std::move(done)});
         }
     }
-    if (busy) return done(503, "too many replays to verify; try again later");
+    if (refused) return refused(503, "too many replays to verify; try again later");
     wake.notify_one();
 }
 
@@ -91,9 +92,11 @@ void RaiseVerifier::Work(Player& player)
         }
         const game::ReplayVerdict played = player.verifier.Play(job.replay, options.limit);
         RaiseVerdict verdict;
-        if (!played.score) verdict = {422, "the replay cannot be played: " + played.reason};
+        if (!played.score)
+            verdict = {422, "the replay cannot be played: " + played.reason};
         else if (*played.score < job.claimed)
-            verdict = {422, "the replay reaches " + std::to_string(*played.score) + ", not " + std::to_string(job.claimed)};
+            verdict = {422,
+                       "the replay reaches " + std::to_string(*played.score) + ", not " + std::to_string(job.claimed)};
         {
             std::lock_guard lock(mutex);
             --inFlight;

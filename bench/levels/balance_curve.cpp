@@ -1,6 +1,7 @@
 // balance_curve.cpp: the 50% reaction time by linear interpolation, the CSV and the curve's rules.
 #include "balance_curve.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -138,7 +139,7 @@ std::vector<std::string> CurveProblems(const std::vector<LevelRow>& rows, const 
             problems.push_back("chapter " + std::to_string(chapters[c].number) + " falls to 50% at " +
                                FormatR50(*after) + ", above chapter " + std::to_string(chapters[c - 1].number) + "'s " +
                                FormatR50(*before) + " (goal: at most " +
-                               std::to_string(static_cast<int>(kChapterRiseAllowed * 1000 + 0.5)) + " ms above)");
+                               std::to_string(std::lround(kChapterRiseAllowed * 1000)) + " ms above)");
     }
     return problems;
 }

@@ -123,7 +123,7 @@ int main(int argc, char** argv)
     }
 
     const std::vector<std::string> broken = bench::CurveProblems(rows, chapters);
-    for (const std::string& problem : broken) std::printf("%s\n", problem.c_str());
+    for (const std::string& fault : broken) std::printf("%s\n", fault.c_str());
     std::printf("curve: %s\n", broken.empty() ? "holds" : "BROKEN");
     return broken.empty() ? 0 : 1;
 }

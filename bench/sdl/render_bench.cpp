@@ -26,7 +26,7 @@ void DemoScreenSoftware1920x1080(benchmark::State& state)
 {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "ropeguard-render-bench";
     game::RunOptions run;
-    run.assets = ROPEGUARD_ASSETS_DIR;
+    run.assets = ROPEGUARD_DEMO_ASSETS;
     run.dataDir = data;
     run.echoLog = false;
     engine::HeadlessHost host;

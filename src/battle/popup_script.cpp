@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "game/object_names.h"
 #include "battle/check_clicks.h"
 #include "engine/components.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/time.h"
+#include "game/object_names.h"
 #include "game/screen_names.h"
 
 namespace game {
@@ -54,11 +54,9 @@ void PopupScript::Update()
     checkClicks->IsGamePaused = false;
 }
 
-void PopupScript::Leave(const char* screen)
-{
-    GetEngine().SetTimeScale(1);
-    LoadScreen(screen);
-}
+// The engine sets the pace back to 1 only when the screen has loaded: a screen that cannot load
+// leaves the popup up and the battle paused.
+void PopupScript::Leave(const char* screen) { LoadScreen(screen); }
 
 void PopupScript::Replay() { Leave(screens::kSurvival); }
 void PopupScript::ReplayLevels() { Leave(screens::kLevel); }

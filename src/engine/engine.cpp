@@ -133,6 +133,9 @@ bool Engine::CarryOutLoad(const std::string& name, std::optional<std::uint64_t> 
     for (FrameService* service : frameServices) service->OnScreenUnload();
     screen.reset();  // nothing of the old screen runs after this
     screen = std::move(next);
+    // A new screen starts at the normal pace; a load that fails leaves the old screen's pace (a
+    // pause stays a pause).
+    time.timeScale = 1;
     log.Line("Screen loaded: " + name);
     screen->Finish();
     if (screenLoadObserver) screenLoadObserver(*screen);

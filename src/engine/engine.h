@@ -75,7 +75,8 @@ public:
     /// one is shown, at step 8.
     void Frame(double realSeconds, const std::function<void(const Screen&)>& draw = {});
 
-    /// Asks for `name` to replace the loaded screen at the end of this frame.
+    /// Asks for `name` to replace the loaded screen at the end of this frame. When it loads, the time
+    /// scale goes back to 1; when it cannot, the loaded screen stays as it was, time scale and all.
     void LoadScreen(const std::string& name);
     Screen* CurrentScreen() const { return screen.get(); }
 
@@ -88,6 +89,7 @@ public:
     /// Bumps each time a screen is loaded.
     int ScreenLoads() const { return screenLoads; }
 
+    /// Game seconds per real second (0 pauses) until changed or a new screen loads.
     void SetTimeScale(float scale) { time.timeScale = scale; }
     const Time& GetTime() const { return time; }
     Input& GetInput() { return input; }

@@ -77,7 +77,7 @@ const GameObject::Layout& GameObject::LaidOut() const
     }
     // Compared bit for bit: the same inputs give the same layout, so the cached one is exact.
     if (layout.version != 0 && layout.parentVersion == parentVersion &&
-        std::memcmp(&layout.rect, &rect, sizeof rect) == 0)
+        std::memcmp(&layout.rect, &rect, sizeof rect) == 0)  // NOLINT(bugprone-suspicious-memory-comparison)
         return layout;
     layout.rect = rect;
     layout.parentVersion = parentVersion;

@@ -1,6 +1,10 @@
 // screen_loader.cpp: screen files to objects and components.
 #include "engine/screen_loader.h"
 
+#include <set>
+#include <unordered_map>
+#include <vector>
+
 #include "engine/behaviour.h"
 #include "engine/clip.h"
 #include "engine/components.h"
@@ -76,6 +80,7 @@ std::optional<json> ScreenLoader::Read(const std::string& name)
         if (!Expand(description["objects"], file, 0)) return std::nullopt;
         for (const auto& object : description["objects"])
             if (!Check(object, file)) return std::nullopt;
+        CheckReferences(description["objects"]);
     } catch (const std::exception& e) {  // nlohmann's errors and those of the limits
         Fail(file, e.what());
         return std::nullopt;
@@ -176,6 +181,67 @@ bool ScreenLoader::Check(const json& object, const std::string& file)
     for (const auto& child : ListAt(object, "children"))
         if (!Check(child, file)) return false;
     return true;
+}
+
+namespace {
+
+/// Every object of a screen file in hierarchy order, and by name with the first winning, as
+/// `Screen::Find` has them.
+void Index(const json& objects, std::vector<const json*>& inOrder, std::unordered_map<std::string, const json*>& byName)
+{
+    for (const auto& object : objects) {
+        inOrder.push_back(&object);
+        byName.emplace(object["name"].get<std::string>(), &object);
+        if (const auto children = object.find("children"); children != object.end()) Index(*children, inOrder, byName);
+    }
+}
+
+}  // namespace
+
+bool ScreenLoader::Offers(const json& object, const std::string& operation) const
+{
+    for (const auto& c : object.value("components", json::array()))
+        if (const BehaviourType* type = behaviours.Find(c.value("type", "")))
+            if (type->operations.contains(operation)) return true;
+    return false;
+}
+
+void ScreenLoader::CheckReferences(const json& objects)
+{
+    std::vector<const json*> inOrder;
+    std::unordered_map<std::string, const json*> byName;
+    Index(objects, inOrder, byName);
+    const auto missing = [this](const std::string& object, const std::string& problem) {
+        engine.GetLog().Line("Screen " + screenName + ": object " + object + ": " + problem);
+    };
+    for (const json* object : inOrder) {
+        const std::string name = (*object)["name"].get<std::string>();
+        for (const auto& c : object->value("components", json::array())) {
+            const std::string type = c.value("type", "");
+            if (type == "Button") {
+                const std::string target = c.value("target", "");
+                const std::string operation = c.value("operation", "");
+                // No target: the button calls its own object (not the first of its name).
+                const auto found = byName.find(target);
+                const json* receiver = target.empty() ? object : found == byName.end() ? nullptr : found->second;
+                if (!receiver)
+                    missing(name, "the button's target \"" + target + "\" is missing");
+                else if (!Offers(*receiver, operation))
+                    missing(name, "the button's operation \"" + operation + "\" is missing on " +
+                                      (target.empty() ? name : target));
+            } else if (type == "ClipPlayer") {
+                for (const auto& clipName : c.value("clips", json::array())) {
+                    const auto clip = engine.GetResources().Clip(clipName.get<std::string>());
+                    if (!clip) continue;         // `Check` refused the screen already
+                    std::set<std::string> told;  // one line for an operation however often the clip calls it
+                    for (const auto& event : clip->events)
+                        if (!Offers(*object, event.operation) && told.insert(event.operation).second)
+                            missing(name, "clip " + clipName.get<std::string>() + " calls operation \"" +
+                                              event.operation + "\", which is missing on " + name);
+                }
+            }
+        }
+    }
 }
 
 std::unique_ptr<Screen> ScreenLoader::Build(const json& description, std::uint64_t seed)

@@ -31,6 +31,11 @@ public:
 private:
     bool Expand(nlohmann::json& objects, const std::string& file, int depth);
     bool Check(const nlohmann::json& object, const std::string& file);
+    /// Logs each button target, button operation and clip event operation the screen lacks, one
+    /// line each; the screen still loads, and the missing call logs again if it is ever made.
+    void CheckReferences(const nlohmann::json& objects);
+    /// Whether a behaviour of `object` offers `operation`.
+    bool Offers(const nlohmann::json& object, const std::string& operation) const;
     std::unique_ptr<GameObject> MakeObject(const nlohmann::json& object, Screen& screen);
     void Fail(const std::string& file, const std::string& problem);
 

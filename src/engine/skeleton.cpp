@@ -50,10 +50,7 @@ void Skeleton::ClearSkin()
     skinName.clear();
 }
 
-void Skeleton::SetToSetupPose()
-{
-    // The pose is derived from the track at draw time, so the setup pose needs no stored state.
-}
+void Skeleton::SetToSetupPose() { holdSetupPose = true; }
 
 bool Skeleton::SetAnimation(int trackIndex, const std::string& name, bool loop)
 {
@@ -61,6 +58,7 @@ bool Skeleton::SetAnimation(int trackIndex, const std::string& name, bool loop)
     const SkeletonData::Animation* animation = data->FindAnimation(name);
     if (!animation) return false;
     track = Track{animation, loop, 0, false};
+    holdSetupPose = false;
     return true;
 }
 
@@ -71,7 +69,9 @@ const std::string& Skeleton::CurrentAnimation() const { return track ? track->an
 void Skeleton::Advance(double seconds)
 {
     if (!track || (track->completed && !track->loop)) return;
-    track->time += seconds * timeScale;
+    const double step = seconds * timeScale;
+    if (step > 0) holdSetupPose = false;  // the track poses the bones again once it moves on
+    track->time += step;
     const double duration = track->animation->duration;
     if (track->time + kTimeTolerance < duration) return;
 
@@ -108,7 +108,7 @@ std::vector<Skeleton::Quad> Skeleton::Pose() const
         if (!data->slots[i].attachment.empty()) attachment[i] = data->slots[i].attachment;
         slotColor[i] = data->slots[i].color;
     }
-    if (track) {
+    if (track && !holdSetupPose) {
         const float t = static_cast<float>(track->time);
         for (const auto& timeline : track->animation->bones) {
             const int b = timeline.bone;

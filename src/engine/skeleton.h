@@ -28,8 +28,11 @@ public:
     void ClearSkin();
     const std::string& SkinName() const { return skinName; }
 
-    /// Puts bones and slots back to the setup pose (a playing track poses them again next frame).
+    /// Puts bones and slots back to the setup pose; it holds until the track moves on (the next frame
+    /// of a playing track) or a new animation is set.
     void SetToSetupPose();
+    /// Whether the bones and slots stand in the setup pose (no track, or one held by `SetToSetupPose`).
+    bool InSetupPose() const { return !track || holdSetupPose; }
 
     /// Plays `name` on track `track` (only track 0 exists) from its start, replacing what played;
     /// the replaced animation does not complete. False when there is no such animation.
@@ -69,6 +72,7 @@ private:
     const SkeletonData::Skin* skin = nullptr;
     std::string skinName;
     std::optional<Track> track;
+    bool holdSetupPose = false;
     std::vector<CompleteHandler> handlers;
 };
 

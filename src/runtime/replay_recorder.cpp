@@ -94,10 +94,10 @@ void ReplayRecorder::OnScreenUnload()
     const engine::Settings& settings = engine.GetSettings();
     const bool best = replay.screen == "SampleScene" && settings.HasKey(keys::kBestScore) &&
                       settings.GetInt(keys::kBestScore) == replay.score && replay.score > 0;
-    Write(std::move(replay), best);
+    Write(replay, best);
 }
 
-void ReplayRecorder::Write(Replay replay, bool best)
+void ReplayRecorder::Write(const Replay& replay, bool best)
 {
     const auto folder = engine.Data().Root() / kReplaysFolder;
     const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -40,7 +40,7 @@ public:
 private:
     void Begin(engine::Screen& screen);
     void Record(long frame, const std::vector<engine::InputEvent>& events, std::optional<bool> focus);
-    void Write(Replay replay, bool best);
+    void Write(const Replay& replay, bool best);
 
     engine::Engine& engine;
     std::optional<Replay> recording;

@@ -76,6 +76,8 @@ TEST_P(MissingObject, IsOneLogLineAndTheBattleRunsOn)
 INSTANTIATE_TEST_SUITE_P(BattleActors, MissingObject,
                          testing::Values(Misnamed{"WaveText", "GameScript"}, Misnamed{"heart1", "NinjaScript"},
                                          Misnamed{"pausePopup", "CheckClicks"}, Misnamed{"wornRope2", "GameScript"}),
-                         [](const testing::TestParamInfo<Misnamed>& info) { return std::string(info.param.object); });
+                         [](const testing::TestParamInfo<Misnamed>& tested) {
+                             return std::string(tested.param.object);
+                         });
 
 }  // namespace battletest

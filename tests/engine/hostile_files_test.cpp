@@ -19,7 +19,7 @@ struct HostileFile {
 };
 
 void PrintTo(const HostileFile& c, std::ostream* out) { *out << c.name; }
-std::string Named(const testing::TestParamInfo<HostileFile>& info) { return info.param.name; }
+std::string Named(const testing::TestParamInfo<HostileFile>& tested) { return tested.param.name; }
 
 std::string Nested(int depth)
 {

@@ -91,7 +91,7 @@ TEST_P(Pointers, TapsOnConsecutiveFramesEachCount)
 }
 
 INSTANTIATE_TEST_SUITE_P(TouchAndMouse, Pointers, testing::Values(Pointer::Touch, Pointer::Mouse),
-                         [](const auto& info) { return info.param == Pointer::Touch ? "Touch" : "Mouse"; });
+                         [](const auto& tested) { return tested.param == Pointer::Touch ? "Touch" : "Mouse"; });
 
 struct RaycastCase {
     Vec2 point;
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Stage, Clicks,
                                          ClickCase{"OffAButton", kLeft, {0, 0}, {}},
                                          ClickCase{"EdgeInsideTheCanvas", {950, 0}, {950, 0}, {"Edge"}},
                                          ClickCase{"EdgeOutsideTheCanvas", {1100, 0}, {1100, 0}, {}}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& tested) { return tested.param.name; });
 
 TEST_F(Inputs, TappingAnObjectWhoseCentreIsOffTheCanvasTouchesNothing)
 {

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Ending{"Interrupted", [](std::unique_ptr<engine::Log>&) { std::raise(SIGINT); }, SIGINT},
                     Ending{"Aborted", [](std::unique_ptr<engine::Log>&) { std::abort(); }, SIGABRT},
                     Ending{"Crashed", [](std::unique_ptr<engine::Log>&) { std::raise(SIGSEGV); }, SIGSEGV}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(Log, LinesWaitForTheFramesEndAndSinksSeeThemAtOnce)
 {

@@ -105,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScreen{"NoObjects", {"screens/NoObjects.json", "\"objects\" list"}},
         BadScreen{"NoName", {"screens/NoName.json", "no name"}},
         BadScreen{"WrongKind", {"screens/WrongKind.json", "\"position\" is not a number"}},
+        BadScreen{"WrongButtonTarget", {"screens/WrongButtonTarget.json", "type must be string"}},
         BadScreen{"UnknownBehaviour", {"screens/UnknownBehaviour.json", "unknown behaviour \"Nope\""}},
         BadScreen{"BrokenClipUser", {"screens/BrokenClipUser.json", "clips/Broken.json", "unknown property \"size\""}},
         BadScreen{"MissingClipUser", {"screens/MissingClipUser.json", "clips/Nowhere.json", "not found"}},
@@ -118,6 +119,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadScreen{"HugeSize", {"screens/HugeSize.json", "\"size\" is out of range"}},
         BadScreen{"HugeFont", {"screens/HugeFont.json", "\"fontSize\" is out of range"}},
         BadScreen{"IncludeBomb", {"screens/parts/Bomb", "more than 20000 objects"}}));
+
+TEST_F(Screens, ANewScreenStartsAtFullPaceAndAFailedLoadKeepsTheOldPace)
+{
+    BootOrFail("Stage");
+    harness.Engine().SetTimeScale(0);
+    harness.Engine().LoadScreen("Missing");
+    harness.Step(1);
+    EXPECT_EQ(harness.Screen().Name(), "Stage");
+    EXPECT_EQ(Time().timeScale, 0) << "a pause stays a pause when the next screen cannot load";
+    harness.Engine().LoadScreen("Next");
+    harness.Step(1);
+    EXPECT_EQ(harness.Screen().Name(), "Next");
+    EXPECT_EQ(Time().timeScale, 1);
+}
 
 TEST_F(Screens, BootingAScreenThatCannotLoadLeavesNoScreen)
 {

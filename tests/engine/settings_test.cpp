@@ -130,11 +130,18 @@ std::string ReadFile(const std::filesystem::path& file)
     return text.str();
 }
 
-class UnreadableStore : public SettingsStore, public testing::WithParamInterface<std::string> {};
+struct UnreadableFile {
+    const char* what;
+    std::string bytes;
+};
+
+void PrintTo(const UnreadableFile& f, std::ostream* out) { *out << f.what; }
+
+class UnreadableStore : public SettingsStore, public testing::WithParamInterface<UnreadableFile> {};
 
 TEST_P(UnreadableStore, IsSetAsideAndAFreshOneStarted)
 {
-    folder.Write("settings.db", GetParam());
+    folder.Write("settings.db", GetParam().bytes);
     auto store = Open();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("unreadable"), std::string::npos) << lines[0];
@@ -144,7 +151,7 @@ TEST_P(UnreadableStore, IsSetAsideAndAFreshOneStarted)
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         if (entry.path().filename().string().starts_with("settings.db.unreadable-")) aside.push_back(entry.path());
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(ReadFile(aside[0]), GetParam());  // kept as it was
+    EXPECT_EQ(ReadFile(aside[0]), GetParam().bytes);  // kept as it was
 
     EXPECT_EQ(store->GetInt("Coins"), 0);
     store->SetInt("Coins", 9);
@@ -153,10 +160,13 @@ TEST_P(UnreadableStore, IsSetAsideAndAFreshOneStarted)
     EXPECT_EQ(lines.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, UnreadableStore,
-                         testing::Values(std::string("this is not a database\n"),
-                                         std::string("SQLite format 3\0\x10\0\x01\x01garbage after a valid header", 48),
-                                         std::string(4096, '\xff')));
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableStore,
+    testing::Values(UnreadableFile{"Text", std::string("this is not a database\n")},
+                    UnreadableFile{"GarbageAfterTheHeader",
+                                   std::string("SQLite format 3\0\x10\0\x01\x01garbage after a valid header", 48)},
+                    UnreadableFile{"AllOnes", std::string(4096, '\xff')}),
+    [](const testing::TestParamInfo<UnreadableFile>& tested) { return std::string(tested.param.what); });
 
 TEST_F(SettingsStore, WithNowhereToKeepThemTheGamePlaysOnWithSettingsForThisRun)
 {

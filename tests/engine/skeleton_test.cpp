@@ -1,6 +1,8 @@
 // skeleton_test.cpp: the skeletal runtime: completion events by name, replaced animations, posing.
 #include "engine/skeleton.h"
 
+#include <cmath>
+
 #include "engine_test.h"
 
 namespace rgtest {
@@ -99,6 +101,32 @@ TEST_F(Skeletons, PoseFollowsTheAnimationAndTheSkin)
     ASSERT_EQ(pose.size(), 1u);
     EXPECT_NEAR(pose[0].corners[0].x, 10 + 5, 1e-3);  // bottom left, turned a quarter
     EXPECT_NEAR(pose[0].corners[0].y, -50, 1e-3);
+}
+
+TEST_F(Skeletons, SetupPoseHoldsUntilTheTrackMovesOn)
+{
+    const auto setup = skeleton->Pose();
+    ASSERT_EQ(setup.size(), 1u);
+    skeleton->SetAnimation(0, "short", false);
+    harness.Step(15);  // the arm half turned
+    ASSERT_GT(std::abs(skeleton->Pose()[0].corners[0].x - setup[0].corners[0].x), 1);
+
+    skeleton->SetToSetupPose();
+    EXPECT_TRUE(skeleton->InSetupPose());
+    EXPECT_EQ(skeleton->CurrentAnimation(), "short") << "the track stays; only the bones go back";
+    const auto posed = skeleton->Pose();
+    ASSERT_EQ(posed.size(), 1u);
+    for (std::size_t corner = 0; corner < 4; ++corner) {
+        EXPECT_NEAR(posed[0].corners[corner].x, setup[0].corners[corner].x, 1e-4) << "corner " << corner;
+        EXPECT_NEAR(posed[0].corners[corner].y, setup[0].corners[corner].y, 1e-4) << "corner " << corner;
+    }
+    harness.Engine().SetTimeScale(0);
+    harness.Step(5);
+    EXPECT_TRUE(skeleton->InSetupPose()) << "a track that does not move poses nothing";
+    harness.Engine().SetTimeScale(1);
+    harness.Step(1);
+    EXPECT_FALSE(skeleton->InSetupPose());
+    EXPECT_GT(std::abs(skeleton->Pose()[0].corners[0].x - setup[0].corners[0].x), 1);
 }
 
 // "grow" scales the arm with one value a key and hides it at 0.5 s, its keys listed out of order.

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Marks, LevelPace,
                                          PaceCase{"EightTakesMark3AfterAnEmptyMark2", kGap, 8, 1.5f, 0.8f},
                                          PaceCase{"ThreeTakesMark1BeforeTheGap", kGap, 3, 2, 1.5f},
                                          PaceCase{"NoMarkAppliesBeforeTheFirst", kGap, -1, 2, 2}),
-                         [](const testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PaceCase>& tested) { return std::string(tested.param.name); });
 
 TEST_F(LevelTest, ThePaceFollowsTheScoreOnTheLevelScreen)
 {
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelKinds,
                                          KindCase{"BothFlagsNeverDoubleHit", "3", "Friendly"},
                                          KindCase{"DoubleHitChanceOne", "4", "DoubleHit"},
                                          KindCase{"NoFlagsOnlyNormal", "1", "Normal"}),
-                         [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<KindCase>& tested) { return std::string(tested.param.name); });
 
 TEST_F(LevelTest, AZigzagForbiddenByTheLevelIsNeverTaken)
 {
@@ -179,8 +179,9 @@ TEST_P(LevelStars, AreThreeLessOnePerHit)
     EXPECT_EQ(ProgressText(), R"({"Levels":[{"levelNumber":9,"levelStars":)" + stars + "}]}");
 }
 
-INSTANTIATE_TEST_SUITE_P(Hits, LevelStars, testing::Values(0, 1, 2),
-                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Hits"; });
+INSTANTIATE_TEST_SUITE_P(Hits, LevelStars, testing::Values(0, 1, 2), [](const testing::TestParamInfo<int>& tested) {
+    return std::to_string(tested.param) + "Hits";
+});
 
 TEST_F(LevelTest, AHitDuringTheFinishStillCostsTheStarThatIsRecorded)
 {
@@ -323,7 +324,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, BadLevelText,
                                          BadTextCase{"Missing", "99", "no definition"},
                                          BadTextCase{"Unplayable", "92", "friendlyNinjasAppearanceChance"},
                                          BadTextCase{"CutShort", "96", "does not parse"}),
-                         [](const testing::TestParamInfo<BadTextCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BadTextCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 TEST_F(LevelTest, TheLevelStartIsOneAnalyticsLineWithTheUserThenTheLevel)
 {

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EndCase{"WonLevel42", "42", "3", false, true}, EndCase{"WonLevel10", "10", "3", false, false},
                     EndCase{"WonLevel8", "8", "2", false, false}, EndCase{"WonLevel9Rated", "9", "3", true, false},
                     EndCase{"WonMinus9", "-9", "1", false, false}, EndCase{"WonLevel43", "43", "1", false, false}),
-    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EndCase>& tested) { return std::string(tested.param.name); });
 
 TEST_F(LevelEnd, HideClosesThePromptWithoutRememberingItSoALaterLevelAsksAgain)
 {
@@ -139,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(Buttons, LevelEndWays,
                          testing::Values(WayCase{"NextLevel", "LevelScene", "2"}, WayCase{"Replay", "LevelScene", "1"},
                                          WayCase{"LevelsMenu", "LevelSelectScene", "1"},
                                          WayCase{"Home", "MainMenu", "1"}),
-                         [](const testing::TestParamInfo<WayCase>& info) { return std::string(info.param.operation); });
+                         [](const testing::TestParamInfo<WayCase>& tested) {
+                             return std::string(tested.param.operation);
+                         });
 
 TEST_F(LevelEnd, AfterTheLastDefinedLevelTheNextLevelButtonIsOutOfView)
 {

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
             "TwoEntriesForOneLevelBecomeOne",
             R"({"Levels":[{"levelNumber":2,"levelStars":1},{"levelNumber":1,"levelStars":1},{"levelNumber":2,"levelStars":3}]})",
             1, 2, R"({"Levels":[{"levelNumber":2,"levelStars":3},{"levelNumber":1,"levelStars":2}]})"}),
-    [](const testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RecordCase>& tested) { return std::string(tested.param.name); });
 
 TEST_F(ProgressFile, ReadsNothingWithoutAFileAndEntriesInFileOrder)
 {
@@ -223,7 +223,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelNumberText,
                                          NumberCase{"Plus", "+1", 0}, NumberCase{"Space", " 1", 0},
                                          NumberCase{"Fraction", "1.0", 0}, NumberCase{"Separator", "1/../2", 0},
                                          NumberCase{"Backslash", "1\\x", 0}),
-                         [](const testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<NumberCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 struct DefinitionCase {
     const char* name;
@@ -260,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DefinitionCase{"UsedMarkWithoutPace", "95", "mark2 has no pace"},
                     DefinitionCase{"CutShort", "96", "does not parse"}, DefinitionCase{"AList", "97", "does not parse"},
                     DefinitionCase{"EmptyFile", "98", "does not parse"}),
-    [](const testing::TestParamInfo<DefinitionCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DefinitionCase>& tested) { return std::string(tested.param.name); });
 
 TEST(LevelDefinitions, TheShippedLevelsLoadAndTheirFixturesToo)
 {

@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, PageMachine,
                                          PageCase{
                                              "RightSwipeOnPage2", {"swipe-left", "swipe-right"}, 1, "Right", false},
                                          PageCase{"PreviousButtonOnPage1", {"previous"}, 1, "", false}),
-                         [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PageCase>& tested) { return std::string(tested.param.name); });
 
 TEST_F(LevelSelect, TwoQuickLeftSwipesEndOnPageTwo)
 {
@@ -243,7 +243,9 @@ INSTANTIATE_TEST_SUITE_P(Travels, SwipeThreshold,
                                          SwipeCase{"Left81Up80", -81, 80, 2}, SwipeCase{"Left81Down81", -81, -81, 1},
                                          SwipeCase{"EqualLongTravels", -500, 500, 1},
                                          SwipeCase{"StraightDown", 0, -400, 1}, SwipeCase{"Right81", 81, 0, 1}),
-                         [](const testing::TestParamInfo<SwipeCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SwipeCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 TEST_F(LevelSelect, TheThresholdCountsScreenPixelsNotReferenceUnits)
 {
@@ -342,8 +344,8 @@ TEST_P(LevelSelectExits, LeadOut)
 }
 INSTANTIATE_TEST_SUITE_P(Buttons, LevelSelectExits,
                          testing::Values(ExitCase{"Back", "GameModeSelectionScene"}, ExitCase{"Home", "MainMenu"}),
-                         [](const testing::TestParamInfo<ExitCase>& info) {
-                             return std::string(info.param.operation);
+                         [](const testing::TestParamInfo<ExitCase>& tested) {
+                             return std::string(tested.param.operation);
                          });
 
 }  // namespace

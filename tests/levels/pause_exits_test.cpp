@@ -41,6 +41,6 @@ INSTANTIATE_TEST_SUITE_P(Exits, PauseExits,
                                          ExitCase{"LevelReplayLevels", "LevelScene", "ReplayLevels", "LevelScene"},
                                          ExitCase{"LevelLevelsMenu", "LevelScene", "LevelsMenu", "LevelSelectScene"},
                                          ExitCase{"LevelHome", "LevelScene", "Home", "MainMenu"}),
-                         [](const testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ExitCase>& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST(GamesService, AReportWithoutSignInFailsAndRecordsNothing)
 TEST(GamesService, TheLeaderboardKeepsEachPlayersBestAndListsTheBestFirst)
 {
     rgtest::TempFolder folder;
-    const auto play = [&](const std::string& player, std::vector<std::int64_t> scores) {
+    const auto play = [&](const std::string& player, const std::vector<std::int64_t>& scores) {
         platform::LocalGamesServiceConfig config{folder / "games_service.db", false, player, 0.5,
                                                  folder / "saved_games"};
         platform::LocalGamesService games(config);

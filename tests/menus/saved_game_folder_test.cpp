@@ -111,7 +111,9 @@ TEST_P(Conflicts, TwoCommitsOnOneBaseAreResolvedByTheLongestPlayedTime)
 INSTANTIATE_TEST_SUITE_P(Commits, Conflicts,
                          testing::Values(ConflictCase{"FirstPlayedLonger", 9, 3, "first"},
                                          ConflictCase{"SecondPlayedLonger", 3, 9, "second"}),
-                         [](const testing::TestParamInfo<ConflictCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ConflictCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 TEST(SavedGameFolder, NamesStayInsideTheFolder)
 {

@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ScoreCase{"Negative", "-5", 0, false, -5, 0, 0}, ScoreCase{"NotANumber", "12abc", 8, true, 0, 8, 8},
                     ScoreCase{"Beyond32Bits", "2147483648", 1, true, 0, 1, 1},
                     ScoreCase{"NotText", "\xff\xfe", 4, true, 0, 4, 4}),
-    [](const testing::TestParamInfo<ScoreCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ScoreCase>& tested) { return std::string(tested.param.name); });
 
 TEST(SavedGame, SignedOutThereIsNoSync)
 {
@@ -236,7 +236,9 @@ INSTANTIATE_TEST_SUITE_P(Steps, SyncFailure,
                                                      "(Brindlecove) Saved Game Binary Read: InternalError"},
                                          FailureCase{"Commit", "(Brindlecove) New Score: ",
                                                      "(Brindlecove) Saved Game Write: InternalError"}),
-                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<FailureCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 TEST(SavedGame, TwoInstallsThatCommitOnOneBaseKeepTheLongerPlayedOne)
 {

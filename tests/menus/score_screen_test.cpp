@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, ScoreScreenNewBest,
                                          NewBestCase{"TheRunFellShort", 20, 37, false},
                                          NewBestCase{"NoRunJustEnded", std::nullopt, 37, false},
                                          NewBestCase{"AnEmptyRun", 0, 0, false}),
-                         [](const testing::TestParamInfo<NewBestCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<NewBestCase>& tested) { return std::string(tested.param.name); });
 
 struct CoinCase {
     std::optional<int> coinsBefore;  // nothing: "PlayerCoins" absent
@@ -405,6 +405,8 @@ TEST_P(ScoreScreenMusic, PlaysOnCanvasOnlyWhenSoundIsOn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sound, ScoreScreenMusic, testing::Values(1, 0));
+INSTANTIATE_TEST_SUITE_P(Sound, ScoreScreenMusic, testing::Values(1, 0), [](const testing::TestParamInfo<int>& tested) {
+    return std::string(tested.param ? "PlaySoundsOn" : "PlaySoundsOff");
+});
 
 }  // namespace

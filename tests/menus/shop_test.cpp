@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"NotOwnedAffordable", 6500, "", "NormalSamurai", "Next", 2, "The White Samurai", kAffordable},
         StateCase{"NotOwnedOneCoinShort", 6499, "", "NormalSamurai", "Next", 2, "The White Samurai", kNotAffordable},
         StateCase{"NotOwnedNoCoins", std::nullopt, "", "NormalSamurai", "Next", 4, "Ryuukaze", kNotAffordable}),
-    [](const testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StateCase>& tested) { return std::string(tested.param.name); });
 
 TEST(Shop, FreshInstallOpensOnTheFreeWarriorAndShowsTheSecondsPrice)
 {
@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"BuyTheFreeWarrior", 20000, "", 0, "BuySamurai", "warrior 1 is owned already"},
                     RefusalCase{"BuyAnOwnedWarrior", 20000, "2", 1, "BuySamurai", "warrior 2 is owned already"},
                     RefusalCase{"SelectAWarriorNotOwned", 20000, "", 1, "SelectSamurai", "warrior 2 is not owned"}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RefusalCase>& tested) { return std::string(tested.param.name); });
 
 TEST(Shop, AStaleBalanceOnScreenBuysNothingTheStoreCannotPay)
 {
@@ -297,15 +297,14 @@ TEST_P(PurchasedSkinsText, GivesTheWarriorsBoughtInOrder)
               GetParam().ids);
     EXPECT_EQ(skipped.size(), GetParam().skipped);
 }
-INSTANTIATE_TEST_SUITE_P(Texts, PurchasedSkinsText,
-                         testing::Values(ParseCase{"Empty", "", {}, 0}, ParseCase{"WhiteSpace", " \t\n", {}, 0},
-                                         ParseCase{"InPurchaseOrder", "4,2,5", {4, 2, 5}, 0},
-                                         ParseCase{"HandEdited", "2,x,,9", {2}, 3},
-                                         ParseCase{"TheFreeWarrior", "1,3", {3}, 1},
-                                         ParseCase{"Repeated", "3,3", {3}, 1}, ParseCase{"Signed", "+2,-3", {}, 2},
-                                         ParseCase{"Huge", "99999999999,5", {5}, 1},
-                                         ParseCase{"TrailingComma", "2,", {2}, 1}),
-                         [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PurchasedSkinsText,
+    testing::Values(ParseCase{"Empty", "", {}, 0}, ParseCase{"WhiteSpace", " \t\n", {}, 0},
+                    ParseCase{"InPurchaseOrder", "4,2,5", {4, 2, 5}, 0}, ParseCase{"HandEdited", "2,x,,9", {2}, 3},
+                    ParseCase{"TheFreeWarrior", "1,3", {3}, 1}, ParseCase{"Repeated", "3,3", {3}, 1},
+                    ParseCase{"Signed", "+2,-3", {}, 2}, ParseCase{"Huge", "99999999999,5", {5}, 1},
+                    ParseCase{"TrailingComma", "2,", {2}, 1}),
+    [](const testing::TestParamInfo<ParseCase>& tested) { return std::string(tested.param.name); });
 
 TEST(Shop, ASkinThatNamesNoWarriorOpensOnTheFreeOne)
 {

@@ -48,13 +48,12 @@ std::string Truncated()
     return packed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, ReplayHeaderRefuses,
-                         testing::Values(Refused{"TooLong", std::string(platform::kMaxReplayHeaderBytes + 4, 'A'), "longer"},
-                                         Refused{"NotBase64", "not base64!", "not base64"},
-                                         Refused{"Empty", "", "not base64"},
-                                         Refused{"NotZlib", "AAAAAAAA", "zlib"},
-                                         Refused{"CutShort", Truncated(), "zlib"},
-                                         Refused{"Bomb", Bomb(), "more than"}),
-                         [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Headers, ReplayHeaderRefuses,
+    testing::Values(Refused{"TooLong", std::string(platform::kMaxReplayHeaderBytes + 4, 'A'), "longer"},
+                    Refused{"NotBase64", "not base64!", "not base64"}, Refused{"Empty", "", "not base64"},
+                    Refused{"NotZlib", "AAAAAAAA", "zlib"}, Refused{"CutShort", Truncated(), "zlib"},
+                    Refused{"Bomb", Bomb(), "more than"}),
+    [](const testing::TestParamInfo<Refused>& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -186,11 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"PastTheLongestRun", Valid("\"frames\":100", "\"frames\":999999999"), "out of range"},
                     RefusedCase{"InputPastItsEnd", Valid("[10,", "[101,"), "past the last frame"},
                     RefusedCase{"UnknownInput", Valid("\"down\"", "\"warp\""), "unknown kind"},
-                    RefusedCase{"SettingThatDoesNotChangePlay", Valid("\"settings\":[]", "\"settings\":[[\"PlayerCoins\",9]]"),
-                                "does not change play"},
+                    RefusedCase{"SettingThatDoesNotChangePlay",
+                                Valid("\"settings\":[]", "\"settings\":[[\"PlayerCoins\",9]]"), "does not change play"},
                     RefusedCase{"DeeplyNested", Valid("\"settings\":[]", "\"settings\":[[[[[[1]]]]]]"), "nested"},
                     RefusedCase{"Oversized", std::string(game::kMaxReplayBytes + 1, ' '), "larger than"}),
-    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RefusedCase>& tested) { return std::string(tested.param.name); });
 
 TEST(Replay, OfThisBuildReadsBackAsWritten)
 {

@@ -11,7 +11,7 @@ using rgsdl::DrawnScreen;
 
 class DemoScreen : public testing::Test {
 protected:
-    DemoScreen() : screen(ROPEGUARD_ASSETS_DIR, "Demo", 1920, 1080, game::RegisterDemo)
+    DemoScreen() : screen(ROPEGUARD_DEMO_ASSETS, "Demo", 1920, 1080, game::RegisterDemo)
     {
         EXPECT_TRUE(screen.Booted());
         screen.Draw();

@@ -86,7 +86,7 @@ SDL_Color DrawnScreen::At(int x, int y) const
 {
     SDL_Surface& surface = canvas->Pixels();
     if (x < 0 || y < 0 || x >= surface.w || y >= surface.h) throw std::out_of_range("pixel outside the output");
-    const auto* row = static_cast<const Uint8*>(surface.pixels) + y * surface.pitch;
+    const auto* row = static_cast<const Uint8*>(surface.pixels) + static_cast<std::ptrdiff_t>(y) * surface.pitch;
     const Uint32 pixel = reinterpret_cast<const Uint32*>(row)[x];
     SDL_Color c{0, 0, 0, 255};
     SDL_GetRGB(pixel, surface.format, &c.r, &c.g, &c.b);

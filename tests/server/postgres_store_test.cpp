@@ -34,7 +34,7 @@ TEST_F(PostgresStore, TwoInstancesOnOneDatabaseKeepTheGreatestOfConcurrentRaises
         threads.emplace_back([&, t] {
             httplib::Client client("127.0.0.1", (t % 2 ? first : second)->Port());
             for (int i = 0; i < kPutsEach; ++i) {
-                const int sent = values[static_cast<std::size_t>(t * kPutsEach + i)];
+                const int sent = values[static_cast<std::size_t>(t) * kPutsEach + static_cast<std::size_t>(i)];
                 const auto answer = client.Put(scored::kDocumentPath, std::to_string(sent), "application/json");
                 if (!answer || answer->status != 200) {
                     ++failed;

@@ -98,13 +98,14 @@ TEST_P(RaiseVerifierRefuses, With422AndAReason)
     EXPECT_NE(verdict.reason.find(GetParam().reason), std::string::npos) << verdict.reason;
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, RaiseVerifierRefuses,
-                         testing::Values(BadHeader{"Missing", "", "needs the replay"},
-                                         BadHeader{"NotBase64", "%%%%", "not base64"},
-                                         BadHeader{"Truncated", SimulatedRun().header.substr(0, SimulatedRun().header.size() / 8 * 4), "zlib"},
-                                         BadHeader{"OtherVersion", OtherVersion(), "another version"},
-                                         BadHeader{"NotAReplay", *platform::PackReplayHeader("[1,2,3]"), "not a replay"}),
-                         [](const testing::TestParamInfo<BadHeader>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Headers, RaiseVerifierRefuses,
+    testing::Values(BadHeader{"Missing", "", "needs the replay"}, BadHeader{"NotBase64", "%%%%", "not base64"},
+                    BadHeader{"Truncated", SimulatedRun().header.substr(0, SimulatedRun().header.size() / 8 * 4),
+                              "zlib"},
+                    BadHeader{"OtherVersion", OtherVersion(), "another version"},
+                    BadHeader{"NotAReplay", *platform::PackReplayHeader("[1,2,3]"), "not a replay"}),
+    [](const testing::TestParamInfo<BadHeader>& tested) { return std::string(tested.param.name); });
 
 TEST(VerifyingService, RaisesOnlyOnAReplayThatReachesTheValue)
 {

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         RawCase{"a_field_line_of_9_kb", Put("Content-Length: 3\r\n" + ManyFields(1, 9000), "700"), 431},
         RawCase{"header_of_40_kb", Put("Content-Length: 3\r\n" + ManyFields(40, 1000), "700"), 431},
         RawCase{"header_of_a_megabyte", Put("Content-Length: 3\r\n" + ManyFields(20'000, 40), "700"), 431}),
-    [](const testing::TestParamInfo<RawCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<RawCase>& tested) { return tested.param.name; });
 
 sockaddr_in6 Six(const char* text)
 {

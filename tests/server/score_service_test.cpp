@@ -70,18 +70,18 @@ TEST_F(ScoreService, ConcurrentPutsLeaveTheLargestValue)
 {
     const auto served = Serve(Unlimited());
     RunningService& service = *served;
-    constexpr int kThreads = 16, kPutsEach = 25;
+    constexpr std::size_t kThreads = 16, kPutsEach = 25;
     std::vector<int> values(kThreads * kPutsEach);
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = 1000 + static_cast<int>(i) * 13;
     std::shuffle(values.begin(), values.end(), std::mt19937(7));
     std::atomic<int> lowered{0}, failed{0};
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
+    for (std::size_t t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             httplib::Client client("127.0.0.1", service.Port());
             client.set_tcp_nodelay(true);
-            for (int i = 0; i < kPutsEach; ++i) {
-                const int sent = values[static_cast<std::size_t>(t * kPutsEach + i)];
+            for (std::size_t i = 0; i < kPutsEach; ++i) {
+                const int sent = values[t * kPutsEach + i];
                 const auto answer = client.Put(scored::kDocumentPath, std::to_string(sent), "application/json");
                 if (!answer || answer->status != 200) {
                     ++failed;

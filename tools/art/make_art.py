@@ -21,6 +21,8 @@ from svg import rasterise  # noqa: E402
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 IMAGES = os.path.join(ROOT, "assets", "images")
 SKELETONS = os.path.join(ROOT, "assets", "skeletons")
+# The engine demo is no part of the game: its pictures live with the tests' demo assets.
+DEMO_IMAGES = os.path.join(ROOT, "tests", "fixtures", "demo", "images")
 
 
 # Folders that hold only generated character parts: a part that is no longer drawn is removed.
@@ -44,19 +46,19 @@ def main():
     for module in (demo, scenery, rope, interface, ninja, samurai):
         for name, pic, scale in module.pictures():
             if name.startswith(args.only):
-                jobs.append((name, pic, scale))
+                jobs.append((name, pic, scale, DEMO_IMAGES if module is demo else IMAGES))
     names = [j[0] for j in jobs]
     if len(names) != len(set(names)):
         sys.exit("two pictures share a name")
 
     def render(job):
-        name, pic, scale = job
-        rasterise(pic.svg(), os.path.join(IMAGES, name + ".png"), round(pic.w * scale), round(pic.h * scale))
+        name, pic, scale, folder = job
+        rasterise(pic.svg(), os.path.join(folder, name + ".png"), round(pic.w * scale), round(pic.h * scale))
         return name
 
     with ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
         done = list(pool.map(render, jobs))
-    print(f"{len(done)} pictures written to assets/images")
+    print(f"{len(done)} pictures written to assets/images and the demo's to tests/fixtures/demo/images")
     if not args.only:
         remove_stale(set(names))
 

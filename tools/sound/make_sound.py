@@ -22,6 +22,9 @@ import music    # noqa: E402
 from synth import write_wav  # noqa: E402
 
 SOUNDS = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "sounds"))
+# The engine demo is no part of the game: its sounds live with the tests' demo assets.
+DEMO_SOUNDS = os.path.normpath(os.path.join(HERE, "..", "..", "tests", "fixtures", "demo", "sounds"))
+DEMO_EFFECTS = {"demoClick"}
 
 
 def sox_writes_ogg():
@@ -32,7 +35,8 @@ def sox_writes_ogg():
 
 
 def render_effect(name):
-    write_wav(os.path.join(SOUNDS, name + ".wav"), effects.EFFECTS[name]())
+    folder = DEMO_SOUNDS if name in DEMO_EFFECTS else SOUNDS
+    write_wav(os.path.join(folder, name + ".wav"), effects.EFFECTS[name]())
     return name + ".wav"
 
 

@@ -7,6 +7,7 @@
 #include <boost/beast.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -59,7 +60,7 @@ void Accept(asio::ip::tcp::acceptor& acceptor)
 }
 
 int main(int argc, char** argv)
-{
+try {
     if (argc < 2) return 2;
     asio::io_context io(4);
     asio::ip::tcp::acceptor acceptor(
@@ -69,4 +70,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 3; ++i) threads.emplace_back([&io] { io.run(); });
     io.run();
     for (auto& t : threads) t.join();
+} catch (const std::exception& e) {  // a port taken, for one: say so rather than abort
+    std::fprintf(stderr, "beast_candidate: %s\n", e.what());
+    return 1;
 }

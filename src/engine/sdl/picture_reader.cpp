@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <set>
 #include <thread>
 
@@ -24,7 +25,8 @@ bool IsOpaque(SDL_Surface& argb)
     if (SDL_LockSurface(&argb) != 0) return false;
     bool opaque = true;
     for (int y = 0; y < argb.h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb.pixels) + y * argb.pitch);
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb.pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) * argb.pitch);
         for (int x = 0; x < argb.w; ++x)
             if ((row[x] >> 24) != 0xFF) {
                 opaque = false;

@@ -37,7 +37,7 @@ std::vector<Vec2> ShapeOutline(Image::Shape shape, const Rect& rect, float corne
                                 {rect.max.x - r, rect.max.y - r},
                                 {rect.min.x + r, rect.max.y - r},
                                 {rect.min.x + r, rect.min.y + r}};
-        points.reserve(4 * (kCornerSegments + 1));
+        points.reserve(std::size_t{4} * (kCornerSegments + 1));
         for (int corner = 0; corner < 4; ++corner)
             for (int i = 0; i <= kCornerSegments; ++i) {
                 const float a =
