@@ -4,13 +4,13 @@
 #include <limits>
 #include <string>
 
-#include "game/object_names.h"
 #include "battle/ninja_script.h"
 #include "engine/clip.h"
 #include "engine/engine.h"
-#include "engine/synthetic_input.h"
 #include "engine/object.h"
 #include "engine/screen.h"
+#include "engine/synthetic_input.h"
+#include "game/object_names.h"
 
 namespace game {
 
@@ -29,7 +29,7 @@ double TimeToStrike(engine::Engine& engine, const engine::ClipPlayer& clip)
 std::optional<engine::Vec2> InReach(const engine::GameObject& box)
 {
     const engine::Vec2 centre = box.CanvasMatrix().Apply(box.LocalRect().Center());
-    if (!engine::kCanvasRect.Contains(centre)) return std::nullopt;
+    if (!box.GetScreen().RootRect().Contains(centre)) return std::nullopt;
     return centre;
 }
 

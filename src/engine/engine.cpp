@@ -8,6 +8,7 @@
 #include "engine/screen.h"
 #include "engine/screen_loader.h"
 #include "engine/services.h"
+#include "engine/view.h"
 
 namespace engine {
 
@@ -127,15 +128,17 @@ bool Engine::CarryOutLoad(const std::string& name)
 Vec2 Engine::PixelsToCanvas(Vec2 pixels) const
 {
     const float w = static_cast<float>(input.ScreenWidth()), h = static_cast<float>(input.ScreenHeight());
-    const float scale = std::min(w / kCanvasWidth, h / kCanvasHeight);
+    const float scale = FitCanvas(input.ScreenWidth(), input.ScreenHeight()).scale;
     return {(pixels.x - w / 2) / scale, (pixels.y - h / 2) / scale};
 }
 
 Vec2 Engine::CanvasToPixels(Vec2 canvas) const
 {
     const float w = static_cast<float>(input.ScreenWidth()), h = static_cast<float>(input.ScreenHeight());
-    const float scale = std::min(w / kCanvasWidth, h / kCanvasHeight);
+    const float scale = FitCanvas(input.ScreenWidth(), input.ScreenHeight()).scale;
     return {canvas.x * scale + w / 2, canvas.y * scale + h / 2};
 }
+
+Rect Engine::ViewRect() const { return FitCanvas(input.ScreenWidth(), input.ScreenHeight()).visible; }
 
 }  // namespace engine

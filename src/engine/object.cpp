@@ -64,14 +64,14 @@ Affine ToParent(const RectTransform& rect, const Rect& parent)
 
 void GameObject::Layout(Affine& matrix, Rect& own) const
 {
-    Rect parentRect = kCanvasRect;
+    Rect parentRect = screen->RootRect();
     Affine parentMatrix;
     if (parent) parent->Layout(parentMatrix, parentRect);
     own = OwnRect(rect, parentRect);
     matrix = parentMatrix * ToParent(rect, parentRect);
 }
 
-Rect GameObject::LocalRect() const { return OwnRect(rect, parent ? parent->LocalRect() : kCanvasRect); }
+Rect GameObject::LocalRect() const { return OwnRect(rect, parent ? parent->LocalRect() : screen->RootRect()); }
 
 Affine GameObject::CanvasMatrix() const
 {

@@ -48,8 +48,11 @@ public:
     /// A generator seeded from this screen's seed source.
     Random MakeRandom();
 
+    /// The parent rect of the root objects: the canvas area the engine's output shows.
+    Rect RootRect() const;
+
     /// Every active object under `canvasPoint` that accepts raycasts, topmost first. A point outside
-    /// the canvas touches nothing.
+    /// the view touches nothing.
     std::vector<GameObject*> Raycast(Vec2 canvasPoint) const;
 
     /// Delivers a pointer click to `object`: its button, then its behaviours that take clicks.

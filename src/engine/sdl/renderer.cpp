@@ -12,6 +12,7 @@
 #include "engine/screen.h"
 #include "engine/sdl/shape_mesh.h"
 #include "engine/skeleton.h"
+#include "engine/view.h"
 
 namespace engine::sdl {
 
@@ -35,15 +36,16 @@ CanvasView CanvasView::ForOutput(int width, int height)
     CanvasView view;
     view.width = std::max(width, 1);
     view.height = std::max(height, 1);
-    view.scale =
-        std::min(static_cast<float>(view.width) / kCanvasWidth, static_cast<float>(view.height) / kCanvasHeight);
+    const CanvasFit fit = FitCanvas(width, height);
+    view.scale = fit.scale;
+    view.visible = fit.visible;
     return view;
 }
 
 SDL_Rect CanvasView::CanvasArea() const
 {
-    const int w = static_cast<int>(std::lround(kCanvasWidth * scale));
-    const int h = static_cast<int>(std::lround(kCanvasHeight * scale));
+    const int w = std::min(width, static_cast<int>(std::lround(visible.Width() * scale)));
+    const int h = std::min(height, static_cast<int>(std::lround(visible.Height() * scale)));
     return {(width - w) / 2, (height - h) / 2, w, h};
 }
 

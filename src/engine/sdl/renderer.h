@@ -1,5 +1,6 @@
 // renderer.h: draws a screen's objects in hierarchy order onto an SDL renderer: pictures and shapes,
-// texts and skeletons, the 1920 x 1080 reference canvas scaled to fit and letterboxed.
+// texts and skeletons, the 1920 x 1080 reference canvas scaled to fit and the view grown to the output's
+// shape (engine/view.h).
 #pragma once
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/math.h"
+#include "engine/object.h"
 #include "engine/sdl/text_cache.h"
 #include "engine/sdl/texture_cache.h"
 
@@ -24,12 +26,15 @@ class Text;
 
 namespace engine::sdl {
 
-/// Where the reference canvas lands in an output of `width` x `height` pixels: scaled to fit, centred.
+/// Where the reference canvas lands in an output of `width` x `height` pixels: the safe area scaled to
+/// fit, centred, and the view around it filling the output up to the widest and tallest view.
 struct CanvasView {
     int width = 1920;
     int height = 1080;
     /// Output pixels per reference unit.
     float scale = 1;
+    /// The canvas area shown, reference units.
+    Rect visible = kCanvasRect;
 
     static CanvasView ForOutput(int width, int height);
     /// A canvas point (origin at the centre, y up) in output pixels (origin top left, y down).
@@ -37,7 +42,8 @@ struct CanvasView {
     {
         return {canvas.x * scale + static_cast<float>(width) / 2, static_cast<float>(height) / 2 - canvas.y * scale};
     }
-    /// The canvas's area in output pixels; the rest is letterbox.
+    /// The view's area in output pixels: the whole output, but for bars beyond the widest and tallest
+    /// view.
     SDL_Rect CanvasArea() const;
 };
 
