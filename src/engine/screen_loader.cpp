@@ -212,6 +212,8 @@ std::unique_ptr<GameObject> ScreenLoader::MakeObject(const json& j, Screen& scre
                           : align == "right" ? Text::Align::Right
                                              : Text::Align::Center;
             text->font = c.value("font", "");
+            text->wrap = c.value("wrap", true);
+            text->shrinkToFit = c.value("shrinkToFit", false);
             text->raycastTarget = c.value("raycastTarget", false);
             added = &object->Add(std::move(text));
         } else if (type == "Button") {

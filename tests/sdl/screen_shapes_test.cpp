@@ -23,19 +23,6 @@ struct Shape {
 
 constexpr Shape kShapes[] = {{"16x9", 960, 540}, {"20x9", 960, 432}, {"4x3", 800, 600}};
 
-/// The game's screens: every file in assets/screens/ but the engine's demo, which needs the tests'
-/// own behaviours.
-std::vector<std::string> ShippedScreens()
-{
-    std::vector<std::string> names;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(ROPEGUARD_ASSETS_DIR) / "screens"))
-        if (entry.path().extension() == ".json" && entry.path().stem() != "Demo")
-            names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 struct Case {
     std::string screen;
     Shape shape;
@@ -44,7 +31,7 @@ struct Case {
 std::vector<Case> Cases()
 {
     std::vector<Case> cases;
-    for (const std::string& screen : ShippedScreens())
+    for (const std::string& screen : rgsdl::ShippedScreens())
         for (const Shape& shape : kShapes) cases.push_back({screen, shape});
     return cases;
 }

@@ -86,6 +86,10 @@ private:
     bool booted = false;
 };
 
+/// The game's screens: every file in assets/screens/ but the engine's demo, which needs the tests' own
+/// behaviours; sorted.
+std::vector<std::string> ShippedScreens();
+
 /// Whether two colours are within `tolerance` on each of red, green and blue.
 bool Near(SDL_Color a, SDL_Color b, int tolerance = 6);
 

@@ -134,12 +134,21 @@ void ScreenRenderer::DrawImage(const Image& image, const Affine& toCanvas, const
     }
 }
 
+const TextCache::Layout* ScreenRenderer::LayOut(const Text& text, const Rect& local)
+{
+    const int pixelSize = static_cast<int>(std::lround(text.fontSize * view.scale));
+    const int boxWidth = static_cast<int>(std::floor(local.Width() * view.scale + 0.5f));
+    const int boxHeight = static_cast<int>(std::floor(local.Height() * view.scale + 0.5f));
+    return texts.Fit(text.font, pixelSize, text.text, boxWidth, boxHeight, text.wrap, text.shrinkToFit);
+}
+
 void ScreenRenderer::DrawText(const Text& text, const Affine& toCanvas, const Rect& local)
 {
     const SDL_Color color = ToSdl(text.color);
-    const int pixelSize = static_cast<int>(std::lround(text.fontSize * view.scale));
-    if (color.a == 0 || pixelSize < 1) return;
-    const TextCache::Rendered* rendered = texts.Get(text.font, pixelSize, text.text, color, text.align);
+    if (color.a == 0) return;
+    const TextCache::Layout* layout = LayOut(text, local);
+    if (!layout) return;
+    const TextCache::Rendered* rendered = texts.Get(text.font, layout->pixelSize, layout->lines, color, text.align);
     if (!rendered) return;
     const float w = static_cast<float>(rendered->width) / view.scale;
     const float h = static_cast<float>(rendered->height) / view.scale;

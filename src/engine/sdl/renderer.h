@@ -70,6 +70,9 @@ public:
 
     const CanvasView& View() const { return view; }
     const TextCache& Texts() const { return texts; }
+    TextCache& Texts() { return texts; }
+    /// How `text` sits in the object-space rect `local` at the output's size; null when it shows nothing.
+    const TextCache::Layout* LayOut(const Text& text, const Rect& local);
     SDL_Renderer& Output() const { return renderer; }
 
 private:
