@@ -4,6 +4,7 @@
 #include "battle/check_clicks.h"
 #include "battle/game_script.h"
 #include "battle/helper_script.h"
+#include "battle/key_controls.h"
 #include "battle/ninja_script.h"
 #include "battle/popup_script.h"
 #include "battle/samurai_script.h"
@@ -32,6 +33,7 @@ void RegisterBattle(engine::BehaviourRegistry& registry)
         .Op("StartCloudAnimation2", &CloudAnimationScript::StartCloudAnimation2);
     registry.Add<SlashingRainScript>("SlashingRainScript");
     registry.Add<BattleJuice>("BattleJuice");
+    registry.Add<KeyControls>("KeyControls");
     platform::RegisterAdBehaviours(registry);
 }
 

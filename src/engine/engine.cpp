@@ -51,12 +51,13 @@ void Engine::Frame(double realSeconds, const std::function<void(const Screen&)>&
     time.gameTime += time.deltaTime;
     ++time.frameCount;
 
-    // 3. UI events: the overlay, when shown, takes them all.
+    // 3. UI events, pointer and menu keys: the overlay, when shown, takes them all.
     if (Screen* target = overlay ? overlay.get() : screen.get()) {
         const auto pressed = input.PrimaryPointerDown();
         const auto released = input.PrimaryPointerUp();
         target->DispatchPointer(pressed ? std::optional(PixelsToCanvas(*pressed)) : std::nullopt,
                                 released ? std::optional(PixelsToCanvas(*released)) : std::nullopt);
+        target->NavigateByKeys(input);
     }
     // 4. Per-frame routines. 5. Timed sequences. 6. Clips and skeletons. 7. Visibility.
     for (Screen* s : {screen.get(), overlay.get()}) {

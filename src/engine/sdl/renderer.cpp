@@ -88,6 +88,25 @@ void ScreenRenderer::Draw(const Screen& screen)
 {
     for (const GameObject* object : screen.Objects())
         if (object->ActiveInHierarchy()) DrawObject(*object);
+    if (const GameObject* focused = screen.KeyFocus()) DrawFocus(*focused);
+}
+
+void ScreenRenderer::DrawFocus(const GameObject& object)
+{
+    // A ring just outside the button's bounds, drawn over everything, in the interface's gold.
+    constexpr float kGap = 10, kWidth = 8;
+    constexpr SDL_Color kGold{255, 214, 90, 255};
+    const Rect b = object.CanvasBounds();
+    const Rect outer{{b.min.x - kGap - kWidth, b.min.y - kGap - kWidth},
+                     {b.max.x + kGap + kWidth, b.max.y + kGap + kWidth}};
+    const Rect inner{{b.min.x - kGap, b.min.y - kGap}, {b.max.x + kGap, b.max.y + kGap}};
+    const Rect sides[] = {{outer.min, {outer.max.x, inner.min.y}},
+                          {{outer.min.x, inner.max.y}, outer.max},
+                          {{outer.min.x, inner.min.y}, {inner.min.x, inner.max.y}},
+                          {{inner.max.x, inner.min.y}, {outer.max.x, inner.max.y}}};
+    for (const Rect& side : sides)
+        DrawQuad(nullptr, {side.min, Vec2{side.max.x, side.min.y}, side.max, Vec2{side.min.x, side.max.y}}, Affine{},
+                 kGold);
 }
 
 void ScreenRenderer::DrawObject(const GameObject& object)

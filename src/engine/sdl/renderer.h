@@ -55,7 +55,8 @@ public:
     /// Clears the output to black, measures it and keeps drawing inside the canvas. Once a frame,
     /// before `Draw`.
     void BeginFrame();
-    /// Draws every active object's enabled pictures, shapes, texts and skeletons, in hierarchy order.
+    /// Draws every active object's enabled pictures, shapes, texts and skeletons, in hierarchy order,
+    /// then the key focus ring, if any.
     void Draw(const Screen& screen);
     /// The engine's screen, then its overlay when one is shown.
     void DrawEngine(const Engine& engine);
@@ -77,6 +78,8 @@ public:
 
 private:
     void DrawObject(const GameObject& object);
+    /// The ring that shows which button the arrow keys have reached.
+    void DrawFocus(const GameObject& object);
     void DrawImage(const Image& image, const Affine& toCanvas, const Rect& local);
     void DrawText(const Text& text, const Affine& toCanvas, const Rect& local);
     void DrawSkeleton(const Skeleton& skeleton, const Affine& toCanvas);
