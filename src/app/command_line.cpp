@@ -8,10 +8,10 @@ namespace app {
 
 const char* const kUsage =
     "usage: ropeguard [--data-dir DIR] [--screen NAME] [--seed N] [--signed-out] [--bestscore-url URL]\n"
-    "                 [--seconds S] [--screenshot FILE] [--bot MS]\n"
+    "                 [--seconds S] [--screenshot FILE] [--bot MS] [--replay FILE] [--assets DIR]\n"
     "       ropeguard --headless [--seed N] [--fps 60] [--data-dir DIR] [--screen NAME] [--script FILE]\n"
     "                 [--seconds S] [--until-screen NAME] [--screenshot FILE] [--bot MS] [--signed-out]\n"
-    "                 [--bestscore-url URL]\n"
+    "                 [--bestscore-url URL] [--replay FILE] [--assets DIR]\n"
     "       ropeguard settings [--data-dir DIR] list | get KEY | set-int KEY N | set-string KEY TEXT | delete KEY\n";
 
 namespace {
@@ -97,6 +97,8 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
             if (!(options.screen = value())) return std::nullopt;
         } else if (arg == "--script") {
             if (!(options.script = value())) return std::nullopt;
+        } else if (arg == "--replay") {
+            if (!(options.replay = value())) return std::nullopt;
         } else if (arg == "--until-screen") {
             if (!(options.untilScreen = value())) return std::nullopt;
         } else if (arg == "--screenshot") {
@@ -113,6 +115,10 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
         return std::nullopt;
     }
     if (settingsTool) options.settingsCommand.insert(options.settingsCommand.begin(), "settings");
+    if (options.replay && (options.botMilliseconds || options.script || options.screen)) {
+        error = "--replay plays its own battle and input: it takes no --bot, --script or --screen";
+        return std::nullopt;
+    }
     return options;
 }
 

@@ -19,6 +19,8 @@ struct Options {
     std::optional<std::string> assetsDir;
     std::optional<std::string> screen;
     std::optional<std::string> script;
+    /// A replay to play back instead of booting a screen (docs/replays.md).
+    std::optional<std::string> replay;
     std::optional<double> seconds;
     std::optional<std::string> untilScreen;
     std::optional<std::string> screenshot;

@@ -12,6 +12,7 @@
 #include "engine/sdl/screenshot.h"
 #include "runtime/game_runtime.h"
 #include "runtime/register.h"
+#include "runtime/replay_player.h"
 
 namespace app {
 
@@ -39,6 +40,18 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, con
         run.script = std::move(*events);
     }
 
+    std::optional<game::ReplayPlayer> replay;
+    if (options.replay) {
+        std::string error;
+        auto loaded = game::LoadReplay(*options.replay, error);
+        if (!loaded) {
+            std::cerr << "cannot play " << *options.replay << ": " << error << '\n';
+            return 2;
+        }
+        run.fps = 1.0 / loaded->step;  // the step it was recorded at
+        replay.emplace(std::move(*loaded));
+    }
+
     game::RunOptions runOptions = RunOptionsOf(options, assets, dataDir);
     runOptions.maxDeltaTime = std::max(0.1, 1.0 / run.fps);
     engine::HeadlessHost host;
@@ -46,9 +59,10 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, con
     engine::Engine& engine = game.Engine();
     host.log = &engine.GetLog();
 
-    const std::string first = options.screen.value_or(game::kFirstScreen);
-    if (!engine.Boot(first)) return 1;
+    const bool booted = replay ? replay->Start(engine) : engine.Boot(options.screen.value_or(game::kFirstScreen));
+    if (!booted) return 1;
     engine::HeadlessRunner runner(engine, std::move(run));
+    if (replay) runner.BeforeEachFrame([&replay](engine::Engine& e, double) { replay->BeforeFrame(e); });
     std::optional<game::SimulatedPlayer> bot;
     if (options.botMilliseconds) {
         bot.emplace(*options.botMilliseconds / 1000.0);

@@ -5,6 +5,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -21,10 +24,17 @@
 #include "engine/sdl/window.h"
 #include "runtime/game_runtime.h"
 #include "runtime/register.h"
+#include "runtime/replay_player.h"
 
 namespace app {
 
 namespace {
+
+/// The game's fixed step (seconds of both clocks), and how many steps one frame may run at most.
+constexpr double kStep = 1.0 / 60;
+constexpr int kMaxStepsAFrame = 5;
+/// A frame a hair short of a step (vsync jitter) still runs it.
+constexpr double kStepTolerance = 1e-3;
 
 /// What the window asks of the loop besides the game's input.
 struct WindowRequests {
@@ -65,6 +75,20 @@ void SaveScreenshot(SDL_Renderer& renderer, const std::filesystem::path& file, e
 
 int RunWindow(const Options& options, const std::filesystem::path& assets, const std::filesystem::path& dataDir)
 {
+    std::optional<game::ReplayPlayer> replay;
+    if (options.replay) {
+        std::string error;
+        auto loaded = game::LoadReplay(*options.replay, error);
+        if (!loaded) {
+            std::cerr << "cannot play " << *options.replay << ": " << error << '\n';
+            return 2;
+        }
+        if (std::abs(loaded->step - kStep) > 1e-9) {
+            std::cerr << "cannot play " << *options.replay << " in the window: recorded at another step\n";
+            return 2;
+        }
+        replay.emplace(std::move(*loaded));
+    }
     engine::sdl::SdlHost host;
     game::GameRuntime game(RunOptionsOf(options, assets, dataDir), host);
     engine::Engine& engine = game.Engine();
@@ -72,8 +96,8 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
 
     host.Start(log);
     engine.AddFrameService(host.Mixer());
-    const std::string first = options.screen.value_or(game::kFirstScreen);
-    if (!engine.Boot(first)) return 1;
+    const bool booted = replay ? replay->Start(engine) : engine.Boot(options.screen.value_or(game::kFirstScreen));
+    if (!booted) return 1;
     // The first screen's pictures and sounds decode on worker threads while the window opens.
     host.Mixer().ReadAhead(engine::sdl::SoundsOf(*engine.CurrentScreen()));
     engine::sdl::PictureReader firstPictures;
@@ -91,6 +115,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     const Uint64 start = SDL_GetPerformanceCounter();
     Uint64 last = start;
+    double unsimulated = 0;  // real seconds not yet run as steps
     bool presented = false;
     WindowRequests requests;
     const auto draw = [&renderer](const engine::Screen& screen) { renderer.Draw(screen); };
@@ -104,13 +129,23 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
         // instead of spinning (the game has been told it lost focus).
         if (SDL_GetWindowFlags(&window.Window()) & SDL_WINDOW_MINIMIZED) SDL_WaitEventTimeout(nullptr, 50);
         for (SDL_Event event; SDL_PollEvent(&event);) HandleEvent(event, engine, window, translator, requests);
-        if (bot) bot->BeforeFrame(engine);
 
         const Uint64 now = SDL_GetPerformanceCounter();
-        const double seconds = static_cast<double>(now - last) / ticksPerSecond;  // the engine clamps it
+        // The game advances in fixed steps, as headless runs do, so a run here replays exactly: a slow
+        // frame runs several steps, a fast one none; a long stall is not caught up.
+        unsimulated = std::min(unsimulated + static_cast<double>(now - last) / ticksPerSecond, kMaxStepsAFrame * kStep);
         last = now;
+        const int steps = static_cast<int>((unsimulated + kStepTolerance) / kStep);
+        unsimulated -= steps * kStep;  // a hair below 0 after a short frame: paid back by the next
         renderer.BeginFrame();
-        engine.Frame(seconds, draw);
+        for (int step = 0; step < steps; ++step) {
+            if (bot) bot->BeforeFrame(engine);
+            if (replay) replay->BeforeFrame(engine);
+            // Only the last step of the frame draws: the others are never seen.
+            engine.Frame(kStep, step + 1 == steps ? draw : std::function<void(const engine::Screen&)>());
+            if (engine.QuitRequested()) break;
+        }
+        if (steps == 0) renderer.DrawEngine(engine);
         renderer.EndFrame();
         if (engine.ScreenLoads() != screenLoads) {  // a new screen (or overlay) draws next frame
             screenLoads = engine.ScreenLoads();

@@ -29,6 +29,8 @@ public:
 
     /// The score shown and the score of the battle.
     std::int32_t TotalScore() const { return Score + ExtraScore; }
+    /// The last heart is gone: the samurai is falling and the battle is over, whatever still flies.
+    bool RopeCut() const { return HitsLeft <= 0; }
     /// Seconds left on the running start countdown (whole steps of 1).
     float CurrentCountdown() const { return currentCountdown; }
 

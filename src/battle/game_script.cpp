@@ -130,6 +130,7 @@ engine::Sequence GameScript::ShowRandomHalper()
     }
     if (pauseFlags) co_return;  // a wave change was under way: no power-ups for the rest of the run
     for (;;) {
+        if (RopeCut()) co_return;  // no power-up rises for a falling samurai
         std::vector<int> kinds{1, 2, 3};
         if (HitsLeft == 3) kinds.erase(kinds.begin() + 2);
         if (!CheckIfEnemiesAreVisible()) kinds.erase(kinds.begin() + 1);
@@ -146,6 +147,7 @@ engine::Sequence GameScript::ShowRandomHalper()
 
 void GameScript::NinjaAttack()
 {
+    if (RopeCut()) return;  // nobody leaps at a rope that is already cut
     const std::vector<NinjaScript*> idle = field.IdleNinjas();
     if (idle.empty()) return;
     idle[static_cast<std::size_t>(random.Range(0, static_cast<int>(idle.size())))]->MoveNinja(NinjaType::Normal);
@@ -153,6 +155,7 @@ void GameScript::NinjaAttack()
 
 void GameScript::IncreaseScore(std::int32_t score, bool isExtra)
 {
+    if (RopeCut()) return;  // the run's total is the score at the cut: kills during the fall count nothing
     (isExtra ? ExtraScore : Score) += score;
     RequireOn<engine::Text>(*scoreText).text = std::to_string(TotalScore());
     RequireOn<engine::ClipPlayer>(*scoreText).Play();

@@ -17,7 +17,8 @@ Engine::Engine(const EngineConfig& config, Host& host, const BehaviourRegistry& 
     , host(host)
     , behaviours(behaviours)
     , data(config.dataFolder)
-    , log(config.dataFolder.empty() ? std::filesystem::path() : config.dataFolder / "log.txt", config.echoLog)
+    , log(config.dataFolder.empty() || !config.logToFile ? std::filesystem::path() : config.dataFolder / "log.txt",
+          config.echoLog)
     , settings(std::make_unique<Settings>(config.dataFolder / "settings.db", log))
     , resources(config.assets, log)
 {
@@ -30,13 +31,22 @@ Engine::~Engine()
     screen.reset();
 }
 
-bool Engine::Boot(const std::string& name) { return CarryOutLoad(name); }
+bool Engine::Boot(const std::string& name, std::optional<std::uint64_t> seed)
+{
+    overlay.reset();
+    pendingOverlay.reset();
+    closeOverlay = false;
+    pendingLoad.reset();
+    input.Reset();
+    return CarryOutLoad(name, seed);
+}
 
 void Engine::LoadScreen(const std::string& name) { pendingLoad = name; }
 
 void Engine::Frame(double realSeconds, const std::function<void(const Screen&)>& draw)
 {
     // 1. Input, focus.
+    if (inputObserver) inputObserver(time.frameCount + 1, input.Queued(), pendingFocus);
     input.BeginFrame();
     if (pendingFocus) {
         const bool focused = *pendingFocus;
@@ -102,27 +112,27 @@ void Engine::Frame(double realSeconds, const std::function<void(const Screen&)>&
 
 void Engine::ShowOverlay(const std::string& name) { pendingOverlay = name; }
 
-std::unique_ptr<Screen> Engine::Build(const std::string& name)
+std::unique_ptr<Screen> Engine::Build(const std::string& name, std::optional<std::uint64_t> seed)
 {
     ScreenLoader loader(*this, behaviours);
     const auto description = loader.Read(name);
     if (!description) return nullptr;
-    const std::uint64_t seed =
-        Random(config.seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(screenLoads + 1)).Next();
-    auto built = loader.Build(*description, seed);
+    if (!seed) seed = Random(config.seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(screenLoads + 1)).Next();
+    auto built = loader.Build(*description, *seed);
     if (built) ++screenLoads;  // a file that fails while building loads nothing
     return built;
 }
 
-bool Engine::CarryOutLoad(const std::string& name)
+bool Engine::CarryOutLoad(const std::string& name, std::optional<std::uint64_t> seed)
 {
-    auto next = Build(name);
+    auto next = Build(name, seed);
     if (!next) return false;
     for (FrameService* service : frameServices) service->OnScreenUnload();
     screen.reset();  // nothing of the old screen runs after this
     screen = std::move(next);
     log.Line("Screen loaded: " + name);
     screen->Finish();
+    if (screenLoadObserver) screenLoadObserver(*screen);
     return true;
 }
 

@@ -30,6 +30,8 @@ struct EngineConfig {
     std::filesystem::path dataFolder;
     std::uint64_t seed = 1;
     bool echoLog = true;
+    /// Log lines also go to log.txt in the data folder.
+    bool logToFile = true;
     /// Real seconds a frame may count at most, so a stall does not jump the game.
     double maxDeltaTime = 0.1;
 };
@@ -51,8 +53,23 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    /// Loads the first screen at once. False when it is not available.
-    bool Boot(const std::string& screen);
+    /// Loads the first screen at once, its generators seeded from `seed` when given (a replay), and
+    /// starts from nothing: any overlay, pending load and held input are dropped. False when it is not available.
+    bool Boot(const std::string& screen, std::optional<std::uint64_t> seed = std::nullopt);
+
+    /// Called with each screen once it has loaded and its creation routines have run, before its first
+    /// frame (a recording begins here). One observer; an empty function removes it.
+    void OnScreenLoad(std::function<void(Screen&)> observer) { screenLoadObserver = std::move(observer); }
+    /// Called at the start of every frame with the input that frame takes: the frame's number
+    /// (`Time::frameCount` once it runs), the queued events, and a focus change when one is due.
+    using InputObserver = std::function<void(long frame, const std::vector<InputEvent>&, std::optional<bool> focus)>;
+    void OnInput(InputObserver observer) { inputObserver = std::move(observer); }
+    /// Sets both clocks (a replay starts where its recording did).
+    void SetClocks(double realTime, double gameTime)
+    {
+        time.realTime = realTime;
+        time.gameTime = gameTime;
+    }
 
     /// Runs one frame of `realSeconds`; `draw` (may be empty) draws the screen, then the overlay when
     /// one is shown, at step 8.
@@ -113,8 +130,8 @@ public:
     }
 
 private:
-    bool CarryOutLoad(const std::string& name);
-    std::unique_ptr<Screen> Build(const std::string& name);
+    bool CarryOutLoad(const std::string& name, std::optional<std::uint64_t> seed = std::nullopt);
+    std::unique_ptr<Screen> Build(const std::string& name, std::optional<std::uint64_t> seed = std::nullopt);
 
     EngineConfig config;
     Host& host;
@@ -135,6 +152,8 @@ private:
     int screenLoads = 0;
     std::vector<FrameService*> frameServices;
     std::unordered_map<std::type_index, void*> provided;
+    std::function<void(Screen&)> screenLoadObserver;
+    InputObserver inputObserver;
 };
 
 }  // namespace engine

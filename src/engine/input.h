@@ -36,6 +36,17 @@ public:
     /// frame still count as a press in that frame; the release shows in the next one. A pointer
     /// pressed again before its release has shown keeps that press for a later frame.
     void BeginFrame();
+    /// Forgets every queued event and every pointer or key held: a fresh start (the screen size stays).
+    void Reset()
+    {
+        queue.clear();
+        touches.clear();
+        pendingEnds.clear();
+        mouseWentDown = mouseWentUp = mouseHeld = mouseUpPending = false;
+        keysDown.clear();
+    }
+    /// The events queued for the next frame, in order.
+    const std::vector<InputEvent>& Queued() const { return queue; }
 
     const std::vector<Touch>& Touches() const { return touches; }
     bool MouseButtonDown() const { return mouseWentDown; }

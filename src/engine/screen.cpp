@@ -51,6 +51,7 @@ void ReportFailure(void* context, const char* what)
 Screen::Screen(std::string name, Engine& engine, std::uint64_t seed)
     : name(std::move(name))
     , engine(engine)
+    , seed(seed)
     , seedSource(seed)
     , sequences(engine.GetTime().gameTime, engine.GetTime().realTime)
 {

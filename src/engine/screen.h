@@ -32,6 +32,8 @@ public:
     Screen& operator=(const Screen&) = delete;
 
     const std::string& Name() const { return name; }
+    /// The seed its generators are drawn from: with the same seed, clocks and input, the same screen.
+    std::uint64_t Seed() const { return seed; }
     Engine& GetEngine() const { return engine; }
 
     GameObject& AddRoot(std::unique_ptr<GameObject> object);
@@ -82,6 +84,7 @@ private:
 
     std::string name;
     Engine& engine;
+    std::uint64_t seed;
     Random seedSource;
     SequenceRunner sequences;
     std::vector<std::unique_ptr<GameObject>> roots;

@@ -10,11 +10,13 @@
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/settings.h"
+#include "game/replay_files.h"
 #include "game/screen_music.h"
 #include "game/screen_names.h"
 #include "game/settings_keys.h"
 #include "platform/best_score_config.h"
 #include "platform/http_client.h"
+#include "platform/replay_header.h"
 
 namespace game {
 
@@ -96,7 +98,17 @@ void ScoreScreenScript::OnSharedBest(const std::string& body)
     if (!shared) return;
     if (gameBestScore) gameBestScore->text = FillNumber(kGameBestScoreText, *shared);
     if (bestScore > *shared)
-        if (auto* http = GetEngine().Service<platform::HttpClient>()) http->Put(documentUrl, std::to_string(bestScore));
+        if (auto* http = GetEngine().Service<platform::HttpClient>())
+            http->Put(documentUrl, std::to_string(bestScore), BestReplayHeader());
+}
+
+std::vector<platform::HttpClient::Header> ScoreScreenScript::BestReplayHeader() const
+{
+    // A service that verifies raises plays this back; one that does not ignores it.
+    const auto text = GetEngine().Data().Read(std::string(kReplaysFolder) + "/" + kBestReplay);
+    const auto packed = text ? platform::PackReplayHeader(*text) : std::nullopt;
+    if (!packed) return {};
+    return {{platform::kReplayHeader, *packed}};
 }
 
 void ScoreScreenScript::Replay() { LoadScreen(screens::kSurvival); }

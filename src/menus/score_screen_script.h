@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/behaviour.h"
+#include "platform/http_client.h"
 
 namespace engine {
 class Text;
@@ -37,6 +39,8 @@ public:
 private:
     /// The shared best score arrived: shown as fetched, and raised when the personal best beats it.
     void OnSharedBest(const std::string& body);
+    /// The personal best's replay for the raise, when one is kept and fits its header.
+    std::vector<platform::HttpClient::Header> BestReplayHeader() const;
 
     std::int32_t bestScore = 0;
     engine::Text* gameBestScore = nullptr;

@@ -86,13 +86,23 @@ bool HttpClient::Get(const std::string& url, BodyHandler onSuccess)
     return Start("GET", url, {}, std::move(onSuccess));
 }
 
-bool HttpClient::Put(const std::string& url, std::string body) { return Start("PUT", url, std::move(body), {}); }
+bool HttpClient::Put(const std::string& url, std::string body, const std::vector<Header>& extraHeaders)
+{
+    return Start("PUT", url, std::move(body), {}, extraHeaders);
+}
 
-bool HttpClient::Start(const char* method, const std::string& url, std::string upload, BodyHandler onSuccess)
+bool HttpClient::Start(const char* method, const std::string& url, std::string upload, BodyHandler onSuccess,
+                       const std::vector<Header>& extraHeaders)
 {
     if (!multi || !IsWebAddress(url)) {
         Report(std::string("HTTP ") + method + " " + url + " not started: not an http or https address");
         return false;
+    }
+    for (const auto& [name, value] : extraHeaders) {
+        if ((name + value).find_first_of("\r\n") != std::string::npos || name.find(':') != std::string::npos) {
+            Report(std::string("HTTP ") + method + " " + url + " not started: a header holds a line break");
+            return false;
+        }
     }
     auto request = std::make_unique<Request>();
     request->easy.reset(curl_easy_init());
@@ -126,6 +136,7 @@ bool HttpClient::Start(const char* method, const std::string& url, std::string u
     } else {
         headers = curl_slist_append(headers, "Content-Type: application/json");
         headers = curl_slist_append(headers, "Expect:");
+        for (const auto& [name, value] : extraHeaders) headers = curl_slist_append(headers, (name + ": " + value).c_str());
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->upload.data());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->upload.size()));

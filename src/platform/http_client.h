@@ -46,9 +46,13 @@ public:
     /// nothing. It may reach the loaded screen, so it is dropped uncalled when that screen unloads
     /// first. False when the request could not be started; `onSuccess` is then never called.
     bool Get(const std::string& url, BodyHandler onSuccess);
-    /// Starts a PUT of `body` (sent as application/json) to `url`; its outcome is not reported. It
-    /// reaches nothing of a screen, so it goes on when the screen unloads. False when not started.
-    bool Put(const std::string& url, std::string body);
+    /// A request header: its name and value, each free of line breaks.
+    using Header = std::pair<std::string, std::string>;
+
+    /// Starts a PUT of `body` (sent as application/json) to `url`, with `extraHeaders`; its outcome is
+    /// not reported. It reaches nothing of a screen, so it goes on when the screen unloads. False when
+    /// not started (a header with a line break is refused).
+    bool Put(const std::string& url, std::string body, const std::vector<Header>& extraHeaders = {});
 
     /// Moves requests on without waiting and runs the completions that have arrived.
     void Pump() override;
@@ -71,7 +75,8 @@ private:
         void operator()(void* multi) const;
     };
 
-    bool Start(const char* method, const std::string& url, std::string upload, BodyHandler onSuccess);
+    bool Start(const char* method, const std::string& url, std::string upload, BodyHandler onSuccess,
+               const std::vector<Header>& extraHeaders = {});
     std::unique_ptr<Request> Take(void* easy);
     void Report(const std::string& line) const;
 

@@ -26,6 +26,7 @@ engine::EngineConfig EngineConfigOf(const RunOptions& options)
     config.seed = options.seed;
     config.echoLog = options.echoLog;
     config.maxDeltaTime = options.maxDeltaTime;
+    config.logToFile = !options.offline;
     return config;
 }
 
@@ -47,10 +48,13 @@ GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
     engine->AddFrameService(ads);
     engine->Provide<platform::AdNetwork>(ads);
     engine->Provide<platform::HouseAdNetwork>(ads);
+    engine->Provide<platform::BestScoreConfig>(bestScore);
+    if (options.offline) return;
     http.SetLog(&engine->GetLog());
     engine->AddFrameService(http);
     engine->Provide<platform::HttpClient>(http);
-    engine->Provide<platform::BestScoreConfig>(bestScore);
+    recorder = std::make_unique<ReplayRecorder>(*engine);
+    engine->AddFrameService(*recorder);
 }
 
 GameRuntime::~GameRuntime() { engine.reset(); }

@@ -14,6 +14,7 @@
 #include "platform/best_score_config.h"
 #include "platform/games_service.h"
 #include "platform/http_client.h"
+#include "runtime/replay_recorder.h"
 
 namespace game {
 
@@ -35,6 +36,8 @@ struct RunOptions {
     double signInDelay = 0.5;
     /// Where the shared best score lives; empty keeps the build's address.
     std::optional<std::string> bestScoreUrl;
+    /// A run that plays for a verifier: no HTTP client offered, no log file, no replays recorded.
+    bool offline = false;
 };
 
 class GameRuntime {
@@ -55,6 +58,8 @@ public:
     platform::HttpClient& Http() { return http; }
     /// Where the shared best score lives (read by the score screen when it loads).
     platform::BestScoreConfig& BestScore() { return bestScore; }
+    /// Records every battle into the data folder's replays/; null in an offline run.
+    ReplayRecorder* Recorder() { return recorder.get(); }
 
 private:
     // Declared in the order they are needed; the engine last, so it ends before what it pumps.
@@ -63,6 +68,7 @@ private:
     platform::HouseAdNetwork ads;
     platform::HttpClient http;
     platform::BestScoreConfig bestScore;
+    std::unique_ptr<ReplayRecorder> recorder;
     std::unique_ptr<engine::Engine> engine;
 };
 

@@ -59,6 +59,24 @@ INSTANTIATE_TEST_SUITE_P(Totals, BestScore,
                          testing::Values(BestCase{-1, 0, 0, 0, true}, BestCase{7, 5, 2, 7, false},
                                          BestCase{7, 6, 2, 8, true}, BestCase{30, 4, 0, 30, false}));
 
+TEST_F(BattleTest, TheRunEndsWhenTheRopeIsCut)
+{
+    Boot();
+    Game().Score = 41;  // a fast pace, so ninjas are out when the rope goes
+    for (int frame = 0; frame < 60 * 60 && Game().HitsLeft > 0; ++frame) h.Step();
+    ASSERT_EQ(Game().HitsLeft, 0) << "three strikes did not land";
+    const std::size_t sentBefore = h.LogLinesWith("Move : ").size();
+    const std::int32_t atTheCut = Game().TotalScore();
+    // The fall: nobody more is sent, and a kill or a power-up scores nothing.
+    Game().IncreaseScore(1, false);
+    Game().IncreaseScore(5, true);
+    EXPECT_EQ(Game().TotalScore(), atTheCut);
+    for (int frame = 0; frame < 60 * 5 && h.Screen().Name() == "SampleScene"; ++frame) h.Step();
+    EXPECT_EQ(h.LogLinesWith("Move : ").size(), sentBefore);
+    ASSERT_EQ(h.Screen().Name(), "ScoreScene");
+    EXPECT_EQ(h.Settings().GetInt(kBestScore), atTheCut);
+}
+
 TEST_F(BattleTest, NotSignedInSkipsTheReportButKeepsTheBest)
 {
     Boot();

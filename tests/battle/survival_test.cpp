@@ -56,6 +56,7 @@ TEST_F(BattleTest, OpeningTimelineCountsDownThenSendsTheFirstNinjaAndPowerUp)
     EXPECT_NE(MovingNinja(), "") << "the first ninja at 4 s";
     EXPECT_EQ(h.LogLinesWith("Move : ").size(), 1u);
 
+    Game().HitsLeft = 10;  // the untouched ninjas' strikes would cut the rope before 10 s
     h.StepFor(6 - h.StepSeconds());
     EXPECT_FALSE(Clip("helper").IsPlaying());
     h.Step();

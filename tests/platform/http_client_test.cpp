@@ -59,11 +59,17 @@ public:
             std::this_thread::sleep_for(1500ms);
             r.set_content("5", "application/json");
         });
-        server.Put("/upload", [this](const httplib::Request& request, httplib::Response& r) {
+        const auto upload = [this](const httplib::Request& request, httplib::Response& r) {
             std::lock_guard lock(mutex);
             uploads.push_back(request.body);
             contentTypes.push_back(request.get_header_value("Content-Type"));
+            replays.push_back(request.get_header_value("X-Ropeguard-Replay"));
             r.set_content("ok", "text/plain");
+        };
+        server.Put("/upload", upload);
+        server.Put("/slow-upload", [upload](const httplib::Request& request, httplib::Response& r) {
+            std::this_thread::sleep_for(300ms);  // still on its way after a few frames
+            upload(request, r);
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
@@ -86,6 +92,11 @@ public:
         std::lock_guard lock(mutex);
         return contentTypes;
     }
+    std::vector<std::string> Replays()
+    {
+        std::lock_guard lock(mutex);
+        return replays;
+    }
 
 private:
     httplib::Server server;
@@ -94,6 +105,7 @@ private:
     std::mutex mutex;
     std::vector<std::string> uploads;
     std::vector<std::string> contentTypes;
+    std::vector<std::string> replays;
 };
 
 /// Runs one GET to its end; the body the handler saw, or nothing when it was not called.
@@ -138,6 +150,17 @@ TEST(HttpClient, PutSendsItsBodyAsJson)
     EXPECT_EQ(server.ContentTypes(), std::vector<std::string>{"application/json"});
 }
 
+TEST(HttpClient, PutCarriesItsExtraHeadersAndRefusesALineBreakInOne)
+{
+    TestServer server;
+    platform::HttpClient client;
+    ASSERT_TRUE(client.Put(server.Url("/upload"), "120", {{"X-Ropeguard-Replay", "eJxLTEoGAAJNASc="}}));
+    EXPECT_FALSE(client.Put(server.Url("/upload"), "121", {{"X-Ropeguard-Replay", "a\r\nX-Other: b"}}));
+    client.Drain(10s);
+    EXPECT_EQ(server.Uploads(), std::vector<std::string>{"120"});
+    EXPECT_EQ(server.Replays(), std::vector<std::string>{"eJxLTEoGAAJNASc="});
+}
+
 TEST(HttpClient, RefusesAddressesThatAreNotHttpOrHttps)
 {
     platform::HttpClient client;
@@ -158,7 +181,7 @@ TEST(HttpClient, PumpReturnsBeforeASlowAnswerAndUnloadDropsTheGet)
     platform::HttpClient client;
     bool called = false;
     ASSERT_TRUE(client.Get(server.Url("/slow"), [&called](const std::string&) { called = true; }));
-    ASSERT_TRUE(client.Put(server.Url("/upload"), "99"));
+    ASSERT_TRUE(client.Put(server.Url("/slow-upload"), "99"));
     for (int frame = 0; frame < 3; ++frame) client.Pump();  // a frame never waits for the answer
     EXPECT_FALSE(called);
     EXPECT_EQ(client.InFlight(), 2u);

@@ -1,0 +1,208 @@
+// replay.cpp: the replay file's text, read with a check on every field before anything is played.
+#include "runtime/replay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+namespace {
+
+using Kind = engine::InputEvent::Kind;
+
+struct KindName {
+    Kind kind;
+    const char* name;
+};
+constexpr KindName kKinds[] = {{Kind::TouchDown, "down"},  {Kind::TouchMove, "move"},   {Kind::TouchUp, "up"},
+                               {Kind::MouseDown, "mdown"}, {Kind::MouseMove, "mmove"}, {Kind::MouseUp, "mup"},
+                               {Kind::KeyDown, "key"}};
+
+const char* NameOf(Kind kind)
+{
+    for (const auto& k : kKinds)
+        if (k.kind == kind) return k.name;
+    return "?";
+}
+
+std::optional<Kind> KindOf(const std::string& name)
+{
+    for (const auto& k : kKinds)
+        if (name == k.name) return k.kind;
+    return std::nullopt;
+}
+
+bool Finite(double value, double limit) { return std::isfinite(value) && std::fabs(value) <= limit; }
+
+}  // namespace
+
+std::string WriteReplay(const Replay& replay)
+{
+    nlohmann::json settings = nlohmann::json::array();
+    for (const auto& entry : replay.settings) {
+        if (entry.isInt) settings.push_back({entry.key, entry.intValue});
+        else settings.push_back({entry.key, entry.stringValue});
+    }
+    nlohmann::json input = nlohmann::json::array();
+    for (const ReplayInput& in : replay.input) {
+        if (in.focus) input.push_back({in.frame, "focus", *in.focus});
+        else if (in.kind == Kind::KeyDown) input.push_back({in.frame, "key", in.key});
+        else input.push_back({in.frame, NameOf(in.kind), in.fingerId, in.canvas.x, in.canvas.y});
+    }
+    const nlohmann::json text = {{"format", kReplayFormat}, {"version", replay.version}, {"screen", replay.screen},
+                                 {"seed", replay.seed},     {"realTime", replay.realTime}, {"gameTime", replay.gameTime},
+                                 {"step", replay.step},     {"timeScale", replay.timeScale},
+                                 {"settings", settings},    {"input", input},
+                                 {"score", replay.score},   {"frames", replay.frames}};
+    return text.dump();
+}
+
+std::optional<Replay> ReadReplay(std::string_view text, std::string& error)
+{
+    if (text.size() > kMaxReplayBytes) {
+        error = "larger than " + std::to_string(kMaxReplayBytes) + " bytes";
+        return std::nullopt;
+    }
+    // A replay is shallow: anything nested deeper is not one, and is refused before it is parsed.
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > 4) {
+                error = "nested too deeply";
+                return std::nullopt;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object()) {
+        error = "not a replay (not a JSON object)";
+        return std::nullopt;
+    }
+    const auto field = [&json](const char* name) -> const nlohmann::json* {
+        const auto it = json.find(name);
+        return it == json.end() ? nullptr : &*it;
+    };
+    const auto* format = field("format");
+    if (!format || !format->is_number_integer() || format->get<int>() != kReplayFormat) {
+        error = "not a replay of format " + std::to_string(kReplayFormat);
+        return std::nullopt;
+    }
+    Replay replay;
+    const auto* version = field("version");
+    if (!version || !version->is_string() || version->get<std::string>() != kGameVersion) {
+        error = "made by another version of the game (" + (version && version->is_string() ? version->get<std::string>() : "?") +
+                "; this is " + kGameVersion + ")";
+        return std::nullopt;
+    }
+    const auto* screen = field("screen");
+    const auto* seed = field("seed");
+    const auto* realTime = field("realTime");
+    const auto* gameTime = field("gameTime");
+    const auto* step = field("step");
+    const auto* timeScale = field("timeScale");
+    const auto* settings = field("settings");
+    const auto* input = field("input");
+    const auto* score = field("score");
+    const auto* frames = field("frames");
+    if (!screen || !screen->is_string() || screen->get_ref<const std::string&>().size() > 64 || !seed ||
+        !seed->is_number_unsigned() || !realTime || !realTime->is_number() || !gameTime || !gameTime->is_number() || !step ||
+        !step->is_number() || !timeScale || !timeScale->is_number() || !settings || !settings->is_array() || !input || !input->is_array() || !score ||
+        !score->is_number_integer() || !frames || !frames->is_number_integer()) {
+        error = "a field is missing or of the wrong kind";
+        return std::nullopt;
+    }
+    replay.screen = screen->get<std::string>();
+    replay.seed = seed->get<std::uint64_t>();
+    replay.realTime = realTime->get<double>();
+    replay.gameTime = gameTime->get<double>();
+    replay.step = step->get<double>();
+    const double scale = timeScale->get<double>();
+    const long long frameCount = frames->get<long long>();
+    const long long scoreValue = score->get<long long>();
+    if (!Finite(replay.realTime, 1e9) || !Finite(replay.gameTime, 1e9) || !(replay.step >= 1.0 / 240 && replay.step <= 0.1) || !(scale >= 0 && scale <= 1) ||
+        frameCount < 0 || frameCount > kMaxReplayFrames || scoreValue < 0 || scoreValue > INT32_MAX ||
+        input->size() > kMaxReplayInputs || settings->size() > 64) {
+        error = "a value is out of range";
+        return std::nullopt;
+    }
+    replay.frames = static_cast<long>(frameCount);
+    replay.timeScale = static_cast<float>(scale);
+    replay.score = static_cast<std::int32_t>(scoreValue);
+    for (const auto& entry : *settings) {
+        if (!entry.is_array() || entry.size() != 2 || !entry[0].is_string() || entry[0].get_ref<const std::string&>().size() > 64) {
+            error = "a setting is not a key and a value";
+            return std::nullopt;
+        }
+        engine::Settings::Entry setting{entry[0].get<std::string>(), entry[1].is_number_integer(), 0, {}};
+        if (std::find(std::begin(kPlaySettings), std::end(kPlaySettings), setting.key) == std::end(kPlaySettings)) {
+            error = "a setting that does not change play: " + setting.key.substr(0, 32);
+            return std::nullopt;
+        }
+        if (setting.isInt) {
+            const auto value = entry[1].get<long long>();
+            if (value < INT32_MIN || value > INT32_MAX) {
+                error = "a setting is out of range";
+                return std::nullopt;
+            }
+            setting.intValue = value;
+        } else if (entry[1].is_string() && entry[1].get_ref<const std::string&>().size() <= 1024) {
+            setting.stringValue = entry[1].get<std::string>();
+        } else {
+            error = "a setting is neither a number nor a short text";
+            return std::nullopt;
+        }
+        replay.settings.push_back(std::move(setting));
+    }
+    long lastFrame = 1;
+    for (const auto& entry : *input) {
+        if (!entry.is_array() || entry.size() < 3 || !entry[0].is_number_integer() || !entry[1].is_string()) {
+            error = "an input is not a frame, a kind and its values";
+            return std::nullopt;
+        }
+        const long long frame = entry[0].get<long long>();
+        if (frame < lastFrame || frame > replay.frames) {
+            error = "an input is out of order or past the last frame";
+            return std::nullopt;
+        }
+        lastFrame = static_cast<long>(frame);
+        ReplayInput in;
+        in.frame = lastFrame;
+        const std::string& kind = entry[1].get_ref<const std::string&>();
+        if (kind == "focus" && entry.size() == 3 && entry[2].is_boolean()) {
+            in.focus = entry[2].get<bool>();
+        } else if (kind == "key" && entry.size() == 3 && entry[2].is_string() && entry[2].get_ref<const std::string&>().size() <= 32) {
+            in.kind = Kind::KeyDown;
+            in.key = entry[2].get<std::string>();
+        } else if (const auto pointer = KindOf(kind); pointer && *pointer != Kind::KeyDown && entry.size() == 5 &&
+                                                       entry[2].is_number_integer() && entry[3].is_number() &&
+                                                       entry[4].is_number()) {
+            in.kind = *pointer;
+            const auto finger = entry[2].get<long long>();
+            const double x = entry[3].get<double>(), y = entry[4].get<double>();
+            if (finger < 0 || finger > 16 || !Finite(x, 1e5) || !Finite(y, 1e5)) {
+                error = "an input is out of range";
+                return std::nullopt;
+            }
+            in.fingerId = static_cast<int>(finger);
+            in.canvas = {static_cast<float>(x), static_cast<float>(y)};
+        } else {
+            error = "an input of an unknown kind";
+            return std::nullopt;
+        }
+        replay.input.push_back(std::move(in));
+    }
+    return replay;
+}
+
+}  // namespace game

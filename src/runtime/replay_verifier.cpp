@@ -1,0 +1,90 @@
+// replay_verifier.cpp: the survival battle of a replay, frame by frame, until it ends or its input does.
+#include "runtime/replay_verifier.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+
+#include "battle/battle_controller.h"
+#include "engine/screen.h"
+#include "game/screen_names.h"
+#include "game/settings_keys.h"
+#include "runtime/game_runtime.h"
+#include "runtime/replay_player.h"
+
+namespace game {
+
+namespace {
+
+/// A folder of its own, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ropeguard-verify-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder to verify replays in");
+        path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::filesystem::path path;
+};
+
+RunOptions Offline(const std::filesystem::path& assets, const std::filesystem::path& dataDir)
+{
+    RunOptions options;
+    options.assets = assets;
+    options.dataDir = dataDir;
+    options.echoLog = false;
+    options.offline = true;
+    options.signedOut = true;
+    return options;
+}
+
+}  // namespace
+
+struct ReplayVerifier::Parts {
+    ScratchFolder scratch;
+    GameRuntime game;
+    Parts(const std::filesystem::path& assets, engine::Host& host) : game(Offline(assets, scratch.path), host) {}
+};
+
+ReplayVerifier::ReplayVerifier(const std::filesystem::path& assets, engine::Host& host)
+    : parts(std::make_unique<Parts>(assets, host))
+{
+}
+
+ReplayVerifier::~ReplayVerifier() = default;
+
+ReplayVerdict ReplayVerifier::Play(const Replay& replay, std::chrono::milliseconds limit)
+{
+    if (replay.screen != screens::kSurvival) return {std::nullopt, "not a survival run"};
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    engine::Engine& engine = parts->game.Engine();
+    engine::Settings& settings = engine.GetSettings();
+    settings.DeleteKey(keys::kBestScore);  // the run that ends stores its total here
+    ReplayPlayer player(replay);
+    if (!player.Start(engine)) return {std::nullopt, "the battle's screen does not load"};
+
+    std::int32_t reached = 0;
+    for (long frame = 0; frame < replay.frames; ++frame) {
+        const engine::Screen* screen = engine.CurrentScreen();
+        if (!screen || screen->Name() != replay.screen) break;  // the run ended: its total is stored
+        if (const auto* survival = ControllerPlaying(*screen, BattleMode::Survival))
+            reached = std::max(reached, survival->TotalScore());
+        if (frame % 1024 == 0 && std::chrono::steady_clock::now() > deadline)
+            return {std::nullopt, "took longer than " + std::to_string(limit.count()) + " ms to play"};
+        player.BeforeFrame(engine);
+        engine.Frame(replay.step);
+    }
+    // A run whose input ran out before its end counts what it had reached.
+    if (settings.HasKey(keys::kBestScore)) reached = std::max(reached, settings.GetInt(keys::kBestScore));
+    return {reached, {}};
+}
+
+}  // namespace game

@@ -1,0 +1,205 @@
+// replay_test.cpp: every battle leaves a replay; played back it is the same battle (the same log and
+// score), whether it was played headless or in a window; a file that is not a replay of this build
+// is refused with its reason.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "battle/battle_controller.h"
+#include "battle/simulated_player.h"
+#include "engine/headless/headless_host.h"
+#include "engine/screen.h"
+#include "runtime/replay.h"
+#include "runtime/replay_player.h"
+#include "runtime/replay_recorder.h"
+#include "runtime/replay_verifier.h"
+#include "support/screen_harness.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+/// The log lines that tell a battle's course: the ninjas sent, the taps that killed, the countdown.
+std::vector<std::string> Course(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> course;
+    for (const auto& line : lines)
+        if (line.starts_with("Move : ") || line == "Normal" || line.starts_with("Hit ") || line.starts_with("COUR "))
+            course.push_back(line);
+    return course;
+}
+
+std::string Read(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::int32_t TotalScore(rgtest::ScreenHarness& h)
+{
+    const auto* controller = game::ControllerPlaying(h.Screen(), game::BattleMode::Survival);
+    return controller ? controller->TotalScore() : -1;
+}
+
+/// Plays `replay` on a fresh harness for its recorded frames; the harness is left as the battle ended.
+void PlayBack(rgtest::ScreenHarness& h, const game::Replay& replay)
+{
+    game::ReplayPlayer player(replay);
+    ASSERT_TRUE(player.Start(h.Engine()));
+    for (long frame = 0; frame < replay.frames && h.Screen().Name() == replay.screen; ++frame) {
+        player.BeforeFrame(h.Engine());
+        h.Step();
+    }
+}
+
+game::Replay Load(const std::filesystem::path& file)
+{
+    std::string error;
+    auto replay = game::LoadReplay(file, error);
+    if (!replay) throw std::runtime_error(file.string() + ": " + error);
+    return *replay;
+}
+
+TEST(Replay, OfASimulatedPlayersRunGivesTheSameCourseAndScore)
+{
+    rgtest::HarnessOptions options;
+    options.seed = 5;
+    rgtest::ScreenHarness run(options);
+    run.Settings().SetInt("PlaySounds", 1);  // the leap sounds draw too: the setting must travel
+    ASSERT_TRUE(run.Boot("SampleScene"));
+    game::SimulatedPlayer bot(0.3);
+    for (int frame = 0; frame < 60 * 60 * 5 && run.Screen().Name() == "SampleScene"; ++frame) {
+        bot.BeforeFrame(run.Engine());
+        run.Step();
+    }
+    ASSERT_EQ(run.Screen().Name(), "ScoreScene") << "the run did not end";
+    const auto course = Course(run.LogLines());
+    const std::int32_t best = run.Settings().GetInt("BestScore");
+    const auto folder = run.DataFolder() / game::kReplaysFolder;
+    run.Relaunch();  // the file is on disk once the runtime has ended
+
+    const game::Replay replay = Load(folder / game::kBestReplay);
+    EXPECT_EQ(replay.screen, "SampleScene");
+    EXPECT_EQ(replay.score, best);
+
+    rgtest::ScreenHarness back;  // another seed, another data folder: the replay brings its own
+    PlayBack(back, replay);
+    EXPECT_EQ(Course(back.LogLines()), course);
+    EXPECT_EQ(back.Settings().GetInt("BestScore"), best);
+
+    // What a verifying service does with it: the real score, and less once taps are taken away.
+    engine::HeadlessHost host;
+    game::ReplayVerifier verifier(ROPEGUARD_ASSETS_DIR, host);
+    const auto verdict = verifier.Play(replay, std::chrono::seconds(10));
+    ASSERT_TRUE(verdict.score) << verdict.reason;
+    EXPECT_EQ(*verdict.score, best);
+    game::Replay fewerTaps = replay;
+    fewerTaps.input.resize(fewerTaps.input.size() / 2);
+    const auto fewer = verifier.Play(fewerTaps, std::chrono::seconds(10));
+    ASSERT_TRUE(fewer.score) << fewer.reason;
+    EXPECT_LT(*fewer.score, best);
+}
+
+TEST(Replay, VerificationRefusesWhatItCannotPlay)
+{
+    engine::HeadlessHost host;
+    game::ReplayVerifier verifier(ROPEGUARD_ASSETS_DIR, host);
+    game::Replay lesson;
+    lesson.screen = "HowToPlayScene";
+    EXPECT_EQ(verifier.Play(lesson, std::chrono::seconds(1)).reason, "not a survival run");
+    game::Replay endless;
+    endless.screen = "SampleScene";
+    endless.frames = game::kMaxReplayFrames;
+    const auto late = verifier.Play(endless, std::chrono::milliseconds(0));
+    EXPECT_FALSE(late.score);
+    EXPECT_NE(late.reason.find("took longer"), std::string::npos) << late.reason;
+}
+
+TEST(Replay, OfAWindowRunPlaysBackHeadlessToTheSameScore)
+{
+    rgtest::TempFolder data("ropeguard-window-replay-");
+    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" ROPEGUARD_BINARY "' --data-dir '" +
+                                data.Path().string() + "' --screen SampleScene --bot 250 --seconds 5 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(data.Path() / game::kReplaysFolder))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u) << "the window's battle left no replay (or more than one)";
+    const game::Replay replay = Load(files[0]);
+    ASSERT_GT(replay.frames, 60) << "the window ran too few steps to tell anything";
+
+    rgtest::ScreenHarness back;
+    PlayBack(back, replay);
+    EXPECT_EQ(TotalScore(back), replay.score);
+    EXPECT_EQ(Course(back.LogLines()), Course(Lines(Read(data.Path() / "log.txt"))));
+}
+
+struct RefusedCase {
+    const char* name;
+    std::string text;
+    const char* reason;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedReplay : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedReplay, SaysWhy)
+{
+    std::string error;
+    EXPECT_FALSE(game::ReadReplay(GetParam().text, error));
+    EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+}
+
+std::string Valid(const std::string& replace = {}, const std::string& with = {})
+{
+    game::Replay replay;
+    replay.screen = "SampleScene";
+    replay.frames = 100;
+    replay.input.push_back({10, engine::InputEvent::Kind::TouchDown, 0, {1, 2}, {}, {}});
+    std::string text = game::WriteReplay(replay);
+    if (!replace.empty()) text.replace(text.find(replace), replace.size(), with);
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedReplay,
+    testing::Values(RefusedCase{"OtherVersion", Valid("\"version\":\"" ROPEGUARD_VERSION "\"", "\"version\":\"0.0.1\""),
+                                "another version"},
+                    RefusedCase{"Truncated", Valid().substr(0, 40), "not a replay"},
+                    RefusedCase{"NotJson", "ropeguard", "not a replay"},
+                    RefusedCase{"OtherFormat", Valid("\"format\":1", "\"format\":2"), "format"},
+                    RefusedCase{"PastTheLongestRun", Valid("\"frames\":100", "\"frames\":999999999"), "out of range"},
+                    RefusedCase{"InputPastItsEnd", Valid("[10,", "[101,"), "past the last frame"},
+                    RefusedCase{"UnknownInput", Valid("\"down\"", "\"warp\""), "unknown kind"},
+                    RefusedCase{"SettingThatDoesNotChangePlay", Valid("\"settings\":[]", "\"settings\":[[\"PlayerCoins\",9]]"),
+                                "does not change play"},
+                    RefusedCase{"DeeplyNested", Valid("\"settings\":[]", "\"settings\":[[[[[[1]]]]]]"), "nested"},
+                    RefusedCase{"Oversized", std::string(game::kMaxReplayBytes + 1, ' '), "larger than"}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST(Replay, OfThisBuildReadsBackAsWritten)
+{
+    std::string error;
+    const auto replay = game::ReadReplay(Valid(), error);
+    ASSERT_TRUE(replay) << error;
+    ASSERT_EQ(replay->input.size(), 1u);
+    EXPECT_EQ(replay->input[0].frame, 10);
+    EXPECT_EQ(replay->input[0].canvas, (engine::Vec2{1, 2}));
+}
+
+}  // namespace
