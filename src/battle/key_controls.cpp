@@ -54,7 +54,7 @@ void KeyControls::Update()
 {
     const engine::Input& input = GetInput();
     engine::Engine& engine = GetEngine();
-    const auto tap = [&engine](engine::Vec2 point) { engine::TouchCanvasPoint(engine, point, true, true); };
+    const auto tap = [&engine](engine::Vec2 point) { engine::TouchCanvasPoint(engine, point, true, true, true); };
     const bool pauseKey = input.KeyDown("P") || input.KeyDown(engine::keys::kPadStart);
     if (checkClicks->IsGamePaused) {
         if (const auto resume = engine::ButtonCentre(engine, "Play"); pauseKey && resume && InView(*resume))
