@@ -68,6 +68,7 @@ void ReplayRecorder::Begin(engine::Screen& screen)
         if (std::find(std::begin(kPlaySettings), std::end(kPlaySettings), entry.key) != std::end(kPlaySettings))
             replay.settings.push_back(std::move(entry));
     startFrame = engine.GetTime().frameCount;
+    lastView.reset();
     recording = std::move(replay);
 }
 
@@ -76,6 +77,12 @@ void ReplayRecorder::Record(long frame, const std::vector<engine::InputEvent>& e
     if (!recording || recording->input.size() >= kMaxReplayInputs) return;
     const long battleFrame = frame - startFrame;
     if (focus) recording->input.push_back({battleFrame, {}, 0, {}, {}, focus});
+    const engine::Rect view = engine.ViewRect();
+    const engine::Vec2 size{view.Width(), view.Height()};
+    if (!lastView || !(*lastView == size)) {  // the window's shape, first and whenever it changes
+        lastView = size;
+        recording->input.push_back({battleFrame, {}, 0, {}, {}, {}, size});
+    }
     for (const engine::InputEvent& event : events) {
         if (event.derived) continue;  // the replay's own keys make it again
         ReplayInput in{battleFrame, event.kind, event.fingerId, engine.PixelsToCanvas(event.position), event.key, {}};

@@ -1,6 +1,6 @@
-// key_replay_test.cpp: a battle played on the keyboard leaves a replay of its keys, and played back
-// the keys tap the same spots again: the same course and score (the taps the keys made are not
-// recorded twice).
+// key_replay_test.cpp: a battle played on the keyboard in a wide window leaves a replay of its keys and
+// its window's shape, and played back (at any shape) the keys tap the same spots again: the same
+// course and score (the taps the keys made are not recorded twice).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,11 +37,12 @@ void PressKeysFor(rgtest::ScreenHarness& h)
     }
 }
 
-TEST(KeyReplay, ABattleOnTheKeyboardPlaysBackToTheSameScore)
+TEST(KeyReplay, ABattleOnTheKeyboardInAWideWindowPlaysBackToTheSameScore)
 {
     rgtest::HarnessOptions options;
     options.seed = 3;
     rgtest::ScreenHarness run(options);
+    run.Engine().GetInput().SetScreenSize(1920, 864);  // 20:9: the view is 2400 x 1080
     ASSERT_TRUE(run.Boot("SampleScene"));
     for (int frame = 0; frame < 60 * 25 && run.Screen().Name() == "SampleScene"; ++frame) {
         PressKeysFor(run);
@@ -63,10 +64,13 @@ TEST(KeyReplay, ABattleOnTheKeyboardPlaysBackToTheSameScore)
     std::string error;
     const auto replay = game::LoadReplay(files[0], error);
     ASSERT_TRUE(replay) << error;
-    for (const auto& in : replay->input)
-        EXPECT_EQ(in.kind, engine::InputEvent::Kind::KeyDown) << "only the keys were recorded, not their taps";
+    ASSERT_FALSE(replay->input.empty());
+    ASSERT_TRUE(replay->input.front().view);
+    EXPECT_EQ(*replay->input.front().view, (engine::Vec2{2400, 1080})) << "the window's shape comes first";
+    for (std::size_t i = 1; i < replay->input.size(); ++i)
+        EXPECT_EQ(replay->input[i].kind, engine::InputEvent::Kind::KeyDown) << "only the keys, not their taps";
 
-    rgtest::ScreenHarness back;
+    rgtest::ScreenHarness back;  // at the reference shape: the replay brings its own
     game::ReplayPlayer player(*replay);
     ASSERT_TRUE(player.Start(back.Engine()));
     for (long frame = 0; frame < replay->frames && back.Screen().Name() == replay->screen; ++frame) {
@@ -75,6 +79,39 @@ TEST(KeyReplay, ABattleOnTheKeyboardPlaysBackToTheSameScore)
     }
     EXPECT_EQ(Course(back.LogLines()), course);
     EXPECT_EQ(game::ControllerPlaying(back.Screen(), game::BattleMode::Survival)->TotalScore(), score);
+}
+
+TEST(KeyReplay, ATapOnAButtonBeyondTheSafeAreaPlaysBackOnIt)
+{
+    rgtest::ScreenHarness run;
+    run.Engine().GetInput().SetScreenSize(1920, 864);  // 20:9
+    ASSERT_TRUE(run.Boot("SampleScene"));
+    run.StepFor(4);  // the pause button shows, anchored to the right edge beyond the safe area
+    const engine::GameObject& button = *run.Screen().Find("pauseButton");
+    const engine::Vec2 centre = button.CanvasMatrix().Apply(button.LocalRect().Center());
+    ASSERT_GT(centre.x, 960);
+    run.Tap(centre);
+    ASSERT_EQ(run.Screen().Find("pausePopup")->rect.anchoredPosition.y, 0) << "paused";
+    run.Step(10);
+    run.Engine().LoadScreen("MainMenu");
+    run.Step();
+    const auto folder = run.DataFolder() / game::kReplaysFolder;
+    run.Relaunch();
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    std::string error;
+    const auto replay = game::LoadReplay(files[0], error);
+    ASSERT_TRUE(replay) << error;
+
+    rgtest::ScreenHarness back;  // at 16:9 the button would stand inside the safe area
+    game::ReplayPlayer player(*replay);
+    ASSERT_TRUE(player.Start(back.Engine()));
+    for (long frame = 0; frame < replay->frames; ++frame) {
+        player.BeforeFrame(back.Engine());
+        back.Step();
+    }
+    EXPECT_EQ(back.Screen().Find("pausePopup")->rect.anchoredPosition.y, 0) << "paused in the replay too";
 }
 
 }  // namespace
