@@ -8,10 +8,11 @@ namespace app {
 
 const char* const kUsage =
     "usage: ropeguard [--data-dir DIR] [--screen NAME] [--seed N] [--signed-out] [--bestscore-url URL]\n"
-    "                 [--seconds S] [--screenshot FILE] [--bot MS] [--replay FILE] [--assets DIR]\n"
+    "                 [--games-dir DIR] [--seconds S] [--screenshot FILE] [--bot MS | --bot-careless MS]\n"
+    "                 [--replay FILE] [--assets DIR]\n"
     "       ropeguard --headless [--seed N] [--fps 60] [--data-dir DIR] [--screen NAME] [--script FILE]\n"
-    "                 [--seconds S] [--until-screen NAME] [--screenshot FILE] [--bot MS] [--signed-out]\n"
-    "                 [--bestscore-url URL] [--replay FILE] [--assets DIR]\n"
+    "                 [--seconds S] [--until-screen NAME] [--screenshot FILE] [--bot MS | --bot-careless MS]\n"
+    "                 [--signed-out] [--bestscore-url URL] [--games-dir DIR] [--replay FILE] [--assets DIR]\n"
     "       ropeguard settings [--data-dir DIR] list | get KEY | set-int KEY N | set-string KEY TEXT | delete KEY\n";
 
 namespace {
@@ -87,10 +88,11 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
             double seconds = 0;
             if (!real(seconds)) return std::nullopt;
             options.seconds = seconds;
-        } else if (arg == "--bot") {
+        } else if (arg == "--bot" || arg == "--bot-careless") {
             int ms = 0;
             if (!number(ms)) return std::nullopt;
             options.botMilliseconds = ms;
+            options.botCareless = arg == "--bot-careless";
         } else if (arg == "--assets") {
             if (!(options.assetsDir = value())) return std::nullopt;
         } else if (arg == "--screen") {
@@ -103,6 +105,8 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
             if (!(options.untilScreen = value())) return std::nullopt;
         } else if (arg == "--screenshot") {
             if (!(options.screenshot = value())) return std::nullopt;
+        } else if (arg == "--games-dir") {
+            if (!(options.gamesDir = value())) return std::nullopt;
         } else if (arg == "--bestscore-url") {
             if (!(options.bestScoreUrl = value())) return std::nullopt;
         } else {
@@ -131,6 +135,7 @@ game::RunOptions RunOptionsOf(const Options& options, const std::filesystem::pat
     run.seed = options.seed;
     run.signedOut = options.signedOut;
     run.bestScoreUrl = options.bestScoreUrl;
+    if (options.gamesDir) run.gamesDir = *options.gamesDir;
     return run;
 }
 

@@ -25,7 +25,11 @@ struct Options {
     std::optional<std::string> untilScreen;
     std::optional<std::string> screenshot;
     std::optional<std::string> bestScoreUrl;
+    /// The games service's saved-games folder (--games-dir), which several data folders may share.
+    std::optional<std::string> gamesDir;
     std::optional<int> botMilliseconds;
+    /// The simulated player taps every attacker, friendly ninjas too (`--bot-careless MS`).
+    bool botCareless = false;
     bool signedOut = false;
     /// `settings` and its words, when the command is the settings tool.
     std::vector<std::string> settingsCommand;

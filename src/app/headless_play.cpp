@@ -65,7 +65,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, con
     if (replay) runner.BeforeEachFrame([&replay](engine::Engine& e, double) { replay->BeforeFrame(e); });
     std::optional<game::SimulatedPlayer> bot;
     if (options.botMilliseconds) {
-        bot.emplace(*options.botMilliseconds / 1000.0);
+        bot.emplace(*options.botMilliseconds / 1000.0, options.botCareless);
         runner.BeforeEachFrame([&bot](engine::Engine& e, double) { bot->BeforeFrame(e); });
     }
     const int result = runner.Run();

@@ -44,6 +44,8 @@ public:
     virtual void KillAllEnemies() {}
     /// A landed strike or a tapped friendly ninja in levels costs a star (never below one).
     virtual void LoseStar() {}
+    /// Whether an attack may take its zigzag clip; only a level can forbid it.
+    virtual bool AllowsZigzag() const { return true; }
 
 protected:
     float currentCountdown = 0;

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "game/object_names.h"
 #include "engine/clip.h"
 #include "engine/components.h"
 #include "engine/log.h"
@@ -12,6 +11,7 @@
 #include "engine/settings.h"
 #include "engine/skeleton.h"
 #include "engine/time.h"
+#include "game/object_names.h"
 #include "game/settings_keys.h"
 
 namespace game {
@@ -47,7 +47,9 @@ void NinjaScript::MoveNinja(NinjaType type)
     IsNinjaMoving = true;
     attackStartTime = GetTime().gameTime;
     std::string clip = Object().name.substr(5) + "NinjaAttackAnimation";
-    if (random.Range(1, 4) == 1) clip += "Zigzag";
+    // A level may forbid the zigzag; then no draw is made at all.
+    const BattleController* level = Controller(BattleMode::Levels);
+    if ((!level || level->AllowsZigzag()) && random.Range(1, 4) == 1) clip += "Zigzag";
     skeletalAnimation->ClearSkin();
     switch (type) {
     case NinjaType::DoubleHit:

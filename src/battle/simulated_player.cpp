@@ -16,6 +16,9 @@ namespace game {
 
 namespace {
 
+/// The rating prompt's dismiss operation.
+constexpr const char* kPromptClose = "Hide";
+
 /// Game seconds until the ninja's strike; negative once it has begun.
 double TimeToStrike(engine::Engine& engine, const engine::ClipPlayer& clip)
 {
@@ -50,6 +53,15 @@ bool SimulatedPlayer::Look(engine::Engine& engine)
     return true;
 }
 
+bool SimulatedPlayer::ClosePrompt(engine::Engine& engine)
+{
+    const auto close = engine::ButtonCentre(engine, kPromptClose);
+    if (!close || !engine::kCanvasRect.Contains(*close)) return false;  // closed prompts wait out of view
+    engine::TouchCanvasPoint(engine, *close, true, true);
+    ++taps;
+    return true;
+}
+
 void SimulatedPlayer::BeforeFrame(engine::Engine& engine)
 {
     if (!engine.CurrentScreen() || engine.Overlay()) return;
@@ -58,17 +70,21 @@ void SimulatedPlayer::BeforeFrame(engine::Engine& engine)
         lastTap = -1e9;
         battle = Look(engine);
     }
-    if (!battle) return;
     const double now = engine.GetTime().gameTime;
     if (now - lastTap < reaction) return;
+    if (!battle) {
+        if (ClosePrompt(engine)) lastTap = now;
+        return;
+    }
 
     std::optional<engine::Vec2> target;
     double nearest = std::numeric_limits<double>::infinity();  // a lesson leap, which never strikes, still counts
     bool ninjaWaits = false;
     for (const Attacker& a : attackers) {
         const NinjaScript& ninja = *a.ninja;
-        if (!ninja.IsNinjaMoving || !ninja.CanBeKilled() || ninja.Kind() == NinjaType::Friendly) continue;
-        if (!a.clip || !a.clip->IsPlaying()) continue;  // dying, not attacking
+        if (!ninja.IsNinjaMoving || !ninja.CanBeKilled()) continue;
+        if (ninja.Kind() == NinjaType::Friendly && !careless) continue;  // it never strikes; a tap costs a star
+        if (!a.clip || !a.clip->IsPlaying()) continue;                   // dying, not attacking
         ninjaWaits = true;
         if (now - ninja.AttackStartTime() < reaction) continue;
         const auto point = a.hitBox ? InReach(*a.hitBox) : std::nullopt;

@@ -1,4 +1,5 @@
-// menu_script.cpp: the main menu, in the order it starts: warrior, player name, coins, sound, sign-in.
+// menu_script.cpp: the main menu, in the order it starts: warrior, player name, coins, sound, sign-in
+// (the saved best score's sync is in menu_saved_game.cpp).
 #include "menus/menu_script.h"
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/settings.h"
+#include "game/samurai_catalog.h"
 #include "game/screen_names.h"
 #include "game/settings_keys.h"
 #include "platform/games_service.h"
@@ -18,23 +20,11 @@ namespace game {
 
 namespace {
 
-/// The skins of the five warriors the shop sells; any other stored skin is repaired.
-constexpr const char* kWarriorSkins[] = {"NormalSamurai", "RedArmoredSamurai", "TheWhiteSamurai", "BlueArmoredSamurai",
-                                         "BlackArmoredSamurai"};
-constexpr const char* kFreeWarriorSkin = "NormalSamurai";
-constexpr const char* kFreeWarriorAttack = "NormalAttack";
 constexpr const char* kAnonymous = "Anonymous";
 
 /// The two spots the sound buttons trade: one in view, one out of it (reference units, anchored).
 constexpr engine::Vec2 kSoundButtonShown{130, -130};
 constexpr engine::Vec2 kSoundButtonHidden{-200, -130};
-
-bool IsWarriorSkin(const std::string& skin)
-{
-    for (const char* name : kWarriorSkins)
-        if (skin == name) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -65,16 +55,19 @@ void MenuScript::Create()
 void MenuScript::RepairWarrior()
 {
     engine::Settings& settings = GetSettings();
+    const SamuraiCatalog catalog = MakeSamuraiCatalog();
     bool valid = false;
     if (settings.HasKey(keys::kCurrentSkin)) {
         const std::string skin = settings.GetString(keys::kCurrentSkin);
         GetLog().Line(skin);
-        valid = IsWarriorSkin(skin);
+        valid = FindSamuraiBySkin(catalog, skin) != nullptr;
     }
     if (valid) return;
-    settings.Transaction([&settings] {
-        settings.SetString(keys::kCurrentSkin, kFreeWarriorSkin);
-        settings.SetString(keys::kCurrentAttack, kFreeWarriorAttack);
+    // Any stored skin outside the catalog is repaired to the free warrior.
+    const Samurai& free = FreeSamurai(catalog);
+    settings.Transaction([&settings, &free] {
+        settings.SetString(keys::kCurrentSkin, free.SkinName);
+        settings.SetString(keys::kCurrentAttack, free.AttackName);
     });
 }
 
@@ -90,6 +83,7 @@ void MenuScript::StartGamesService()
     games->Activate();
     if (games->IsAuthenticated()) {
         GetSettings().SetString(keys::kCurrentLoggedInUser, games->UserName());
+        WriteUpdatedScore();
         return;
     }
     // The service drops this completion if the menu unloads first, so `this` is never reached late.
@@ -132,7 +126,9 @@ void MenuScript::ShowUnMute()
 
 void MenuScript::SignInCallback(bool success)
 {
-    if (success && games) GetSettings().SetString(keys::kCurrentLoggedInUser, games->UserName());
+    if (!success || !games) return;
+    GetSettings().SetString(keys::kCurrentLoggedInUser, games->UserName());
+    WriteUpdatedScore();
 }
 
 void MenuScript::ClearTempSettings()

@@ -2,16 +2,16 @@
 // balance and the way to every other screen.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "engine/behaviour.h"
+#include "platform/games_service.h"
 
 namespace engine {
 class AudioSource;
 class GameObject;
 }  // namespace engine
-
-namespace platform {
-class GamesService;
-}
 
 namespace game {
 
@@ -38,11 +38,27 @@ public:
     /// Resets the hand-over keys of the battles and Levels mode, each only when present.
     void ClearTempSettings();
 
+    /// Starts one sync of the saved best score (open, read, commit) and returns at once; each step
+    /// runs in the completion of the one before and logs itself. Started each time a signed-in menu
+    /// is shown.
+    void WriteUpdatedScore();
+    /// Opens the saved game `filename`, keeping the version with the longest played time on a
+    /// conflict, and hands the result to `callback`.
+    void ReadSavedGame(const std::string& filename, platform::GamesService::SavedGameDone callback);
+    /// Commits `savedData` into the opened `game` with a fresh description and a played time grown by
+    /// the time played since the last commit, and hands the result to `callback`.
+    void WriteSavedGame(const platform::SavedGameMetadata& game, platform::SavedGameData savedData,
+                        platform::GamesService::SavedGameDone callback);
+
 private:
     /// Stops or plays the menu music and puts the sound button that fits in view.
     void SetAudio(bool mute);
     void RepairWarrior();
     void StartGamesService();
+    struct SavedGameSync;
+    void OnSavedGameOpened(const std::shared_ptr<SavedGameSync>& sync, platform::SavedGameStatus status,
+                           const platform::SavedGameMetadata& game);
+    void OnSavedGameRead(SavedGameSync& sync, platform::SavedGameStatus status, const platform::SavedGameData& data);
 
     engine::GameObject* muteButton = nullptr;
     engine::GameObject* unMuteButton = nullptr;

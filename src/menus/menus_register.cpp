@@ -1,10 +1,11 @@
-// menus_register.cpp: the main menu, mode selection, leaderboard and score screens' behaviours.
+// menus_register.cpp: the main menu, mode selection, leaderboard, score and shop screens' behaviours.
+#include "menus/menus_register.h"
 #include "engine/behaviour.h"
 #include "menus/game_mode_selection_script.h"
 #include "menus/leaderboard_script.h"
 #include "menus/menu_script.h"
-#include "menus/menus_register.h"
 #include "menus/score_screen_script.h"
+#include "menus/shop_script.h"
 
 namespace game {
 
@@ -18,7 +19,8 @@ void RegisterMenus(engine::BehaviourRegistry& registry)
         .Op("ShowLeaderboards", &MenuScript::ShowLeaderboards)
         .Op("ShowMute", &MenuScript::ShowMute)
         .Op("ShowUnMute", &MenuScript::ShowUnMute)
-        .Op("ClearTempSettings", &MenuScript::ClearTempSettings);
+        .Op("ClearTempSettings", &MenuScript::ClearTempSettings)
+        .Op("WriteUpdatedScore", &MenuScript::WriteUpdatedScore);
     registry.Add<GameModeSelectionScript>("GameModeSelectionScript")
         .Op("Survival", &GameModeSelectionScript::Survival)
         .Op("Levels", &GameModeSelectionScript::Levels)
@@ -27,6 +29,12 @@ void RegisterMenus(engine::BehaviourRegistry& registry)
     registry.Add<ScoreScreenScript>("ScoreScreenScript")
         .Op("Replay", &ScoreScreenScript::Replay)
         .Op("Home", &ScoreScreenScript::Home);
+    registry.Add<ShopScript>("ShopScript")
+        .Op("Next", &ShopScript::Next)
+        .Op("Previous", &ShopScript::Previous)
+        .Op("SelectSamurai", &ShopScript::SelectSamurai)
+        .Op("BuySamurai", &ShopScript::BuySamurai)
+        .Op("Home", &ShopScript::Home);
 }
 
 }  // namespace game

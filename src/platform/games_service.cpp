@@ -1,4 +1,5 @@
-// games_service.cpp: the local games service: timed sign-in, leaderboard in SQLite, completions from Pump.
+// games_service.cpp: the local games service: timed sign-in, leaderboard in SQLite, saved games in a
+// shared folder, every completion from Pump on a later frame.
 #include "platform/games_service.h"
 
 #include <sqlite3.h>
@@ -123,7 +124,10 @@ private:
     sqlite3_stmt* top = nullptr;
 };
 
-LocalGamesService::LocalGamesService(LocalGamesServiceConfig configuration) : config(std::move(configuration)) {}
+LocalGamesService::LocalGamesService(LocalGamesServiceConfig configuration)
+    : config(std::move(configuration)), savedGameFolder(config.savedGamesFolder)
+{
+}
 
 LocalGamesService::~LocalGamesService() = default;
 
@@ -165,6 +169,69 @@ void LocalGamesService::ShowLeaderboardUI(const std::string& leaderboardId)
     if (engine) engine->LoadScreen(kLeaderboardScreen);
 }
 
+SavedGameStatus LocalGamesService::SavedGamesReady() const
+{
+    if (!savedGames || !authenticated || config.savedGamesFolder.empty()) return SavedGameStatus::AuthenticationError;
+    return SavedGameStatus::Success;
+}
+
+void LocalGamesService::Problem(const std::string& problem) const
+{
+    if (!problem.empty() && engine) engine->GetLog().Line(kTag + std::string("saved games: ") + problem);
+}
+
+void LocalGamesService::OpenWithAutomaticConflictResolution(const std::string& filename,
+                                                            SavedGameDataSource /*source: one copy, on disk*/,
+                                                            SavedGameConflictResolution /*only the longest played*/,
+                                                            SavedGameDone done)
+{
+    const std::string account = userName;
+    savedGameRequests.push_back({FrameNumber(), [this, filename, account, done = std::move(done)](bool deliver) {
+                                     SavedGameMetadata game;
+                                     game.filename = filename;
+                                     SavedGameStatus status = SavedGamesReady();
+                                     std::string problem;
+                                     if (status == SavedGameStatus::Success)
+                                         status = savedGameFolder.Open(account, filename, game, problem);
+                                     Problem(problem);
+                                     Say("saved game " + filename + " opened: " + StatusName(status));
+                                     if (deliver && done) done(status, game);
+                                 }});
+}
+
+void LocalGamesService::ReadBinaryData(const SavedGameMetadata& game, SavedGameDataDone done)
+{
+    const std::string account = userName;
+    savedGameRequests.push_back({FrameNumber(), [this, game, account, done = std::move(done)](bool deliver) {
+                                     SavedGameData data;
+                                     SavedGameStatus status = SavedGamesReady();
+                                     std::string problem;
+                                     if (status == SavedGameStatus::Success)
+                                         status = savedGameFolder.Read(account, game, data, problem);
+                                     Problem(problem);
+                                     Say("saved game " + game.filename + " read: " + StatusName(status));
+                                     if (deliver && done) done(status, data);
+                                 }});
+}
+
+void LocalGamesService::CommitUpdate(const SavedGameMetadata& game, const SavedGameUpdate& update, SavedGameData data,
+                                     SavedGameDone done)
+{
+    const std::string account = userName;
+    savedGameRequests.push_back(
+        {FrameNumber(), [this, game, update, data = std::move(data), account, done = std::move(done)](bool deliver) {
+             SavedGameMetadata committed = game;
+             committed.isOpen = false;
+             SavedGameStatus status = SavedGamesReady();
+             std::string problem;
+             if (status == SavedGameStatus::Success)
+                 status = savedGameFolder.Commit(account, game, update, data, committed, problem);
+             Problem(problem);
+             Say("saved game " + game.filename + " committed: " + StatusName(status));
+             if (deliver && done) done(status, committed);
+         }});
+}
+
 void LocalGamesService::Pump()
 {
     if (!engine) return;
@@ -192,6 +259,12 @@ void LocalGamesService::Pump()
         Say(success ? "signed in as " + userName : std::string("sign-in refused (signed-out mode)"));
         if (signIn.done) signIn.done(success);
     }
+    std::vector<PendingSavedGame> dueSavedGames;
+    auto waiting = std::stable_partition(savedGameRequests.begin(), savedGameRequests.end(),
+                                         [frame](const PendingSavedGame& r) { return r.askedInFrame < frame; });
+    std::move(savedGameRequests.begin(), waiting, std::back_inserter(dueSavedGames));
+    savedGameRequests.erase(savedGameRequests.begin(), waiting);
+
     for (PendingReport& report : dueReports) {
         const bool success = !report.player.empty() && !report.leaderboardId.empty() && database &&
                              database->Record(report.leaderboardId, report.player, report.score);
@@ -199,11 +272,13 @@ void LocalGamesService::Pump()
             (success ? " recorded" : " refused"));
         if (report.done) report.done(success);
     }
+    for (PendingSavedGame& request : dueSavedGames) request.run(request.deliver);
 }
 
 void LocalGamesService::OnScreenUnload()
 {
     for (PendingSignIn& signIn : signIns) signIn.done = nullptr;
+    for (PendingSavedGame& request : savedGameRequests) request.deliver = false;
 }
 
 std::vector<LeaderboardEntry> LocalGamesService::TopScores(const std::string& leaderboardId, int limit) const

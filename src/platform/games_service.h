@@ -1,5 +1,6 @@
-// games_service.h: the games service the game talks to (sign-in, leaderboard), and our local stand-in
-// that signs in as the desktop user and keeps the leaderboard in a SQLite file of its own.
+// games_service.h: the games service the game talks to (sign-in, leaderboard, cloud saved games), and
+// our local stand-in that signs in as the desktop user, keeps the leaderboard in a SQLite file of its
+// own and the saved games in a folder that several installs may share.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "engine/services.h"
+#include "platform/saved_game_folder.h"
+#include "platform/saved_games.h"
 
 namespace engine {
 class Engine;
@@ -48,8 +51,21 @@ public:
     /// Shows the service's own leaderboard screen for `leaderboardId`.
     virtual void ShowLeaderboardUI(const std::string& leaderboardId) = 0;
 
-    // Cloud saved games (open with conflict resolution, read, commit with metadata) join this
-    // interface with the cloud-saved best score.
+    using SavedGameDone = std::function<void(SavedGameStatus status, const SavedGameMetadata& game)>;
+    using SavedGameDataDone = std::function<void(SavedGameStatus status, const SavedGameData& data)>;
+
+    // Cloud saved games. Lifetime of the three completions: as for `Authenticate`, a completion is
+    // dropped, never called, when the screen that asked unloads first (the request itself still runs).
+
+    /// Opens the saved game `filename` of the signed-in player; when versions committed from the same
+    /// base disagree, `resolution` picks the one kept. `done` gets the opened game on success.
+    virtual void OpenWithAutomaticConflictResolution(const std::string& filename, SavedGameDataSource source,
+                                                     SavedGameConflictResolution resolution, SavedGameDone done) = 0;
+    /// The content of a game that an open delivered.
+    virtual void ReadBinaryData(const SavedGameMetadata& game, SavedGameDataDone done) = 0;
+    /// Writes `data` with `update`'s metadata into a game that an open delivered.
+    virtual void CommitUpdate(const SavedGameMetadata& game, const SavedGameUpdate& update, SavedGameData data,
+                              SavedGameDone done) = 0;
 };
 
 /// One row of a leaderboard, best first.
@@ -69,6 +85,9 @@ struct LocalGamesServiceConfig {
     std::string userName;
     /// Real seconds an interactive sign-in takes.
     double signInDelay = 0.5;
+    /// The saved games' folder, e.g. <data>/saved_games; installs that share it share an account's
+    /// saved games (the --games-dir option).
+    std::filesystem::path savedGamesFolder;
 };
 
 /// The local stand-in: sign-in as the desktop user after a short delay, a leaderboard that keeps each
@@ -95,6 +114,11 @@ public:
     void ReportScore(std::int64_t score, const std::string& leaderboardId,
                      std::function<void(bool success)> done) override;
     void ShowLeaderboardUI(const std::string& leaderboardId) override;
+    void OpenWithAutomaticConflictResolution(const std::string& filename, SavedGameDataSource source,
+                                             SavedGameConflictResolution resolution, SavedGameDone done) override;
+    void ReadBinaryData(const SavedGameMetadata& game, SavedGameDataDone done) override;
+    void CommitUpdate(const SavedGameMetadata& game, const SavedGameUpdate& update, SavedGameData data,
+                      SavedGameDone done) override;
 
     void Pump() override;
     void OnScreenUnload() override;
@@ -105,6 +129,8 @@ public:
     const std::string& ShownLeaderboard() const { return shownLeaderboard; }
     bool SavedGamesEnabled() const { return savedGames; }
     bool IsActive() const { return active; }
+    /// Where the saved games are kept.
+    const SavedGameFolder& SavedGames() const { return savedGameFolder; }
 
     /// The desktop user's account name (the password database, then $USER), or "Player".
     static std::string DesktopUserName();
@@ -121,7 +147,18 @@ private:
         std::string player;
         std::function<void(bool)> done;
     };
+    /// A saved-game request, run on a later frame; `deliver` is false once its screen has unloaded.
+    struct PendingSavedGame {
+        long askedInFrame;
+        std::function<void(bool deliver)> run;
+        bool deliver = true;
+    };
     class Database;
+
+    /// Whether saved-game requests can be served now; otherwise the status to answer with.
+    SavedGameStatus SavedGamesReady() const;
+    /// Logs a saved-game problem the folder reported, always (not only with debug logging).
+    void Problem(const std::string& problem) const;
 
     void Say(const std::string& line) const;
     double Now() const;
@@ -138,6 +175,8 @@ private:
     std::string shownLeaderboard;
     std::vector<PendingSignIn> signIns;
     std::vector<PendingReport> reports;
+    SavedGameFolder savedGameFolder;
+    std::vector<PendingSavedGame> savedGameRequests;
 };
 
 }  // namespace platform

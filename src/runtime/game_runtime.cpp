@@ -15,6 +15,7 @@ platform::LocalGamesServiceConfig GamesConfig(const RunOptions& options)
     config.signedOut = options.signedOut;
     config.userName = options.userName;
     config.signInDelay = options.signInDelay;
+    config.savedGamesFolder = options.gamesDir ? *options.gamesDir : options.dataDir / "saved_games";
     return config;
 }
 
@@ -33,7 +34,9 @@ engine::EngineConfig EngineConfigOf(const RunOptions& options)
 }  // namespace
 
 GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
-    : games(GamesConfig(options)), ads([this] { return engine && SoundOn(engine->GetSettings()); })
+    : games(GamesConfig(options))
+    , ads([this] { return engine && SoundOn(engine->GetSettings()); })
+    , analytics(options.dataDir / kAnalyticsFileName)
 {
     RegisterBehaviours(registry);
     if (options.bestScoreUrl) bestScore.BaseUrl = *options.bestScoreUrl;
@@ -49,7 +52,11 @@ GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
     engine->Provide<platform::AdNetwork>(ads);
     engine->Provide<platform::HouseAdNetwork>(ads);
     engine->Provide<platform::BestScoreConfig>(bestScore);
-    if (options.offline) return;
+    engine->Provide<PlaySession>(session);
+    if (options.offline) return;  // a verifier's run leaves no analytics, no HTTP and no replays
+    analytics.SetLog(&engine->GetLog());
+    engine->AddFrameService(analytics);
+    engine->Provide<platform::Analytics>(analytics);
     http.SetLog(&engine->GetLog());
     engine->AddFrameService(http);
     engine->Provide<platform::HttpClient>(http);

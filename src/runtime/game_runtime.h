@@ -10,7 +10,9 @@
 
 #include "engine/behaviour.h"
 #include "engine/engine.h"
+#include "game/play_session.h"
 #include "platform/ad_network.h"
+#include "platform/analytics.h"
 #include "platform/best_score_config.h"
 #include "platform/games_service.h"
 #include "platform/http_client.h"
@@ -36,9 +38,15 @@ struct RunOptions {
     double signInDelay = 0.5;
     /// Where the shared best score lives; empty keeps the build's address.
     std::optional<std::string> bestScoreUrl;
+    /// The games service's saved-games folder, which installs may share (--games-dir); empty keeps
+    /// them in <dataDir>/saved_games.
+    std::optional<std::filesystem::path> gamesDir;
     /// A run that plays for a verifier: no HTTP client offered, no log file, no replays recorded.
     bool offline = false;
 };
+
+/// The analytics file's name inside the data folder.
+inline constexpr const char* kAnalyticsFileName = "analytics.jsonl";
 
 class GameRuntime {
 public:
@@ -56,6 +64,8 @@ public:
     platform::LocalGamesService& Games() { return games; }
     platform::HouseAdNetwork& Ads() { return ads; }
     platform::HttpClient& Http() { return http; }
+    /// The analytics events, appended to "analytics.jsonl" in the data folder.
+    platform::LocalAnalytics& Analytics() { return analytics; }
     /// Where the shared best score lives (read by the score screen when it loads).
     platform::BestScoreConfig& BestScore() { return bestScore; }
     /// Records every battle into the data folder's replays/; null in an offline run.
@@ -68,6 +78,8 @@ private:
     platform::HouseAdNetwork ads;
     platform::HttpClient http;
     platform::BestScoreConfig bestScore;
+    platform::LocalAnalytics analytics;
+    PlaySession session;
     std::unique_ptr<ReplayRecorder> recorder;
     std::unique_ptr<engine::Engine> engine;
 };

@@ -2,6 +2,7 @@
 #include "runtime/register.h"
 
 #include "battle/battle_register.h"
+#include "levels/levels_register.h"
 #include "menus/menus_register.h"
 #include "tutorials/tutorials_register.h"
 
@@ -10,6 +11,7 @@ namespace game {
 void RegisterBehaviours(engine::BehaviourRegistry& registry)
 {
     RegisterBattle(registry);
+    RegisterLevels(registry);
     RegisterMenus(registry);
     RegisterTutorials(registry);
 }

@@ -56,6 +56,18 @@ INSTANTIATE_TEST_SUITE_P(Table, Runs,
 
 using Scripts = EngineTest;
 
+TEST_F(Scripts, AScriptedRunCountsItsFirstScreenOnlyOnceItHasLeftIt)
+{
+    BootOrFail("Stage");
+    engine::HeadlessOptions options;
+    options.untilScreen = "Stage";
+    options.seconds = 1;
+    options.script = Script("0.5 tap 0 0\n");
+    engine::HeadlessRunner runner(harness.Engine(), options);
+    EXPECT_EQ(runner.Run(), engine::HeadlessRunner::kScreenNotReached);
+    EXPECT_EQ(runner.Frames(), 60);
+}
+
 TEST_F(Scripts, EventsReachTheScreenThroughTheInputPath)
 {
     BootOrFail("Stage");

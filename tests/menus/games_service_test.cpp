@@ -90,7 +90,8 @@ TEST(GamesService, TheLeaderboardKeepsEachPlayersBestAndListsTheBestFirst)
 {
     rgtest::TempFolder folder;
     const auto play = [&](const std::string& player, std::vector<std::int64_t> scores) {
-        platform::LocalGamesServiceConfig config{folder / "games_service.db", false, player, 0.5};
+        platform::LocalGamesServiceConfig config{folder / "games_service.db", false, player, 0.5,
+                                                 folder / "saved_games"};
         platform::LocalGamesService games(config);
         rgtest::ScreenHarness screens;
         games.Attach(screens.Engine());
@@ -117,7 +118,7 @@ TEST(GamesService, AnUnreadableLeaderboardFileIsSetAsideAndAFreshOneUsed)
 {
     rgtest::TempFolder folder;
     folder.Write("games_service.db", std::string(4096, 'x'));
-    platform::LocalGamesService games({folder / "games_service.db", false, "Tester", 0.5});
+    platform::LocalGamesService games({folder / "games_service.db", false, "Tester", 0.5, folder / "saved_games"});
     rgtest::ScreenHarness screens;
     games.Attach(screens.Engine());
     screens.Engine().AddFrameService(games);

@@ -186,17 +186,14 @@ TEST(MainMenu, LeaderboardListsTheBestFirstAndGoesBack)
     EXPECT_EQ(game.ScreenName(), "MainMenu");
 }
 
-TEST(MainMenu, AScreenNotBuiltYetLeavesTheMenuInPlace)
+TEST(MainMenu, ShopOpensTheShopAndItsHomeComesBack)
 {
     GameHarness game(rgtest::SignedOut());
     ASSERT_TRUE(game.Screens().Boot("MainMenu"));
-    const auto mark = game.Screens().LogMark();
     ASSERT_TRUE(game.Press("Shop"));
+    EXPECT_EQ(game.ScreenName(), "ShopScene");
+    ASSERT_TRUE(game.Press("Home"));
     EXPECT_EQ(game.ScreenName(), "MainMenu");
-    EXPECT_EQ(game.Screens().LogSince(mark), (std::vector<std::string>{"Screen not available: ShopScene"}));
-    // The menu still answers.
-    ASSERT_TRUE(game.Press("Play"));
-    EXPECT_EQ(game.ScreenName(), "GameModeSelectionScene");
 }
 
 TEST(MainMenu, EscapeQuitsAndExitQuits)

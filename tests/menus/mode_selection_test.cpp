@@ -1,5 +1,5 @@
-// mode_selection_test.cpp: the mode selection routes Survival through its lesson once, keeps Levels
-// closed until its screens exist, and ignores Escape; How to play always opens the lesson.
+// mode_selection_test.cpp: the mode selection routes Survival and Levels through their lessons once
+// and ignores Escape; How to play always opens the survival lesson.
 #include <gtest/gtest.h>
 
 #include "menus/game_harness.h"
@@ -42,14 +42,18 @@ TEST_F(ModeSelection, HowToPlayOnTheMainMenuOpensTheLessonEvenWhenRecorded)
     EXPECT_EQ(game.Settings().GetInt("ShowHowToPlay"), 0);
 }
 
-TEST_F(ModeSelection, LevelsIsComingSoonAndDoesNothing)
+TEST_F(ModeSelection, FirstLevelsOpensTheLevelsLessonTheSecondTheLevelSelectEvenWhenLeftEarly)
 {
-    const auto keys = game.Keys();
-    ASSERT_TRUE(game.Screens().TapObject("levelsButton"));
-    game.Screens().Step(2);
-    EXPECT_EQ(game.ScreenName(), "GameModeSelectionScene");
-    EXPECT_EQ(game.Keys(), keys);
-    EXPECT_FALSE(game.Press("Levels"));
+    EXPECT_FALSE(game.Settings().HasKey("ShowHowToPlayLevels"));
+    ASSERT_TRUE(game.Press("Levels"));
+    EXPECT_EQ(game.ScreenName(), "HowToPlayLevelsScene");
+    EXPECT_TRUE(game.Settings().HasKey("ShowHowToPlayLevels"));
+    EXPECT_EQ(game.Settings().GetInt("ShowHowToPlayLevels"), 0);
+
+    // The lesson is left at once, before its end: it is not offered again.
+    ASSERT_TRUE(game.Screens().Boot("GameModeSelectionScene"));
+    ASSERT_TRUE(game.Press("Levels"));
+    EXPECT_EQ(game.ScreenName(), "LevelSelectScene");
 }
 
 TEST_F(ModeSelection, EscapeDoesNothingAndBackReturnsToTheMenu)

@@ -165,7 +165,7 @@ TEST_P(ScoreScreenShared, ShowsTheFetchedValueAndRaisesItOnlyWithABetterPersonal
     Show();
     EXPECT_EQ(Text("bestScore"), "best score : " + std::to_string(c.personalBest));
     EXPECT_EQ(Text("gameBestScore"), "GAME BEST SCORE : " + std::to_string(c.sharedBest));
-    EXPECT_EQ(service.Count("PUT"), c.putSent ? 2 : 1);
+    EXPECT_EQ(service.Count("PUT", c.putSent ? 2 : 1), c.putSent ? 2 : 1);
     EXPECT_EQ(service.Value(), c.putSent ? c.personalBest : c.sharedBest);
     RunFrames(60);
     EXPECT_EQ(Text("gameBestScore"), "GAME BEST SCORE : " + std::to_string(c.sharedBest));  // as fetched

@@ -240,7 +240,7 @@ TEST(HttpClient, TrustsOnlyCertificatesItCanVerifyForTheHost)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines.back().find("localhost"), std::string::npos) << lines.back();
     EXPECT_NE(lines.back().find("subject name"), std::string::npos) << lines.back();
-    EXPECT_EQ(service.Count("GET"), 1);
+    EXPECT_EQ(service.Count("GET", 1), 1);
 }
 
 }  // namespace

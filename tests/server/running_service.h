@@ -65,13 +65,18 @@ public:
         std::lock_guard lock(mutex);
         return lines;
     }
-    /// Access-log lines of requests with this method (e.g. "PUT").
-    int Count(const std::string& method)
+    /// Access-log lines of requests with this method (e.g. "PUT"), once `expected` of them are in or
+    /// two seconds have passed: a request's line is written after its answer has gone out.
+    int Count(const std::string& method, int expected = 0)
     {
-        int n = 0;
-        for (const auto& line : Lines())
-            if (line.find(' ' + method + ' ') != std::string::npos) ++n;
-        return n;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        for (;;) {
+            int n = 0;
+            for (const auto& line : Lines())
+                if (line.find(' ' + method + ' ') != std::string::npos) ++n;
+            if (n >= expected || std::chrono::steady_clock::now() > deadline) return n;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
 private:

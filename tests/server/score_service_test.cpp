@@ -58,7 +58,7 @@ TEST(ScoreService, PutRaisesOnlyAndAnswersTheStoredValue)
             EXPECT_EQ(answer->body, step.answer) << "after PUT '" << step.body << "'";
         }
         EXPECT_EQ(client.Get(scored::kDocumentPath)->body, "501");
-        EXPECT_EQ(service.Count("PUT"), 5);  // one access-log line per request
+        EXPECT_EQ(service.Count("PUT", 5), 5);  // one access-log line per request
     }
     RunningService restarted(Unlimited(), folder / "best.db");
     EXPECT_EQ(restarted.Value(), 501);

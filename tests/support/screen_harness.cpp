@@ -30,6 +30,7 @@ game::GameRuntime& ScreenHarness::Runtime()
         run.userName = options.userName;
         run.signedOut = options.signedOut;
         run.bestScoreUrl = options.bestScoreUrl;
+        run.gamesDir = options.gamesDir;
         runtime = std::make_unique<game::GameRuntime>(run, host);
         engine::Engine& engine = runtime->Engine();
         host.log = &engine.GetLog();

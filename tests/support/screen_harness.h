@@ -36,6 +36,9 @@ struct HarnessOptions {
     bool signedOut = false;
     /// Where the shared best score lives; empty keeps the build's address.
     std::optional<std::string> bestScoreUrl;
+    /// The games service's saved-games folder; two harnesses that share one are two installs on one
+    /// account. Empty keeps it in the harness's data folder.
+    std::optional<std::filesystem::path> gamesDir;
 };
 
 class ScreenHarness {

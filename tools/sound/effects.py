@@ -117,6 +117,17 @@ def demo_click():
     return fade(out, fade_out=0.01)
 
 
+def purchase_sound():
+    """A warrior bought in the shop: coins dropping on wood, then two bright bells a fifth apart."""
+    out = silence(1.0)
+    for k, (at, f) in enumerate(((0.0, 2400), (0.06, 2900), (0.11, 2650))):
+        coin = add(decay(tone(f, 0.12), 0.05), scale(decay(highpass(noise(0.12, 71 + k), 4000), 0.01), 0.4))
+        mix_into(out, coin, at, 0.55)
+    mix_into(out, bell(783.99, 0.8, ring=0.5), 0.16, 0.6)
+    mix_into(out, bell(1174.66, 0.7, ring=0.55), 0.26, 0.7)
+    return fade(room(out, 0.2), fade_out=0.08)
+
+
 EFFECTS = {
     "counterSound": counter_sound,
     "beepSound": beep_sound,
@@ -130,4 +141,5 @@ EFFECTS = {
     "helperSound": helper_sound,
     "buttonSound": button_sound,
     "demoClick": demo_click,
+    "purchaseSound": purchase_sound,
 }

@@ -11,12 +11,15 @@ HeadlessRunner::HeadlessRunner(Engine& engine, HeadlessOptions opts)
     : engine(engine), options(std::move(opts)), script(options.script)
 {
     if (options.fps <= 0) options.fps = 60;
+    firstScreen = engine.CurrentScreen();
+    leftFirstScreen = options.script.empty();
 }
 
 std::optional<int> HeadlessRunner::Ended() const
 {
     if (engine.QuitRequested()) return kFinished;
-    if (options.untilScreen && engine.CurrentScreen() && engine.CurrentScreen()->Name() == *options.untilScreen)
+    if (options.untilScreen && leftFirstScreen && engine.CurrentScreen() &&
+        engine.CurrentScreen()->Name() == *options.untilScreen)
         return kFinished;
     if (options.seconds && Clock() + kTimeTolerance >= *options.seconds)
         return options.untilScreen ? kScreenNotReached : kFinished;
@@ -33,6 +36,7 @@ bool HeadlessRunner::Step(long count)
         for (auto& hook : hooks) hook(engine, next);
         engine.Frame(step);
         ++frames;
+        if (engine.CurrentScreen() != firstScreen) leftFirstScreen = true;
     }
     return !Ended();
 }

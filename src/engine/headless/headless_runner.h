@@ -18,7 +18,8 @@ struct HeadlessOptions {
     double fps = 60;
     /// Seconds of the run's clock (frames times the step) after which the run stops; none runs on.
     std::optional<double> seconds;
-    /// Stop as soon as this screen has been loaded.
+    /// Stop as soon as this screen has been loaded. With a script, the screen the run starts on
+    /// counts only once the run has left it, so a script can go out and come back to it.
     std::optional<std::string> untilScreen;
     std::vector<ScriptEvent> script;
 };
@@ -49,6 +50,8 @@ private:
     ScriptPlayer script;
     std::vector<std::function<void(Engine&, double)>> hooks;
     long frames = 0;
+    const Screen* firstScreen = nullptr;
+    bool leftFirstScreen = true;
 };
 
 }  // namespace engine

@@ -1,0 +1,13 @@
+// play_session.h: what one run of the game remembers across its screens without the settings store:
+// how much of its playing time the saved game has been credited with already.
+#pragma once
+
+namespace game {
+
+/// Made once per run by the runtime and offered to behaviours as an engine service.
+struct PlaySession {
+    /// Real seconds of this run (the engine's clock) already added to the saved game's played time.
+    double playedTimeCounted = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,26 @@
+// how_to_play_levels_script.cpp: the levels lesson's page (the three ninja kinds beside their texts)
+// and its way to the level select.
+#include "tutorials/how_to_play_levels_script.h"
+
+#include "game/screen_names.h"
+#include "game/settings_keys.h"
+
+namespace game {
+
+namespace {
+
+// "howToPlayHelpers" is no part of this page: it stays wherever the screen puts it.
+constexpr PagePlace kNinjaKindsPage[] = {
+    {"howToPlayBackground", {0, 0}}, {"howToPlayText", {-680, 400}},  {"killAllText", {250, 130}},
+    {"plusFiveText", {250, -170}},   {"plusHealthText", {250, -470}}, {"NormalNinja", {130, 120}},
+    {"FriendlyNinja", {130, -180}},  {"DoubleHitNinja", {130, -480}},
+};
+
+constexpr LessonPlan kLevelsLesson{BattleMode::HowToPlayLevels, modes::kHowToPlayLevels, screens::kLevelSelect,
+                                   kNinjaKindsPage};
+
+}  // namespace
+
+HowToPlayLevelsScript::HowToPlayLevelsScript() : LessonScript(kLevelsLesson) {}
+
+}  // namespace game

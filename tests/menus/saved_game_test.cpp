@@ -1,0 +1,291 @@
+// saved_game_test.cpp: the main menu's sync of the best score with the games service's saved game,
+// through the real menu, the real local service and a real saved-games folder: the log lines, the
+// score carried both ways, failures at each step, the played time and two installs on one account.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "menus/game_harness.h"
+#include "platform/saved_game_folder.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using rgtest::GameHarness;
+using std::chrono::minutes;
+
+constexpr const char* kTag = "(Brindlecove)";
+constexpr const char* kAccount = "Tester";
+constexpr const char* kSavedGame = "file_total_hits";
+
+/// One install (a data folder of its own) on the shared saved-games folder.
+rgtest::HarnessOptions Install(const std::filesystem::path& games, bool signedOut = false)
+{
+    rgtest::HarnessOptions options;
+    options.gamesDir = games;
+    options.signedOut = signedOut;
+    return options;
+}
+
+std::vector<std::string> SyncLines(GameHarness& game, std::size_t mark = 0)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : game.Screens().LogSince(mark))
+        if (line.rfind(kTag, 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+/// Steps one frame at a time until a log line holds `fragment`; false after `frames` frames.
+bool StepUntilLogged(GameHarness& game, const std::string& fragment, int frames = 120)
+{
+    for (int i = 0; i < frames; ++i) {
+        if (!game.Screens().LogLinesWith(fragment).empty()) return true;
+        game.Screens().Step(1);
+    }
+    return !game.Screens().LogLinesWith(fragment).empty();
+}
+
+struct Saved {
+    std::string text;
+    platform::SavedGameMetadata metadata;
+};
+Saved ReadSaved(const std::filesystem::path& games)
+{
+    platform::SavedGameFolder folder(games);
+    Saved saved;
+    std::string problem;
+    EXPECT_EQ(folder.Open(kAccount, kSavedGame, saved.metadata, problem), platform::SavedGameStatus::Success);
+    platform::SavedGameData data;
+    EXPECT_EQ(folder.Read(kAccount, saved.metadata, data, problem), platform::SavedGameStatus::Success);
+    saved.text.assign(data.begin(), data.end());
+    return saved;
+}
+void WriteSaved(const std::filesystem::path& games, const std::string& text)
+{
+    platform::SavedGameFolder folder(games);
+    platform::SavedGameMetadata game, committed;
+    std::string problem;
+    ASSERT_EQ(folder.Open(kAccount, kSavedGame, game, problem), platform::SavedGameStatus::Success);
+    ASSERT_EQ(
+        folder.Commit(kAccount, game, {minutes(1), "Saved at: before"}, {text.begin(), text.end()}, committed, problem),
+        platform::SavedGameStatus::Success);
+}
+
+TEST(SavedGame, ASignedInMenuSyncsOnceWithEveryLogLine)
+{
+    rgtest::TempFolder games;
+    GameHarness game(Install(games.Path()));
+    game.Settings().SetInt("BestScore", 57);
+    ASSERT_TRUE(game.Screens().Boot("MainMenu"));
+    game.Screens().StepFor(2);
+    EXPECT_EQ(SyncLines(game), (std::vector<std::string>{
+                                   "(Brindlecove) Saved Game: Reading",
+                                   "(Brindlecove) Saved Game Read: Success",
+                                   "(Brindlecove) Saved Game Binary Read: Success",
+                                   "(Brindlecove) Saved Game Write: convert exception",
+                                   "(Brindlecove) Old Score: 0",
+                                   "(Brindlecove) New Score: 57",
+                                   "(Brindlecove) Saved Game Write: Success",
+                               }));
+    const Saved saved = ReadSaved(games.Path());
+    EXPECT_EQ(saved.text, "57");
+    EXPECT_EQ(saved.metadata.description.rfind("Saved at: ", 0), 0u) << saved.metadata.description;
+    EXPECT_GT(saved.metadata.description.size(), std::string("Saved at: ").size());
+    EXPECT_EQ(saved.metadata.totalTimePlayed, minutes(1));
+}
+
+TEST(SavedGame, EmptyContentIsAConvertExceptionAndCommitsZero)
+{
+    rgtest::TempFolder games;
+    WriteSaved(games.Path(), "");
+    GameHarness game(Install(games.Path()));
+    ASSERT_TRUE(game.Screens().Boot("MainMenu"));
+    game.Screens().StepFor(2);
+    const auto lines = SyncLines(game);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[3], "(Brindlecove) Saved Game Write: convert exception");
+    EXPECT_EQ(lines[4], "(Brindlecove) Old Score: 0");
+    EXPECT_EQ(lines[5], "(Brindlecove) New Score: 0");
+    const Saved saved = ReadSaved(games.Path());
+    EXPECT_EQ(saved.text, "0");
+    EXPECT_EQ(saved.metadata.totalTimePlayed, minutes(2));  // the minute it held, and one more
+    EXPECT_NE(saved.metadata.description, "Saved at: before");
+    EXPECT_FALSE(game.Settings().HasKey("BestScore"));
+}
+
+struct ScoreCase {
+    const char* name;
+    std::optional<const char*> saved;  // none: never saved
+    std::optional<std::int32_t> bestScore;
+    bool convertException;
+    std::int32_t oldScore;
+    std::int32_t newScore;
+    std::optional<std::int32_t> bestAfter;
+};
+void PrintTo(const ScoreCase& c, std::ostream* out) { *out << c.name; }
+class SavedScore : public testing::TestWithParam<ScoreCase> {};
+
+TEST_P(SavedScore, CarriesTheGreaterOfItsOwnAndTheBestScore)
+{
+    const ScoreCase& c = GetParam();
+    rgtest::TempFolder games;
+    if (c.saved) WriteSaved(games.Path(), *c.saved);
+    GameHarness game(Install(games.Path()));
+    if (c.bestScore) game.Settings().SetInt("BestScore", *c.bestScore);
+    ASSERT_TRUE(game.Screens().Boot("MainMenu"));
+    game.Screens().StepFor(2);
+    EXPECT_EQ(game.Screens().LogLinesWith("Saved Game Write: convert exception").size(), c.convertException ? 1u : 0u);
+    EXPECT_EQ(game.Screens().LogLinesWith("(Brindlecove) Old Score: " + std::to_string(c.oldScore)).size(), 1u);
+    EXPECT_EQ(game.Screens().LogLinesWith("(Brindlecove) New Score: " + std::to_string(c.newScore)).size(), 1u);
+    EXPECT_EQ(ReadSaved(games.Path()).text, std::to_string(c.newScore));
+    if (c.bestAfter)
+        EXPECT_EQ(game.Settings().GetInt("BestScore"), *c.bestAfter);
+    else
+        EXPECT_FALSE(game.Settings().HasKey("BestScore"));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Scores, SavedScore,
+    testing::Values(ScoreCase{"NeverSavedNoBest", std::nullopt, std::nullopt, true, 0, 0, std::nullopt},
+                    ScoreCase{"BestAboveSaved", "10", 57, false, 10, 57, 57},
+                    ScoreCase{"SavedAboveBest", "57", 10, false, 57, 57, 57},
+                    ScoreCase{"SavedBringsBackABestToANewInstall", "57", std::nullopt, false, 57, 57, 57},
+                    ScoreCase{"SpacesAndSign", " +42\n", 3, false, 42, 42, 42},
+                    ScoreCase{"Negative", "-5", 0, false, -5, 0, 0}, ScoreCase{"NotANumber", "12abc", 8, true, 0, 8, 8},
+                    ScoreCase{"Beyond32Bits", "2147483648", 1, true, 0, 1, 1},
+                    ScoreCase{"NotText", "\xff\xfe", 4, true, 0, 4, 4}),
+    [](const testing::TestParamInfo<ScoreCase>& info) { return std::string(info.param.name); });
+
+TEST(SavedGame, SignedOutThereIsNoSync)
+{
+    rgtest::TempFolder games;
+    GameHarness game(Install(games.Path(), /*signedOut=*/true));
+    game.Settings().SetInt("BestScore", 57);
+    ASSERT_TRUE(game.Screens().Boot("MainMenu"));
+    game.Screens().StepFor(2);
+    EXPECT_TRUE(SyncLines(game).empty());
+    EXPECT_TRUE(std::filesystem::is_empty(games.Path()));
+}
+
+TEST(SavedGame, EachShowingOfASignedInMenuSyncsOnceAndThePlayedTimeGrows)
+{
+    rgtest::TempFolder games;
+    GameHarness game(Install(games.Path()));
+    ASSERT_TRUE(game.Screens().Boot("MainMenu"));
+    game.Screens().StepFor(2);
+    EXPECT_EQ(ReadSaved(games.Path()).metadata.totalTimePlayed, minutes(1));
+    ASSERT_TRUE(game.Press("Play"));
+    game.Screens().StepFor(150);  // two and a half minutes on the mode selection
+    ASSERT_TRUE(game.Press("Back"));
+    game.Screens().StepFor(1);
+    EXPECT_EQ(game.Screens().LogLinesWith("(Brindlecove) Saved Game: Reading").size(), 2u);
+    EXPECT_EQ(game.Screens().LogLinesWith("(Brindlecove) Saved Game Write: Success").size(), 2u);
+    const auto played = ReadSaved(games.Path()).metadata.totalTimePlayed;
+    EXPECT_GE(played, minutes(1) + std::chrono::seconds(150));
+    EXPECT_LE(played, minutes(1) + std::chrono::seconds(155));
+}
+
+struct FailureCase {
+    const char* name;
+    const char* after;  // the last line before the sabotage; empty: sabotage before the menu opens
+    const char* failedLine;
+};
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+class SyncFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(SyncFailure, EndsTheSyncAfterItsLogLineAndLeavesTheSavedGame)
+{
+    const FailureCase& c = GetParam();
+    const std::string step = c.name;
+    rgtest::TempFolder root;
+    const auto games = root.Path() / "games";
+    WriteSaved(games, "30");
+    // What goes wrong: the saved-games folder is a file; the version vanishes; the saved game's
+    // folder is a file.
+    const auto target = step == "Open" ? games : platform::SavedGameFolder(games).FolderOf(kAccount, kSavedGame);
+    const auto aside = root.Path() / "aside";
+    const auto sabotage = [&] {
+        std::filesystem::rename(target, aside);
+        if (step != "Read") std::ofstream(target) << "not a folder";
+    };
+    GameHarness game(Install(games));
+    game.Settings().SetInt("BestScore", 99);
+    if (std::string(c.after).empty()) sabotage();
+    ASSERT_TRUE(game.Screens().Boot("MainMenu"));
+    if (!std::string(c.after).empty()) {
+        ASSERT_TRUE(StepUntilLogged(game, c.after));
+        sabotage();
+    }
+    game.Screens().StepFor(2);
+    const auto lines = SyncLines(game);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), c.failedLine);
+    EXPECT_EQ(game.Screens().LogLinesWith(c.failedLine).size(), 1u);
+    EXPECT_FALSE(game.Screens().LogLinesWith("(LocalGames) saved games: ").empty());
+    // Nothing was lost: put back, the version that was there is still there.
+    std::filesystem::remove_all(target);
+    std::filesystem::rename(aside, target);
+    EXPECT_EQ(ReadSaved(games).text, "30");
+}
+INSTANTIATE_TEST_SUITE_P(Steps, SyncFailure,
+                         testing::Values(FailureCase{"Open", "", "(Brindlecove) Saved Game Read: InternalError"},
+                                         FailureCase{"Read", "(Brindlecove) Saved Game Read: Success",
+                                                     "(Brindlecove) Saved Game Binary Read: InternalError"},
+                                         FailureCase{"Commit", "(Brindlecove) New Score: ",
+                                                     "(Brindlecove) Saved Game Write: InternalError"}),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(SavedGame, TwoInstallsThatCommitOnOneBaseKeepTheLongerPlayedOne)
+{
+    rgtest::TempFolder games;
+    GameHarness phoneA(Install(games.Path()));
+    GameHarness phoneB(Install(games.Path()));
+    phoneA.Settings().SetInt("BestScore", 100);
+    phoneB.Settings().SetInt("BestScore", 50);
+    // Phone A plays three minutes, then its menu opens the saved game ...
+    ASSERT_TRUE(phoneA.Screens().Boot("GameModeSelectionScene"));
+    phoneA.Games().Authenticate({});
+    phoneA.Screens().StepFor(180);
+    ASSERT_TRUE(phoneA.Press("Back"));
+    ASSERT_TRUE(StepUntilLogged(phoneA, "(Brindlecove) Saved Game Read: Success"));
+    // ... while phone B, on the same base, syncs all the way ...
+    ASSERT_TRUE(phoneB.Screens().Boot("MainMenu"));
+    phoneB.Screens().StepFor(2);
+    ASSERT_EQ(phoneB.Screens().LogLinesWith("(Brindlecove) New Score: 50").size(), 1u);
+    // ... and then phone A commits too.
+    phoneA.Screens().StepFor(1);
+    ASSERT_EQ(phoneA.Screens().LogLinesWith("(Brindlecove) New Score: 100").size(), 1u);
+    ASSERT_EQ(phoneA.Screens().LogLinesWith("(Brindlecove) Saved Game Write: Success").size(), 1u);
+
+    // The next open resolves the conflict: A played longer, so its 100 is kept, and B gets it.
+    const auto mark = phoneB.Screens().LogMark();
+    phoneB.Screens().Boot("MainMenu");
+    phoneB.Screens().StepFor(1);
+    const auto lines = SyncLines(phoneB, mark);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[3], "(Brindlecove) Old Score: 100");
+    EXPECT_EQ(phoneB.Settings().GetInt("BestScore"), 100);
+    EXPECT_FALSE(phoneB.Screens().LogLinesWith("resolved a conflict of 2 versions").empty());
+}
+
+TEST(SavedGame, AFreshInstallOnTheSameAccountGetsTheBestScoreBack)
+{
+    rgtest::TempFolder games;
+    {
+        GameHarness oldPhone(Install(games.Path()));
+        oldPhone.Settings().SetInt("BestScore", 57);
+        ASSERT_TRUE(oldPhone.Screens().Boot("MainMenu"));
+        oldPhone.Screens().StepFor(2);
+    }
+    GameHarness newPhone(Install(games.Path()));
+    ASSERT_TRUE(newPhone.Screens().Boot("MainMenu"));
+    newPhone.Screens().StepFor(2);
+    EXPECT_EQ(newPhone.Settings().GetInt("BestScore"), 57);
+    EXPECT_EQ(newPhone.Screens().LogLinesWith("(Brindlecove) New Score: 57").size(), 1u);
+    EXPECT_EQ(ReadSaved(games.Path()).text, "57");
+}
+
+}  // namespace
