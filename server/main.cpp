@@ -1,14 +1,17 @@
 // main.cpp: ropeguard-scored, the service that keeps the game's shared best score.
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "line_writer.h"
+#include "open_store.h"
 #include "options.h"
+#include "raise_verifier.h"
 #include "score_service.h"
-#include "sqlite_score_store.h"
 #include "stop_signals.h"
 
 int main(int argc, char** argv)
@@ -26,9 +29,17 @@ int main(int argc, char** argv)
     try {
         // First, before any thread exists, so that every thread inherits the blocked signals.
         scored::StopSignals signals;
-        scored::LineWriter accessLog(stdout);
-        scored::SqliteScoreStore store(options->db);
-        scored::ScoreService service(store, options->service,
+        scored::LineWriter accessLog(STDOUT_FILENO);
+        const auto store = scored::OpenStore(*options);
+        scored::ServiceOptions serviceOptions = options->service;
+        std::unique_ptr<scored::RaiseVerifier> verifier;  // outlives the service, which it answers
+        if (options->verify) {
+            scored::RaiseVerifierOptions verifying;
+            verifying.assets = options->assets;
+            verifier = std::make_unique<scored::RaiseVerifier>(verifying);
+            serviceOptions.verify = verifier.get();
+        }
+        scored::ScoreService service(*store, serviceOptions,
                                      [&accessLog](const std::string& line) { accessLog.Write(line); });
         if (!service.Valid()) {
             std::cerr << "ropeguard-scored: cannot load the certificate " << options->service.certFile << " or the key "
@@ -43,11 +54,16 @@ int main(int argc, char** argv)
         // A signal that came earlier waits in the signal queue and is seen at once.
         signals.Watch([&service] { service.Stop(); });
         std::cerr << "ropeguard-scored: serving " << (service.Secure() ? "https" : "http") << "://" << options->bind
-                  << ':' << *port << scored::kDocumentPath << " from " << options->db << " (max score "
-                  << options->service.maxScore << ", " << options->service.putRate << " PUTs a minute per address)"
+                  << ':' << *port << scored::kDocumentPath << " from " << scored::StoreDescription(*options)
+                  << " (max score " << options->service.maxScore << ", " << options->service.putRate
+                  << " PUTs a minute per address" << (options->verify ? ", raises verified by their replay" : "") << ")"
                   << std::endl;
         const bool served = service.Serve();
         signals.Close();  // before the service goes, so nothing calls it afterwards
+        accessLog.Close();
+        if (const auto dropped = accessLog.Dropped())
+            std::cerr << "ropeguard-scored: " << dropped
+                      << " access-log lines dropped: the log output was not read fast enough" << std::endl;
         if (const int signal = signals.Received())
             std::cerr << "ropeguard-scored: stopped by SIG" << sigabbrev_np(signal) << std::endl;
         return served ? 0 : 1;

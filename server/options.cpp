@@ -9,13 +9,18 @@ namespace scored {
 
 const char* const kUsage =
     "usage: ropeguard-scored [--port 8787] [--bind 127.0.0.1] [--db FILE] [--max-score N] [--put-rate N]\n"
-    "                        [--cert FILE --key FILE]\n"
+    "                        [--store postgresql://USER@HOST:PORT/DB] [--cert FILE --key FILE]\n"
+    "                        [--verify --assets DIR]\n"
     "  --port N        TCP port, 0 picks a free one (default 8787)\n"
     "  --bind ADDR     address to listen on (default 127.0.0.1)\n"
     "  --db FILE       SQLite file holding the best score (default ./bestscore.db)\n"
+    "  --store URL     a PostgreSQL database holding the best score instead of the SQLite file;\n"
+    "                  any number of services may share it\n"
     "  --max-score N   largest score a PUT may carry (default 1000000, at most 2147483647)\n"
     "  --put-rate N    PUTs per client address per minute, 0 = no limit (default 30)\n"
-    "  --cert/--key    PEM certificate and private key: serve HTTPS instead of HTTP\n";
+    "  --cert/--key    PEM certificate and private key: serve HTTPS instead of HTTP\n"
+    "  --verify        accept a raise only with the replay of a run that reaches it (X-Ropeguard-Replay),\n"
+    "                  played with the game's assets from --assets DIR\n";
 
 namespace {
 
@@ -35,6 +40,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+            continue;
+        }
+        if (arg == "--verify") {
+            options.verify = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -59,7 +68,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.bind = value;
         else if (arg == "--db")
             options.db = value;
-        else if (arg == "--max-score")
+        else if (arg == "--store") {
+            if (!value.starts_with("postgresql://") && !value.starts_with("postgres://")) {
+                error = "--store takes a postgresql:// address (a SQLite file is --db)";
+                return std::nullopt;
+            }
+            options.store = value;
+        } else if (arg == "--max-score")
             ok = whole(0, std::numeric_limits<std::int32_t>::max(), options.service.maxScore);
         else if (arg == "--put-rate")
             ok = whole(0, 1'000'000, options.service.putRate);
@@ -67,6 +82,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.service.certFile = value;
         else if (arg == "--key")
             options.service.keyFile = value;
+        else if (arg == "--assets")
+            options.assets = value;
         else {
             error = "unknown option " + arg;
             return std::nullopt;
@@ -75,6 +92,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (options.service.certFile.empty() != options.service.keyFile.empty()) {
         error = "--cert and --key go together";
+        return std::nullopt;
+    }
+    if (options.verify && options.assets.empty()) {
+        error = "--verify needs --assets DIR: the game's assets, to play the replays with";
         return std::nullopt;
     }
     if (options.bind.empty() || options.db.empty()) {

@@ -13,7 +13,12 @@ struct Options {
     int port = 8787;
     std::string bind = "127.0.0.1";
     std::string db = "bestscore.db";
+    /// A postgresql:// address; when set, the best score lives there instead of in `db`.
+    std::string store;
     ServiceOptions service;
+    /// Raises need the replay of a run that reaches them, played with the game's `assets`.
+    bool verify = false;
+    std::string assets;
     bool help = false;
 };
 

@@ -32,38 +32,49 @@ RaiseVerifier::RaiseVerifier(RaiseVerifierOptions opts) : options(std::move(opts
 
 RaiseVerifier::~RaiseVerifier()
 {
-    {
-        std::lock_guard lock(mutex);
-        stopping = true;
-    }
+    Cancel();
     wake.notify_all();
     for (std::thread& worker : workers) worker.join();
 }
 
 void RaiseVerifier::Check(const std::string& header, std::int32_t claimed, Done done)
 {
-    if (header.empty()) return done({422, "a raise needs the replay of the run (X-Ropeguard-Replay)"});
+    if (header.empty()) return done(422, "a raise needs the replay of the run (X-Ropeguard-Replay)");
     std::string error;
     const auto text = platform::UnpackReplayHeader(header, game::kMaxReplayBytes, error);
-    if (!text) return done({422, error});
+    if (!text) return done(422, error);
     auto replay = game::ReadReplay(*text, error);
-    if (!replay) return done({422, "the replay is " + error});
+    if (!replay) return done(422, "the replay is " + error);
+    bool busy = false;
     {
         std::lock_guard lock(mutex);
-        if (inFlight >= options.maxInFlight) {
-            return done({503, "too many replays to verify; try again later"});
+        busy = stopping || inFlight >= options.maxInFlight;
+        if (!busy) {
+            ++inFlight;
+            jobs.push_back({std::move(*replay), claimed, std::move(done)});
         }
-        ++inFlight;
-        jobs.push_back({std::move(*replay), claimed, std::move(done)});
     }
+    if (busy) return done(503, "too many replays to verify; try again later");
     wake.notify_one();
+}
+
+void RaiseVerifier::Cancel()
+{
+    std::deque<Job> waiting;
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;  // and take no more
+        waiting.swap(jobs);
+        inFlight -= static_cast<int>(waiting.size());
+    }
+    for (Job& job : waiting) job.done(503, "the service is stopping");
 }
 
 RaiseVerdict RaiseVerifier::CheckAndWait(const std::string& header, std::int32_t claimed)
 {
     std::promise<RaiseVerdict> verdict;
     auto future = verdict.get_future();
-    Check(header, claimed, [&verdict](const RaiseVerdict& v) { verdict.set_value(v); });
+    Check(header, claimed, [&verdict](int status, const std::string& reason) { verdict.set_value({status, reason}); });
     return future.get();
 }
 
@@ -87,7 +98,7 @@ void RaiseVerifier::Work(Player& player)
             std::lock_guard lock(mutex);
             --inFlight;
         }
-        job.done(verdict);
+        job.done(verdict.status, verdict.reason);
     }
 }
 

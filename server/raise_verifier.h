@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "score_service.h"
+
 namespace scored {
 
 struct RaiseVerdict {
@@ -35,21 +37,22 @@ struct RaiseVerifierOptions {
     std::chrono::milliseconds limit{2000};
 };
 
-class RaiseVerifier {
+class RaiseVerifier : public RaiseCheck {
 public:
-    using Done = std::function<void(const RaiseVerdict&)>;
 
     /// Starts the workers, each with a game runtime of its own kept warm.
     explicit RaiseVerifier(RaiseVerifierOptions options);
-    /// Finishes the replays already taken, then stops the workers.
-    ~RaiseVerifier();
+    /// Refuses the replays still waiting, lets the ones playing finish, then stops the workers.
+    ~RaiseVerifier() override;
     RaiseVerifier(const RaiseVerifier&) = delete;
     RaiseVerifier& operator=(const RaiseVerifier&) = delete;
 
     /// Checks that `header` (the replay header's value; empty when absent) holds a replay of this
     /// game's version that reaches at least `claimed`. `done` runs once, on a worker thread, or at
     /// once on the caller's when the replay is refused before playing (missing, malformed, too busy).
-    void Check(const std::string& header, std::int32_t claimed, Done done);
+    void Check(const std::string& header, std::int32_t claimed, Done done) override;
+    /// Answers every replay still waiting with 503 and takes no more; those playing finish.
+    void Cancel() override;
     /// The same, waiting for the verdict (for transports that serve a request on a thread of its own).
     RaiseVerdict CheckAndWait(const std::string& header, std::int32_t claimed);
 

@@ -1,4 +1,4 @@
-// rate_limiter.h: at most N requests per client address in any sliding minute.
+// rate_limiter.h: at most N requests per client address (an IPv6 client by its /64) in any sliding minute.
 #pragma once
 
 #include <chrono>
@@ -7,7 +7,17 @@
 #include <string>
 #include <unordered_map>
 
+struct sockaddr;
+
 namespace scored {
+
+/// The client's address as text ("-" when unknown); an IPv4 client reached over an IPv6 socket
+/// shows as plain IPv4.
+std::string ClientAddressText(const sockaddr* address);
+/// What the rate limit counts for a client: its IPv4 address, or the /64 network of its IPv6
+/// address (one household or host usually owns a whole /64, so counting single addresses would let
+/// it write at will).
+std::string RateKey(const sockaddr* address);
 
 class RateLimiter {
 public:

@@ -1,44 +1,47 @@
-// score_service.cpp: routing, the request rules and the access log on cpp-httplib. Bodies are never
-// read for requests refused by path, method or rate; every answer is a few bytes.
+// score_service.cpp: routing, the request rules and the access log on libmicrohttpd. Bodies are never
+// read for requests refused by header, path, method or rate; every answer is a few bytes, and no
+// request holds more than its connection's small memory pool.
 #include "score_service.h"
 
-#include <httplib.h>
+#include <microhttpd.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 
 namespace scored {
+
+struct ScoreService::Exchange {
+    std::string address;  // printable client address
+    std::string rateKey;  // what the rate limit counts
+    std::string method;
+    std::string path;
+    std::string body;
+    bool tooLarge = false;  // the body went past the cap; the rest is dropped as it comes
+    bool answered = false;
+    // A raise under --verify waits, suspended, for its check; the check's thread fills these, then
+    // sets `checked` and resumes the connection.
+    bool checking = false;
+    std::int64_t raise = 0;
+    int checkStatus = 0;
+    std::string checkReason;
+    std::atomic<bool> checked{false};
+};
 
 namespace {
 
 constexpr const char* kJson = "application/json";
 constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr std::size_t kLoggedTargetBytes = 200;
-constexpr std::size_t kKeepAliveRequests = 1000;
 
 bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-// Requests that carry a body we did not read must not share the connection with the next request.
-void Refuse(httplib::Response& response, int status, const std::string& message)
-{
-    response.status = status;
-    response.set_header("Connection", "close");
-    response.set_content(message + "\n", kText);
-}
-
-// Bodies for the refusals httplib makes itself.
-const char* Reason(int status)
-{
-    switch (status) {
-    case 400: return "bad request";
-    case 404: return "not found";
-    case 408: return "request timed out";
-    case 413: return "body too large: a score is at most 64 bytes";
-    case 414: return "address too long";
-    default: return status >= 500 ? "server error" : "refused";
-    }
-}
 
 std::string Timestamp()
 {
@@ -62,6 +65,46 @@ std::string Printable(std::string_view text)
     return out.empty() ? "-" : out;
 }
 
+std::optional<std::string> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The header as the rules see it: how many fields, the longest field line, the Content-Length fields.
+struct HeaderSummary {
+    std::size_t fields = 0;
+    std::size_t longestLine = 0;
+    int contentLengths = 0;
+    std::string contentLength;
+    bool chunked = false;
+};
+
+MHD_Result Summarise(void* cls, MHD_ValueKind, const char* name, const char* value)
+{
+    auto& summary = *static_cast<HeaderSummary*>(cls);
+    ++summary.fields;
+    const std::size_t line = std::strlen(name) + 2 + (value ? std::strlen(value) : 0);
+    summary.longestLine = std::max(summary.longestLine, line);
+    if (strcasecmp(name, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0) {
+        ++summary.contentLengths;
+        summary.contentLength = value ? value : "";
+    }
+    if (strcasecmp(name, MHD_HTTP_HEADER_TRANSFER_ENCODING) == 0) summary.chunked = true;
+    return MHD_YES;
+}
+
+unsigned TimeoutSeconds(const ServiceOptions& options)
+{
+    const auto shortest = std::min({options.readTimeout, options.writeTimeout,
+                                    std::chrono::milliseconds(std::chrono::seconds(options.keepAliveSeconds))});
+    const auto seconds = (shortest.count() + 999) / 1000;
+    return static_cast<unsigned>(std::max<long long>(1, seconds));
+}
+
 }  // namespace
 
 std::optional<std::int64_t> ParseScoreBody(std::string_view body, std::int64_t maxScore)
@@ -81,141 +124,300 @@ ScoreService::ScoreService(ScoreStore& store, ServiceOptions opts, AccessLog acc
     : store(store), options(std::move(opts)), log(std::move(accessLog)), limiter(options.putRate)
 {
     secure = !options.certFile.empty() || !options.keyFile.empty();
-    if (secure)
-        server = std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
-    else
-        server = std::make_unique<httplib::Server>();
-
-    const auto threads = static_cast<std::size_t>(options.threads > 0 ? options.threads : 1);
-    // httplib owns the queue it is handed and deletes it when serving ends.
-    server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server->set_payload_max_length(kMaxBodyBytes);
-    server->set_read_timeout(options.readTimeout);
-    server->set_write_timeout(options.writeTimeout);
-    server->set_keep_alive_timeout(options.keepAliveSeconds);
-    server->set_keep_alive_max_count(kKeepAliveRequests);
-    server->set_tcp_nodelay(true);
-    // httplib's default also sets SO_REUSEPORT, which would let a second service share the port unnoticed.
-    server->set_socket_options([this](socket_t socket) {
-        const int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        listening = socket;
-    });
-
-    server->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-        return Prerouting(request, response) ? httplib::Server::HandlerResponse::Handled
-                                             : httplib::Server::HandlerResponse::Unhandled;
-    });
-    server->Get(kDocumentPath, [this](const httplib::Request&, httplib::Response& response) { GetDocument(response); });
-    server->Put(kDocumentPath, [this](const httplib::Request& request, httplib::Response& response) {
-        PutDocument(request, response);
-    });
-    server->Get(kHealthPath,
-                [](const httplib::Request&, httplib::Response& response) { response.set_content("ok\n", kText); });
-    server->set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (response.body.empty()) response.set_content(std::string(Reason(response.status)) + "\n", kText);
-        // A client that sent something wrong, or too slowly, gets no second request on this connection.
-        response.set_header("Connection", "close");
-    });
-    server->set_logger(
-        [this](const httplib::Request& request, const httplib::Response& response) { Record(request, response); });
+    if (secure) {
+        auto cert = ReadFile(options.certFile);
+        auto pem = ReadFile(options.keyFile);
+        valid = cert && pem && cert->find("-----BEGIN") != std::string::npos &&
+                pem->find("-----BEGIN") != std::string::npos;
+        if (valid) {
+            certificate = std::move(*cert);
+            key = std::move(*pem);
+        }
+    }
 }
 
-ScoreService::~ScoreService() = default;
+ScoreService::~ScoreService()
+{
+    if (listening >= 0) close(listening);
+}
 
-bool ScoreService::Valid() const { return server->is_valid(); }
+bool ScoreService::Valid() const { return valid; }
 
 std::optional<int> ScoreService::Bind(const std::string& host, int port)
 {
-    std::optional<int> bound;
-    if (port == 0) {
-        const int any = server->bind_to_any_port(host);
-        if (any > 0) bound = any;
-    } else if (server->bind_to_port(host, port)) {
-        bound = port;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found) return std::nullopt;
+    const int fd = socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int yes = 1, no = 0;
+    bool ok = fd >= 0 && setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) == 0;
+    // "::" serves IPv4 clients too; no SO_REUSEPORT, so a second service cannot share the port unnoticed.
+    if (ok && found->ai_family == AF_INET6) setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &no, sizeof no);
+    ok = ok && bind(fd, found->ai_addr, found->ai_addrlen) == 0 && listen(fd, SOMAXCONN) == 0;
+    ipv6 = found->ai_family == AF_INET6;
+    freeaddrinfo(found);
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    if (!ok || getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
+        if (fd >= 0) close(fd);
+        return std::nullopt;
     }
-    // httplib listens with a queue of 5 waiting connections; a burst of clients would overflow it and
-    // wait a second for their connection to be retried, or fail. Listening again deepens the queue.
-    if (bound && listening >= 0) ::listen(listening, SOMAXCONN);
-    return bound;
+    if (listening >= 0) close(listening);
+    listening = fd;
+    const auto* address = reinterpret_cast<const sockaddr*>(&bound);
+    return ntohs(address->sa_family == AF_INET6 ? reinterpret_cast<const sockaddr_in6*>(address)->sin6_port
+                                                : reinterpret_cast<const sockaddr_in*>(address)->sin_port);
 }
+
+struct ScoreService::Callbacks {
+    static MHD_Result Handle(void* self, MHD_Connection* connection, const char* url, const char* method, const char*,
+                             const char* upload, std::size_t* uploadSize, void** state)
+    {
+        return static_cast<ScoreService*>(self)->OnRequest(connection, url, method, upload, uploadSize, state) ? MHD_YES
+                                                                                                               : MHD_NO;
+    }
+    static void Completed(void*, MHD_Connection*, void** state, MHD_RequestTerminationCode)
+    {
+        delete static_cast<Exchange*>(*state);
+        *state = nullptr;
+    }
+};
 
 bool ScoreService::Serve()
 {
+    std::unique_lock lock(mutex);
     if (stopRequested) return true;
-    return server->listen_after_bind();
+    if (listening < 0 || !valid) return false;
+    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TURBO | MHD_ALLOW_SUSPEND_RESUME;
+    if (ipv6) flags |= MHD_USE_IPv6;
+    if (secure) flags |= MHD_USE_TLS;
+    const unsigned threads = static_cast<unsigned>(std::max(1, options.threads));
+    MHD_OptionItem items[] = {
+        {MHD_OPTION_LISTEN_SOCKET, listening, nullptr},
+        {MHD_OPTION_THREAD_POOL_SIZE, threads, nullptr},
+        {MHD_OPTION_CONNECTION_LIMIT, std::max(1, options.maxConnections), nullptr},
+        {MHD_OPTION_PER_IP_CONNECTION_LIMIT, std::max(1, options.maxConnectionsPerAddress), nullptr},
+        {MHD_OPTION_CONNECTION_TIMEOUT, TimeoutSeconds(options), nullptr},
+        {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(kConnectionMemoryBytes), nullptr},
+        {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::Completed), this},
+        {secure ? MHD_OPTION_HTTPS_MEM_CERT : MHD_OPTION_END, 0, const_cast<char*>(certificate.c_str())},
+        {MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(key.c_str())},
+        {MHD_OPTION_END, 0, nullptr},
+    };
+    MHD_Daemon* daemon =
+        MHD_start_daemon(flags, 0, nullptr, nullptr, &Callbacks::Handle, this, MHD_OPTION_ARRAY, items, MHD_OPTION_END);
+    if (!daemon) return false;
+    listening = -1;  // the daemon closes it when it stops
+    running = true;
+    stopped.wait(lock, [this] { return stopRequested; });
+    // A suspended raise must be resumed before the daemon goes: the waiting ones are refused at once,
+    // the playing ones end within their limit.
+    if (options.verify) {
+        lock.unlock();
+        options.verify->Cancel();
+        lock.lock();
+    }
+    checksDone.wait_for(lock, std::chrono::seconds(3), [this] { return checksInFlight == 0; });
+    lock.unlock();
+    MHD_stop_daemon(daemon);  // closes every connection, however slow its client
+    running = false;
+    return true;
 }
 
 void ScoreService::Stop()
 {
-    stopRequested = true;
-    server->stop();
+    {
+        std::lock_guard lock(mutex);
+        stopRequested = true;
+    }
+    stopped.notify_all();
 }
 
-bool ScoreService::Running() const { return server->is_running(); }
-
-bool ScoreService::Prerouting(const httplib::Request& request, httplib::Response& response)
+bool ScoreService::OnRequest(MHD_Connection* connection, const char* url, const char* method, const char* upload,
+                             std::size_t* uploadSize, void** state)
 {
-    const bool read = request.method == "GET" || request.method == "HEAD";
-    if (request.path == kDocumentPath) {
-        if (read) return false;
-        if (request.method != "PUT") {
-            response.set_header("Allow", "GET, HEAD, PUT");
-            Refuse(response, 405, "only GET and PUT");
-            return true;
-        }
-        if (!limiter.Allow(request.remote_addr)) {
-            response.set_header("Retry-After", "60");
-            Refuse(response, 429, "too many writes from this address; try again in a minute");
-            return true;
-        }
-        return false;
-    }
-    if (request.path == kHealthPath) {
-        if (read) return false;
-        response.set_header("Allow", "GET, HEAD");
-        Refuse(response, 405, "only GET");
+    auto* exchange = static_cast<Exchange*>(*state);
+    if (!exchange) {
+        auto owned = std::make_unique<Exchange>();
+        exchange = owned.get();
+        *state = owned.release();  // deleted when the request completes
+        exchange->method = method;
+        exchange->path = url;
+        const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+        const sockaddr* address = info ? info->client_addr : nullptr;
+        exchange->address = ClientAddressText(address);
+        exchange->rateKey = RateKey(address);
+        Start(connection, url, method, *exchange);
         return true;
     }
-    Refuse(response, 404, "not found");
+    if (exchange->answered) {
+        *uploadSize = 0;  // the rest of a refused body is dropped; the connection closes after the answer
+        return true;
+    }
+    if (*uploadSize > 0) {
+        // A chunked body has no length to refuse up front, and the library answers only once the body
+        // has ended: past the cap its bytes are counted out and dropped, never kept.
+        if (exchange->tooLarge || exchange->body.size() + *uploadSize > kMaxBodyBytes)
+            exchange->tooLarge = true;
+        else
+            exchange->body.append(upload, *uploadSize);
+        *uploadSize = 0;
+        return true;
+    }
+    if (exchange->tooLarge)
+        return Answer(connection, *exchange, 413, "body too large: a score is at most 64 bytes\n", kText, true);
+    Finish(connection, *exchange);
     return true;
 }
 
-void ScoreService::GetDocument(httplib::Response& response)
+bool ScoreService::Start(MHD_Connection* connection, std::string_view path, std::string_view method, Exchange& exchange)
 {
-    try {
-        response.set_content(std::to_string(store.Read()), kJson);
-    } catch (const StoreError& e) {
-        if (log) log(std::string("store error: ") + e.what());
-        response.status = 503;
-        response.set_content("the store is unavailable\n", kText);
+    HeaderSummary header;
+    MHD_get_connection_values(connection, MHD_HEADER_KIND, &Summarise, &header);
+    if (header.fields > kMaxHeaderFields || header.longestLine > kMaxHeaderLineBytes) {
+        Answer(connection, exchange, 431, "too many or too long header fields\n", kText, true);
+        return true;
     }
+    // Two lengths leave it open where this request ends and the next begins: refuse, never pick one.
+    if (header.contentLengths > 1 || (header.contentLengths == 1 && header.chunked)) {
+        Answer(connection, exchange, 400, "bad request: more than one body length\n", kText, true);
+        return true;
+    }
+    const bool read = method == "GET" || method == "HEAD";
+    if (path == kDocumentPath) {
+        if (read) return false;  // answered once the request has ended, so the connection stays open
+        if (method != "PUT") {
+            Answer(connection, exchange, 405, "only GET and PUT\n", kText, true, MHD_HTTP_HEADER_ALLOW,
+                   "GET, HEAD, PUT");
+            return true;
+        }
+        if (!limiter.Allow(exchange.rateKey)) {
+            Answer(connection, exchange, 429, "too many writes from this address; try again in a minute\n", kText, true,
+                   MHD_HTTP_HEADER_RETRY_AFTER, "60");
+            return true;
+        }
+        std::uint64_t length = 0;
+        const auto& text = header.contentLength;
+        if (header.contentLengths == 1 &&
+            (std::from_chars(text.data(), text.data() + text.size(), length).ec != std::errc() ||
+             length > kMaxBodyBytes)) {
+            Answer(connection, exchange, 413, "body too large: a score is at most 64 bytes\n", kText, true);
+            return true;
+        }
+        return false;  // the body follows
+    }
+    if (path == kHealthPath) {
+        if (read) return false;
+        Answer(connection, exchange, 405, "only GET\n", kText, true, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
+        return true;
+    }
+    // Answering before the body is read makes the library drop the body and close the connection.
+    Answer(connection, exchange, 404, "not found\n", kText, true);
+    return true;
 }
 
-void ScoreService::PutDocument(const httplib::Request& request, httplib::Response& response)
+void ScoreService::Finish(MHD_Connection* connection, Exchange& exchange)
 {
-    const auto value = ParseScoreBody(request.body, options.maxScore);
-    if (!value) {
-        response.status = 400;
-        response.set_content("the body must be a decimal integer from 0 to " + std::to_string(options.maxScore) + "\n",
-                             kText);
+    if (exchange.path == kHealthPath) {
+        Answer(connection, exchange, 200, "ok\n", kText);
         return;
     }
+    if (exchange.method != "PUT") {
+        try {
+            Answer(connection, exchange, 200, std::to_string(store.Read()), kJson);
+        } catch (const StoreError& e) {
+            if (log) log(std::string("store error: ") + e.what());
+            Answer(connection, exchange, 503, "the store is unavailable\n", kText);
+        }
+        return;
+    }
+    FinishPut(connection, exchange);
+}
+
+void ScoreService::FinishPut(MHD_Connection* connection, Exchange& exchange)
+{
+    if (exchange.checking) {
+        if (!exchange.checked.load(std::memory_order_acquire)) return;  // called again before the check ended
+        exchange.checking = false;
+        if (exchange.checkStatus != 0) {
+            Answer(connection, exchange, static_cast<unsigned>(exchange.checkStatus), exchange.checkReason + "\n", kText);
+            return;
+        }
+        RaiseAndAnswer(connection, exchange, exchange.raise);
+        return;
+    }
+    const auto value = ParseScoreBody(exchange.body, options.maxScore);
+    if (!value) {
+        Answer(connection, exchange, 400,
+               "the body must be a decimal integer from 0 to " + std::to_string(options.maxScore) + "\n", kText);
+        return;
+    }
+    if (options.verify && StartCheck(connection, exchange, *value)) return;
+    RaiseAndAnswer(connection, exchange, *value);
+}
+
+bool ScoreService::StartCheck(MHD_Connection* connection, Exchange& exchange, std::int64_t value)
+{
     try {
-        response.set_content(std::to_string(store.Raise(*value)), kJson);
+        if (value <= store.Read()) return false;  // raises nothing: no proof needed
+    } catch (const StoreError&) {
+        return false;  // the raise itself will say the store is unavailable
+    }
+    {
+        std::lock_guard lock(mutex);
+        if (stopRequested) {
+            Answer(connection, exchange, 503, "the service is stopping\n", kText);
+            return true;
+        }
+        ++checksInFlight;
+    }
+    const char* header = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, kReplayHeader);
+    exchange.checking = true;
+    exchange.raise = value;
+    MHD_suspend_connection(connection);
+    options.verify->Check(header ? header : "", static_cast<std::int32_t>(value),
+                          [this, connection, &exchange](int status, const std::string& reason) {
+                              exchange.checkStatus = status;
+                              exchange.checkReason = reason;
+                              exchange.checked.store(true, std::memory_order_release);
+                              MHD_resume_connection(connection);
+                              std::lock_guard lock(mutex);
+                              --checksInFlight;
+                              checksDone.notify_all();
+                          });
+    return true;
+}
+
+void ScoreService::RaiseAndAnswer(MHD_Connection* connection, Exchange& exchange, std::int64_t value)
+{
+    try {
+        Answer(connection, exchange, 200, std::to_string(store.Raise(value)), kJson);
     } catch (const StoreError& e) {
         if (log) log(std::string("store error: ") + e.what());
-        response.status = 503;
-        response.set_content("the store is unavailable\n", kText);
+        Answer(connection, exchange, 503, "the store is unavailable\n", kText);
     }
 }
 
-void ScoreService::Record(const httplib::Request& request, const httplib::Response& response)
+bool ScoreService::Answer(MHD_Connection* connection, Exchange& exchange, unsigned status, const std::string& body,
+                          const char* type, bool close, const char* extraName, const char* extraValue)
 {
-    if (!log) return;
-    log(Timestamp() + ' ' + Printable(request.remote_addr) + ' ' + Printable(request.method) + ' ' +
-        Printable(request.target.empty() ? request.path : request.target) + ' ' + std::to_string(response.status) +
-        ' ' + std::to_string(response.body.size()));
+    exchange.answered = true;
+    MHD_Response* response =
+        MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
+    if (!response) return false;
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, type);
+    // A request whose body we did not read must not share the connection with the next request.
+    if (close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+    if (extraName) MHD_add_response_header(response, extraName, extraValue);
+    const MHD_Result queued = MHD_queue_response(connection, status, response);
+    MHD_destroy_response(response);
+    if (log)
+        log(Timestamp() + ' ' + Printable(exchange.address) + ' ' + Printable(exchange.method) + ' ' +
+            Printable(exchange.path) + ' ' + std::to_string(status) + ' ' + std::to_string(body.size()));
+    return queued == MHD_YES;
 }
 
 }  // namespace scored

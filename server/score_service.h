@@ -1,12 +1,13 @@
 // score_service.h: the HTTP face of the shared best score: GET and PUT of /BestScore.json, /healthz,
-// the request rules and the access log.
+// the request rules and the access log, served by a few event-driven threads (libmicrohttpd).
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,31 +15,54 @@
 #include "rate_limiter.h"
 #include "score_store.h"
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
+struct MHD_Daemon;
+struct MHD_Connection;
 
 namespace scored {
 
 inline constexpr const char* kDocumentPath = "/BestScore.json";
 inline constexpr const char* kHealthPath = "/healthz";
-/// A PUT body longer than this is refused with 413 before it is read.
+/// A PUT body longer than this is refused with 413 before it is read, chunked or not.
 inline constexpr std::size_t kMaxBodyBytes = 64;
+/// A request with more header fields than this, or a field line longer than this, is refused with 431.
+inline constexpr std::size_t kMaxHeaderFields = 64;
+inline constexpr std::size_t kMaxHeaderLineBytes = 8 * 1024;  // room for a replay beside a raise
+/// Bytes one connection may hold for its request line, header and answer; beyond it the answer is 431.
+inline constexpr std::size_t kConnectionMemoryBytes = 24 * 1024;
+
+/// Checks a raise before it is stored (--verify). `done` runs once, perhaps on another thread, with 0
+/// to accept or the status to answer instead and a short reason.
+class RaiseCheck {
+public:
+    using Done = std::function<void(int status, const std::string& reason)>;
+    virtual ~RaiseCheck() = default;
+    /// `replayHeader` is the request's replay header (empty when absent); `claimed` the raise's value.
+    virtual void Check(const std::string& replayHeader, std::int32_t claimed, Done done) = 0;
+    /// The service is stopping: answer every check still waiting now, and take no more.
+    virtual void Cancel() {}
+};
+
+/// The request header that carries a raise's replay.
+inline constexpr const char* kReplayHeader = "X-Ropeguard-Replay";
 
 struct ServiceOptions {
     /// The largest value a PUT may carry (the game keeps scores in 32-bit integers).
     std::int64_t maxScore = 1'000'000;
-    /// PUTs per client address per minute; 0 turns the limit off.
+    /// PUTs per client address (an IPv6 client by its /64) per minute; 0 turns the limit off.
     int putRate = 30;
-    /// Real time a client may stay silent while sending a request, or while we send the answer.
+    /// Time a connection may stay silent, while sending a request, while we send the answer, or idle
+    /// between kept-alive requests: the shortest of these, in whole seconds of at least one.
     std::chrono::milliseconds readTimeout{5000};
     std::chrono::milliseconds writeTimeout{5000};
-    /// Seconds an idle kept-alive connection stays open.
     int keepAliveSeconds = 5;
-    /// Worker threads; each open connection holds one, so this is also the most connections served at once.
-    int threads = 64;
+    /// Event threads; each serves any number of connections.
+    int threads = 4;
+    /// Connections open at once, and from one client address; a connection beyond either is closed
+    /// at once. Each may hold up to kConnectionMemoryBytes, so one address can pin at most 24 MiB.
+    int maxConnections = 10'000;
+    int maxConnectionsPerAddress = 1024;
+    /// Not owned; outlives the service. When set, a raise stands only once it passes.
+    RaiseCheck* verify = nullptr;
     /// PEM files for HTTPS; both empty serves plain HTTP.
     std::string certFile;
     std::string keyFile;
@@ -50,8 +74,8 @@ std::optional<std::int64_t> ParseScoreBody(std::string_view body, std::int64_t m
 
 class ScoreService {
 public:
-    /// Receives one line per request (no newline), and store errors. Called from several worker
-    /// threads at once: it must be safe for that.
+    /// Receives one line per request (no newline), and store errors. Called from several event
+    /// threads at once: it must be safe for that, and quick.
     using AccessLog = std::function<void(const std::string& line)>;
 
     /// `store` is not owned and must outlive the service.
@@ -60,33 +84,55 @@ public:
     ScoreService(const ScoreService&) = delete;
     ScoreService& operator=(const ScoreService&) = delete;
 
-    /// False when the HTTPS certificate or key could not be loaded.
+    /// False when the HTTPS certificate or key could not be read.
     bool Valid() const;
     /// Binds `host`:`port` (0 picks a free port); the port bound, or nothing when binding failed.
     std::optional<int> Bind(const std::string& host, int port);
     /// Serves on the bound socket until `Stop`; false when it could not serve. Blocks the caller.
     bool Serve();
-    /// Ends `Serve` from any thread; a stop asked for before `Serve` began makes it return at once.
+    /// Ends `Serve` from any thread, closing every connection; a stop asked for before `Serve` began
+    /// makes it return at once.
     void Stop();
-    bool Running() const;
+    bool Running() const { return running; }
     bool Secure() const { return secure; }
 
+    struct Exchange;  // one request in progress
+
 private:
-    /// Answers what the routes do not take (unknown paths, other methods, PUTs over the rate) before
-    /// any body is read; true when it answered.
-    bool Prerouting(const httplib::Request& request, httplib::Response& response);
-    void GetDocument(httplib::Response& response);
-    void PutDocument(const httplib::Request& request, httplib::Response& response);
-    void Record(const httplib::Request& request, const httplib::Response& response);
+    struct Callbacks;  // the library's C entry points
+    friend struct Callbacks;
+
+    /// One call of the library for a request: its start, a piece of its body, or its end.
+    bool OnRequest(MHD_Connection* connection, const char* url, const char* method, const char* upload,
+                   std::size_t* uploadSize, void** state);
+    /// Refuses, on the first call for a request, what its header, path, method or rate rule out,
+    /// without reading its body; true when it answered.
+    bool Start(MHD_Connection* connection, std::string_view path, std::string_view method, Exchange& exchange);
+    /// Answers a request that has ended.
+    void Finish(MHD_Connection* connection, Exchange& exchange);
+    void FinishPut(MHD_Connection* connection, Exchange& exchange);
+    /// Under --verify, suspends a raise until its check ends; false when it needs none.
+    bool StartCheck(MHD_Connection* connection, Exchange& exchange, std::int64_t value);
+    void RaiseAndAnswer(MHD_Connection* connection, Exchange& exchange, std::int64_t value);
+    bool Answer(MHD_Connection* connection, Exchange& exchange, unsigned status, const std::string& body,
+                const char* type, bool close = false, const char* extraName = nullptr,
+                const char* extraValue = nullptr);
 
     ScoreStore& store;
     ServiceOptions options;
     AccessLog log;
     RateLimiter limiter;
     bool secure = false;
-    std::unique_ptr<httplib::Server> server;
-    int listening = -1;  // the listening socket, owned by the server
-    std::atomic<bool> stopRequested{false};
+    bool valid = true;
+    std::string certificate, key;  // PEM text, as the TLS layer wants it
+    int listening = -1;            // owned until the daemon takes it
+    bool ipv6 = false;
+    std::mutex mutex;
+    std::condition_variable stopped;
+    bool stopRequested = false;
+    std::condition_variable checksDone;
+    int checksInFlight = 0;
+    std::atomic<bool> running{false};
 };
 
 }  // namespace scored

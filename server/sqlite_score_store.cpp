@@ -51,6 +51,8 @@ std::int64_t SqliteScoreStore::Read() { return value; }
 
 std::int64_t SqliteScoreStore::Raise(std::int64_t candidate)
 {
+    // Only this store writes the file, so a value at or below the stored one changes nothing.
+    if (const std::int64_t stored = value; candidate <= stored) return stored;
     std::lock_guard lock(mutex);
     sqlite3_bind_int64(raise.get(), 1, candidate);
     const std::int64_t stored = StepForValue(raise.get());

@@ -1,5 +1,6 @@
 // frame_bench.cpp: the headless frame cost of a busy screen: 200 objects, 8 skeletons playing and
-// 20 running sequences (goal: under 50 us a frame in release, under 0.3% of a 60 Hz frame).
+// 20 running sequences (goal: under 50 us a frame in release, under 0.3% of a 60 Hz frame), beside
+// its baseline: the frame of a screen with the canvas alone, the engine's own cost of a frame.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -111,6 +112,22 @@ void HeadlessFrame(benchmark::State& state)
     state.counters["objects"] = static_cast<double>(harness.Screen().Objects().size());
 }
 BENCHMARK(HeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+void HeadlessFrame_Baseline(benchmark::State& state)
+{
+    rgtest::TempFolder assets("ropeguard-bench-assets-");
+    assets.Write("screens/Empty.json",
+                 R"({"objects": [{"name": "Canvas", "anchorMin": [0, 0], "anchorMax": [1, 1]}]})");
+    rgtest::HarnessOptions options;
+    options.assets = assets.Path();
+    rgtest::ScreenHarness harness(options);
+    if (!harness.Boot("Empty")) {
+        state.SkipWithError("the Empty screen did not load");
+        return;
+    }
+    for (auto _ : state) harness.Step(1);
+}
+BENCHMARK(HeadlessFrame_Baseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

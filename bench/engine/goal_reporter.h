@@ -1,10 +1,12 @@
 // goal_reporter.h: a console reporter that ends the run with one line per benchmark giving its
-// figure beside its goal. A benchmark states its goal in microseconds as the counter "goal_us".
+// figure beside its goal and its baseline from the same run. A benchmark states its goal in
+// microseconds as the counter "goal_us"; its baseline is the benchmark named "<name>_Baseline".
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,19 +18,26 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const auto goal = run.counters.find("goal_us");
-            if (goal == run.counters.end() || run.run_type != Run::RT_Iteration) continue;
+            if (run.run_type != Run::RT_Iteration) continue;
             const double micros = run.GetAdjustedRealTime() * Scale(run.time_unit);
-            figures.push_back({run.benchmark_name(), micros, goal->second.value});
+            times[run.benchmark_name()] = micros;
+            const auto goal = run.counters.find("goal_us");
+            if (goal != run.counters.end()) figures.push_back({run.benchmark_name(), micros, goal->second.value});
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        for (const Figure& f : figures)
-            std::printf("%s: %.2f us (goal: under %.0f us) %s\n", f.name.c_str(), f.micros, f.goal,
+        for (const Figure& f : figures) {
+            std::printf("%s: %.2f us (goal: under %.0f us) %s", f.name.c_str(), f.micros, f.goal,
                         f.micros < f.goal ? "met" : "MISSED");
+            if (const auto baseline = times.find(f.name + "_Baseline"); baseline != times.end())
+                std::printf("; baseline %s: %.2f us, %.2fx the baseline\n", baseline->first.c_str(), baseline->second,
+                            f.micros / baseline->second);
+            else
+                std::printf("; no baseline in this run\n");
+        }
         std::fflush(stdout);
     }
 
@@ -58,6 +67,7 @@ private:
         double goal;
     };
     std::vector<Figure> figures;
+    std::map<std::string, double> times;  // every benchmark's time a run, in microseconds
 };
 
 /// The benchmark main: runs what the command line selects, then prints each figure beside its goal.

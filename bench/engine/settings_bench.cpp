@@ -1,5 +1,7 @@
-// settings_bench.cpp: one durable settings write, committed before it returns (goal: under 50 us).
+// settings_bench.cpp: one durable settings write, committed before it returns (goal: under 50 us),
+// beside its baseline: the same write as one bare SQLite statement on a table of the same shape.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include "engine/log.h"
 #include "engine/settings.h"
@@ -19,6 +21,33 @@ void SettingsWrite(benchmark::State& state)
     state.counters["goal_us"] = 50;
 }
 BENCHMARK(SettingsWrite)->Unit(benchmark::kMicrosecond);
+
+// The floor under a settings write: SQLite alone, in the same journal and sync modes.
+void SettingsWrite_Baseline(benchmark::State& state)
+{
+    rgtest::TempFolder folder("ropeguard-bench-sqlite-");
+    sqlite3* db = nullptr;
+    if (sqlite3_open((folder / "bare.db").c_str(), &db) != SQLITE_OK) {
+        state.SkipWithError("no SQLite database");
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* put = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings VALUES ('Coins', ?)", -1, &put, nullptr);
+    std::int32_t coins = 0;
+    for (auto _ : state) {
+        sqlite3_bind_int(put, 1, ++coins);
+        sqlite3_step(put);
+        sqlite3_reset(put);
+    }
+    sqlite3_finalize(put);
+    sqlite3_close(db);
+}
+BENCHMARK(SettingsWrite_Baseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,19 +1,21 @@
 // render_bench.cpp: frames per second of the renderer drawing the demo screen into a 1920 x 1080
 // offscreen canvas with SDL's software renderer, the slowest renderer the game can meet
-// (goal: at least 120 frames a second).
+// (goal: at least 120 frames a second), beside its baseline from the same run: the same canvas
+// cleared and flushed with nothing drawn, the most frames a second that renderer can give.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "demo/demo_script.h"
 #include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "engine/headless/headless_host.h"
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/screenshot.h"
-#include "demo/demo_script.h"
 #include "runtime/game_runtime.h"
 
 namespace {
@@ -50,6 +52,22 @@ void DemoScreenSoftware1920x1080(benchmark::State& state)
 }
 BENCHMARK(DemoScreenSoftware1920x1080)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void DemoScreenSoftware1920x1080_Baseline(benchmark::State& state)
+{
+    engine::sdl::OffscreenCanvas canvas;
+    if (!canvas.Ok()) {
+        state.SkipWithError("no offscreen canvas");
+        return;
+    }
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(&canvas.Renderer(), 0, 0, 0, 255);
+        SDL_RenderClear(&canvas.Renderer());
+        SDL_RenderFlush(&canvas.Renderer());
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(DemoScreenSoftware1920x1080_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 class FpsReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -57,15 +75,26 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (const auto fps = run.counters.find("fps");
-                fps != run.counters.end() && run.run_type == Run::RT_Iteration)
-                figures.push_back({run.benchmark_name(), fps->second.value});
+                fps != run.counters.end() && run.run_type == Run::RT_Iteration) {
+                std::string name = run.benchmark_name();
+                if (const auto suffix = name.find("/real_time"); suffix != std::string::npos) name.erase(suffix);
+                if (name.ends_with("_Baseline"))
+                    baselines[name] = fps->second.value;
+                else
+                    figures.push_back({name, fps->second.value});
+            }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        for (const auto& [name, fps] : figures)
-            std::printf("%s: %.0f frames a second (goal: at least %.0f) %s\n", name.c_str(), fps, kGoalFps,
+        for (const auto& [name, fps] : figures) {
+            std::printf("%s: %.0f frames a second (goal: at least %.0f) %s", name.c_str(), fps, kGoalFps,
                         fps >= kGoalFps ? "met" : "MISSED");
+            if (const auto baseline = baselines.find(name + "_Baseline"); baseline != baselines.end())
+                std::printf("; baseline (the canvas cleared, nothing drawn): %.0f frames a second\n", baseline->second);
+            else
+                std::printf("; no baseline in this run\n");
+        }
     }
     bool AllMet() const
     {
@@ -76,6 +105,7 @@ public:
 
 private:
     std::vector<std::pair<std::string, double>> figures;
+    std::map<std::string, double> baselines;
 };
 
 }  // namespace

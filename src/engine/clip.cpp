@@ -150,9 +150,29 @@ void ClipPlayer::Play(const std::string& name)
     started = false;
     bound.clear();
     if (!clip) return;
-    for (const auto& track : clip->tracks)
-        if (GameObject* target = ResolvePath(Object(), track.path)) bound.push_back({&track, target});
+    Bind(*clip);
     Apply(0);
+}
+
+void ClipPlayer::Bind(const ClipData& clip)
+{
+    boundImages.clear();
+    boundTexts.clear();
+    for (const auto& track : clip.tracks) {
+        GameObject* target = ResolvePath(Object(), track.path);
+        if (!target) continue;
+        Bound b{&track, target, 0, 0, 0, 0};
+        b.firstImage = static_cast<std::uint32_t>(boundImages.size());
+        b.firstText = static_cast<std::uint32_t>(boundTexts.size());
+        const auto p = track.property;
+        if (p == ClipData::Property::Color || p == ClipData::Property::Alpha || p == ClipData::Property::ImageEnabled)
+            for (Image* image : target->GetAll<Image>()) boundImages.push_back(image);
+        if (p == ClipData::Property::Color || p == ClipData::Property::Alpha || p == ClipData::Property::TextEnabled)
+            for (Text* text : target->GetAll<Text>()) boundTexts.push_back(text);
+        b.endImage = static_cast<std::uint32_t>(boundImages.size());
+        b.endText = static_cast<std::uint32_t>(boundTexts.size());
+        bound.push_back(b);
+    }
 }
 
 void ClipPlayer::Stop()
@@ -177,20 +197,24 @@ void ClipPlayer::Apply(double at)
         case ClipData::Property::Color:
         case ClipData::Property::Alpha: {
             const bool alphaOnly = b.track->property == ClipData::Property::Alpha;
-            for (Image* image : b.target->GetAll<Image>())
+            for (std::uint32_t i = b.firstImage; i < b.endImage; ++i) {
+                Image* image = boundImages[i];
                 image->color = alphaOnly ? Color{image->color.r, image->color.g, image->color.b, v[0]}
                                          : Color{v[0], v[1], v[2], v[3]};
-            for (Text* text : b.target->GetAll<Text>())
+            }
+            for (std::uint32_t i = b.firstText; i < b.endText; ++i) {
+                Text* text = boundTexts[i];
                 text->color = alphaOnly ? Color{text->color.r, text->color.g, text->color.b, v[0]}
                                         : Color{v[0], v[1], v[2], v[3]};
+            }
             break;
         }
         case ClipData::Property::Active: b.target->active = v[0] > 0.5f; break;
         case ClipData::Property::ImageEnabled:
-            for (Image* image : b.target->GetAll<Image>()) image->enabled = v[0] > 0.5f;
+            for (std::uint32_t i = b.firstImage; i < b.endImage; ++i) boundImages[i]->enabled = v[0] > 0.5f;
             break;
         case ClipData::Property::TextEnabled:
-            for (Text* text : b.target->GetAll<Text>()) text->enabled = v[0] > 0.5f;
+            for (std::uint32_t i = b.firstText; i < b.endText; ++i) boundTexts[i]->enabled = v[0] > 0.5f;
             break;
         }
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 namespace engine {
 
 class GameObject;
+class Image;
+class Text;
 
 struct ClipData {
     enum class Property { Position, X, Y, Rotation, Scale, Color, Alpha, Active, ImageEnabled, TextEnabled };
@@ -65,15 +68,21 @@ public:
     void Advance(double seconds);
 
 private:
+    /// A track with its object, and the pictures and texts it colours or switches, found once
+    /// when the clip starts: [firstImage, endImage) in `boundImages`, the same for texts.
     struct Bound {
         const ClipData::Track* track;
         GameObject* target;
+        std::uint32_t firstImage, endImage, firstText, endText;
     };
+    void Bind(const ClipData& clip);
     void Apply(double at);
 
     std::shared_ptr<const ClipData> current;
     std::string currentName;
     std::vector<Bound> bound;
+    std::vector<Image*> boundImages;
+    std::vector<Text*> boundTexts;
     double time = 0;
     bool started = false;
     unsigned generation = 0;  // bumps when an event plays or stops a clip

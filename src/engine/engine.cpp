@@ -38,7 +38,9 @@ bool Engine::Boot(const std::string& name, std::optional<std::uint64_t> seed)
     closeOverlay = false;
     pendingLoad.reset();
     input.Reset();
-    return CarryOutLoad(name, seed);
+    const bool booted = CarryOutLoad(name, seed);
+    log.Flush();
+    return booted;
 }
 
 void Engine::LoadScreen(const std::string& name) { pendingLoad = name; }
@@ -108,6 +110,8 @@ void Engine::Frame(double realSeconds, const std::function<void(const Screen&)>&
         pendingLoad.reset();
         CarryOutLoad(name);
     }
+    // The frame's lines go out together (headless, with the frames of the last few milliseconds).
+    log.EndFrame();
 }
 
 void Engine::ShowOverlay(const std::string& name) { pendingOverlay = name; }

@@ -1,29 +1,58 @@
 // log.h: the game's log: plain text lines with no levels, to stdout and log.txt in the data folder.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 namespace engine {
 
+/// Lines are kept in memory and written at the end of a frame (`EndFrame`), when the log goes, at
+/// exit and when the process is stopped or crashes (a fatal signal writes what is kept first).
 class Log {
 public:
     /// Lines go to stdout when echo is on, and to `file` when it is not empty.
     explicit Log(const std::filesystem::path& file = {}, bool echo = true);
+    ~Log();
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
 
     void Line(std::string_view text);
+    /// Writes the lines kept so far to stdout and the file.
+    void Flush();
+    /// The frame's end: writes the kept lines unless the last write was less than `kFlushInterval`
+    /// of real time ago. A window's frames all write; headless frames, thousands a second, write
+    /// together, so a run's log costs a few writes a second instead of one a line.
+    void EndFrame();
+    static constexpr std::chrono::milliseconds kFlushInterval{10};
 
     /// Adds a listener that sees every line (tests, the in-game console); lives as long as the log.
     void AddSink(std::function<void(std::string_view)> sink);
 
+    /// Writes what is kept with plain system calls: safe inside a signal handler.
+    void FlushFromSignal() noexcept;
+
 private:
-    std::ofstream file;
+    int fd = -1;
     bool echo;
+    /// Kept lines: the storage never moves while lines are kept (a full buffer is written first),
+    /// so a signal handler can write the first `kept` bytes at any moment; `toStdout` and `toFile`
+    /// count what a flush under way has written already.
+    std::unique_ptr<char[]> buffer;
+    std::atomic<std::size_t> kept{0};
+    std::atomic<std::size_t> toStdout{0};
+    std::atomic<std::size_t> toFile{0};
+    std::chrono::steady_clock::time_point lastFlush;
     std::vector<std::function<void(std::string_view)>> sinks;
 };
+
+/// Gives SIGINT and SIGTERM back to their default action, so that a windowed game can take them as
+/// a request to quit (SDL only turns them into a quit event when nobody else handles them); the
+/// game then ends its frame and flushes the log as on any quit.
+void LeaveStopSignalsToTheWindow();
 
 }  // namespace engine

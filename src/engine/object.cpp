@@ -2,6 +2,7 @@
 #include "engine/object.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/screen.h"
 
@@ -27,6 +28,7 @@ void GameObject::AddComponent(std::unique_ptr<Component> component)
 {
     component->owner = this;
     components.push_back(std::move(component));
+    found.clear();
 }
 
 bool GameObject::ActiveInHierarchy() const
@@ -62,44 +64,61 @@ Affine ToParent(const RectTransform& rect, const Rect& parent)
 
 }  // namespace
 
-void GameObject::Layout(Affine& matrix, Rect& own) const
+const GameObject::Layout& GameObject::LaidOut() const
 {
     Rect parentRect = screen->RootRect();
     Affine parentMatrix;
-    if (parent) parent->Layout(parentMatrix, parentRect);
-    own = OwnRect(rect, parentRect);
-    matrix = parentMatrix * ToParent(rect, parentRect);
+    std::uint64_t parentVersion = 0;
+    if (parent) {
+        const Layout& above = parent->LaidOut();
+        parentRect = above.own;
+        parentMatrix = above.matrix;
+        parentVersion = above.version;
+    }
+    // Compared bit for bit: the same inputs give the same layout, so the cached one is exact.
+    if (layout.version != 0 && layout.parentVersion == parentVersion &&
+        std::memcmp(&layout.rect, &rect, sizeof rect) == 0 &&
+        std::memcmp(&layout.parentRect, &parentRect, sizeof parentRect) == 0)
+        return layout;
+    layout.rect = rect;
+    layout.parentRect = parentRect;
+    layout.parentVersion = parentVersion;
+    ++layout.version;
+    layout.own = OwnRect(rect, parentRect);
+    layout.matrix = parentMatrix * ToParent(rect, parentRect);
+    layout.hasInverse = false;
+    layout.hasBounds = false;
+    return layout;
 }
 
-Rect GameObject::LocalRect() const { return OwnRect(rect, parent ? parent->LocalRect() : screen->RootRect()); }
+Rect GameObject::LocalRect() const { return LaidOut().own; }
 
-Affine GameObject::CanvasMatrix() const
-{
-    Affine matrix;
-    Rect own;
-    Layout(matrix, own);
-    return matrix;
-}
+Affine GameObject::CanvasMatrix() const { return LaidOut().matrix; }
 
 bool GameObject::Contains(Vec2 canvasPoint) const
 {
-    Affine m;
-    Rect r;
-    Layout(m, r);
-    return r.Contains(m.Inverse().Apply(canvasPoint));
+    const Layout& laid = LaidOut();
+    if (!laid.hasInverse) {
+        layout.inverse = laid.matrix.Inverse();
+        layout.hasInverse = true;
+    }
+    return laid.own.Contains(laid.inverse.Apply(canvasPoint));
 }
 
 Rect GameObject::CanvasBounds() const
 {
-    Affine m;
-    Rect r;
-    Layout(m, r);
+    const Layout& laid = LaidOut();
+    if (laid.hasBounds) return laid.bounds;
+    const Affine& m = laid.matrix;
+    const Rect& r = laid.own;
     const Vec2 corners[] = {m.Apply(r.min), m.Apply({r.max.x, r.min.y}), m.Apply(r.max), m.Apply({r.min.x, r.max.y})};
     Rect bounds{corners[0], corners[0]};
     for (const Vec2& c : corners) {
         bounds.min = {std::min(bounds.min.x, c.x), std::min(bounds.min.y, c.y)};
         bounds.max = {std::max(bounds.max.x, c.x), std::max(bounds.max.y, c.y)};
     }
+    layout.bounds = bounds;
+    layout.hasBounds = true;
     return bounds;
 }
 

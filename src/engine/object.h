@@ -1,6 +1,7 @@
 // object.h: a screen object: name, active flag, parent and ordered children, rect transform, components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,12 +51,19 @@ public:
     /// Active itself and every ancestor active.
     bool ActiveInHierarchy() const;
 
+    /// The first component that is a T, or null. Found once per type and remembered: components
+    /// are only added while a screen is built, so a frame's lookups cost a short scan, no cast.
     template <class T>
     T* Get() const
     {
+        const void* key = &TypeKey<T>;
+        for (const FoundComponent& f : found)
+            if (f.type == key) return static_cast<T*>(f.component);
+        T* first = nullptr;
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((first = dynamic_cast<T*>(c.get()))) break;
+        found.push_back({key, first});
+        return first;
     }
     template <class T>
     std::vector<T*> GetAll() const
@@ -86,14 +94,38 @@ public:
     Vec2 WorldPosition() const;
 
 private:
+    template <class T>
+    static constexpr char TypeKey = 0;  // its address names T
+    struct FoundComponent {
+        const void* type;
+        void* component;  // a T*, or null when the object has none
+    };
+
+    /// The layout last computed, and what it was computed from: it holds while the object's rect
+    /// and its parent's layout are as they were, so only what moved is laid out again.
+    struct Layout {
+        RectTransform rect;
+        Rect parentRect;  // for a root: the view it was laid out in (the window may change shape)
+        std::uint64_t parentVersion = 0;
+        std::uint64_t version = 0;  // 0: not computed yet; grows with each new layout
+        Affine matrix;              // object space to canvas space
+        Rect own;                   // the rect in the object's own space
+        bool hasInverse = false;
+        Affine inverse;
+        bool hasBounds = false;
+        Rect bounds;
+    };
+
     void AddComponent(std::unique_ptr<Component> component);
-    /// Object space to canvas space and the object's own rect, in one walk up the hierarchy.
-    void Layout(Affine& matrix, Rect& own) const;
+    /// The layout as the rects are now: checked up the hierarchy, computed again where one changed.
+    const Layout& LaidOut() const;
 
     Screen* screen;
     GameObject* parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> children;
     std::vector<std::unique_ptr<Component>> components;
+    mutable Layout layout;
+    mutable std::vector<FoundComponent> found;
 };
 
 /// Reference units per world unit: the view is 10 world units tall.

@@ -2,6 +2,7 @@
 #include "engine/resources.h"
 
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "engine/clip.h"
@@ -82,6 +83,43 @@ SoundClip Resources::LoadSound(std::string_view name)
     return sounds.emplace(key, sound).first->second;
 }
 
+namespace {
+
+/// Parsed data by the exact text it came from, for the whole process: parsing is the slow part of
+/// a screen load, and each run (each test, each engine) would parse the same files again. The data
+/// is immutable once parsed; the lock is for the picture workers and anything else off the main thread.
+template <class T>
+class ParsedTexts {
+public:
+    template <class Parse>
+    std::shared_ptr<const T> Get(const std::string& text, Parse parse, std::string& error)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            if (const auto it = parsed.find(text); it != parsed.end()) return it->second;
+        }
+        std::shared_ptr<const T> data = parse(text, error);
+        if (data) {
+            const std::lock_guard lock(mutex);
+            parsed.emplace(text, data);
+        }
+        return data;
+    }
+
+private:
+    std::mutex mutex;
+    std::unordered_map<std::string, std::shared_ptr<const T>> parsed;
+};
+
+template <class T>
+ParsedTexts<T>& ParsedOnce()
+{
+    static ParsedTexts<T> texts;
+    return texts;
+}
+
+}  // namespace
+
 template <class T, class Parse>
 std::shared_ptr<const T> Resources::Load(std::unordered_map<std::string, Parsed<T>>& cache, const std::string& path,
                                          const char* kind, Parse parse, std::string* problem)
@@ -91,7 +129,7 @@ std::shared_ptr<const T> Resources::Load(std::unordered_map<std::string, Parsed<
         Parsed<T> parsed;
         if (const auto text = ReadText(path)) {
             std::string error;
-            parsed.data = parse(*text, error);
+            parsed.data = ParsedOnce<T>().Get(*text, parse, error);
             if (!parsed.data) parsed.problem = path + ": " + error;
         } else {
             parsed.problem = path + ": not found";

@@ -27,6 +27,8 @@ constexpr const char* kScoreText = "Score : {0}";
 constexpr const char* kGameBestScoreText = "GAME BEST SCORE : {0}";
 
 constexpr std::int64_t kMaxCoins = std::numeric_limits<std::int32_t>::max();
+// The game keeps scores in 32-bit integers; a shared best beyond them is not one of its scores.
+constexpr std::int64_t kMaxSharedBest = std::numeric_limits<std::int32_t>::max();
 
 bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -50,10 +52,12 @@ std::optional<std::int64_t> ParseDecimal(std::string_view text)
 {
     while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsAsciiSpace(text.back())) text.remove_suffix(1);
-    if (text.empty() || text.front() == '+') return std::nullopt;
+    if (text.empty()) return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9') return std::nullopt;  // a score is never negative
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size() || value > kMaxSharedBest) return std::nullopt;
     return value;
 }
 

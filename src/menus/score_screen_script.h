@@ -22,7 +22,8 @@ inline constexpr std::int32_t kCoinsPerPoint = 10;
 
 /// `format` with "{0}" replaced by `value` in decimal.
 std::string FillNumber(std::string_view format, std::int64_t value);
-/// A decimal integer, with ASCII white space around it tolerated; nothing for any other text.
+/// A decimal integer from 0 to 2,147,483,647 (digits only, ASCII white space around them tolerated);
+/// nothing for any other text: no sign, point or exponent, and nothing past the game's integers.
 std::optional<std::int64_t> ParseDecimal(std::string_view text);
 
 class ScoreScreenScript : public engine::Behaviour {

@@ -6,6 +6,8 @@
 
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/random.h"
+#include "game/settings_keys.h"
 
 namespace battletest {
 namespace {
@@ -103,15 +105,19 @@ TEST_F(BattleTest, KillAllCreditsNothingAndADyingNinjaCanStillBeTapped)
     EXPECT_EQ(h.Find("NinjaRR")->rect.anchoredPosition, (engine::Vec2{1440, 300}));
 }
 
-/// One seed's survival screen, run to the first power-up with the state set just before it comes.
-class FirstPowerUp : public BattleTest {
+/// Survival screens run to the first power-up with the state set just before it comes. Each run is
+/// the game launched again on the same data folder, its screen seeded as a first launch with that
+/// seed would seed it: the same runs as fresh harnesses, without making new databases for each.
+class FirstPowerUps : public BattleTest {
 public:
-    explicit FirstPowerUp(std::uint64_t seed) : BattleTest(WithSeed(seed)) {}
     void TestBody() override {}
 
-    int Kind(int hitsLeft, bool ninjaMoving)
+    int Kind(std::uint64_t seed, int hitsLeft, bool ninjaMoving)
     {
-        Boot("SampleScene", false);
+        h.Relaunch();
+        h.Settings().SetInt(game::keys::kPlaySounds, 0);
+        const std::uint64_t firstScreenSeed = engine::Random(seed * 0x9E3779B97F4A7C15ull + 1).Next();
+        if (!h.Engine().Boot("SampleScene", firstScreenSeed)) return -1;
         h.Step(599);
         for (const char* name : {"NinjaRR", "NinjaRL", "NinjaLR", "NinjaLL"}) Ninja(name).KillNinja();
         if (ninjaMoving) Ninja("NinjaRR").HowToPlayMoveNinja();
@@ -123,8 +129,9 @@ public:
 
 std::set<int> FirstPowerUpKinds(int hitsLeft, bool ninjaMoving)
 {
+    FirstPowerUps runs;
     std::set<int> kinds;
-    for (std::uint64_t seed = 1; seed <= 30; ++seed) kinds.insert(FirstPowerUp(seed).Kind(hitsLeft, ninjaMoving));
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) kinds.insert(runs.Kind(seed, hitsLeft, ninjaMoving));
     return kinds;
 }
 

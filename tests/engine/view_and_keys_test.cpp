@@ -46,6 +46,21 @@ TEST_F(ViewAndKeys, AWideScreenShowsMoreOfTheCanvasAndTouchesReachIt)
     EXPECT_EQ(harness.Engine().PixelsToCanvas({2400, 540}).x, 1200);
 }
 
+TEST_F(ViewAndKeys, AWindowThatChangesShapeLaysItsObjectsOutAgain)
+{
+    BootOrFail("Stage");
+    const engine::GameObject& back = *harness.Engine().CurrentScreen()->Find("Back");
+    const engine::GameObject& label = *harness.Engine().CurrentScreen()->Find("LeftLabel");
+    EXPECT_EQ(back.CanvasBounds().max.x, 960);
+    const float labelWidth = label.LocalRect().Width();
+    harness.Engine().GetInput().SetScreenSize(1920, 864);  // 20:9
+    EXPECT_EQ(back.CanvasBounds().max.x, 1200) << "the stretched root follows the new edges";
+    EXPECT_EQ(back.LocalRect().Width(), 2400);
+    EXPECT_EQ(label.LocalRect().Width(), labelWidth) << "a child of a fixed-size parent keeps its size";
+    harness.Engine().GetInput().SetScreenSize(1920, 1080);
+    EXPECT_EQ(back.CanvasBounds().max.x, 960);
+}
+
 TEST_F(ViewAndKeys, AtTheReferenceShapeNothingBeyondTheSafeAreaIsTouched)
 {
     BootOrFail("Stage");

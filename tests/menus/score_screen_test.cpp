@@ -7,7 +7,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +26,8 @@
 #include "game/settings_keys.h"
 #include "platform/best_score_config.h"
 #include "platform/http_client.h"
+#include "platform/replay_header.h"
+#include "runtime/register.h"
 #include "server/raw_http.h"
 #include "server/running_service.h"
 #include "support/screen_harness.h"
@@ -51,8 +56,11 @@ public:
             std::this_thread::sleep_for(this->delay);
             response.set_content(this->body, "application/json");
         });
-        server.Put("/BestScore.json", [this](const httplib::Request&, httplib::Response& response) {
+        server.Put("/BestScore.json", [this](const httplib::Request& request, httplib::Response& response) {
             ++puts;
+            std::lock_guard lock(mutex);
+            lastBody = request.body;
+            lastReplay = request.get_header_value("X-Ropeguard-Replay");
             response.set_content("0", "application/json");
         });
         server.set_keep_alive_max_count(1);  // no idle connection keeps the server from stopping
@@ -67,8 +75,16 @@ public:
     }
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port); }
     int Puts() const { return puts; }
+    std::pair<std::string, std::string> LastPut()
+    {
+        std::lock_guard lock(mutex);
+        return {lastBody, lastReplay};
+    }
 
 private:
+    std::mutex mutex;
+    std::string lastBody;
+    std::string lastReplay;
     std::string body;
     std::chrono::milliseconds delay;
     httplib::Server server;
@@ -249,7 +265,25 @@ TEST_P(ScoreScreenOddAnswer, ThatIsNotANumberShowsAndSendsNothing)
 
 INSTANTIATE_TEST_SUITE_P(Bodies, ScoreScreenOddAnswer,
                          testing::Values("abc", "", "1.5", "[100]", "{\"value\": 100}", "100abc",
-                                         "99999999999999999999999"));
+                                         "99999999999999999999999", "-5", "-0", "+100", "1e3", "0x64",
+                                         "9223372036854775807", "2147483648"));
+
+TEST_F(ScoreScreen, TheGameLargestIntegerIsASharedBestAndZeroIsRaised)
+{
+    {
+        OddServer odd("2147483647");
+        BestScore().BaseUrl = odd.BaseUrl();
+        Settings().SetInt(keys::kBestScore, 150);
+        Show();
+        EXPECT_EQ(Text("gameBestScore"), "GAME BEST SCORE : 2147483647");
+        EXPECT_EQ(odd.Puts(), 0);
+    }
+    OddServer zero("0");
+    BestScore().BaseUrl = zero.BaseUrl();
+    Show();
+    EXPECT_EQ(Text("gameBestScore"), "GAME BEST SCORE : 0");
+    EXPECT_EQ(zero.Puts(), 1);
+}
 
 TEST_F(ScoreScreen, AnAnswerWithSpaceAroundTheNumberCounts)
 {
@@ -259,6 +293,23 @@ TEST_F(ScoreScreen, AnAnswerWithSpaceAroundTheNumberCounts)
     Show();
     EXPECT_EQ(Text("gameBestScore"), "GAME BEST SCORE : 100");
     EXPECT_EQ(odd.Puts(), 1);
+}
+
+TEST_F(ScoreScreen, ARaiseCarriesThePersonalBestsReplayWhichAPlainStoreIgnores)
+{
+    OddServer plain("100");  // a JSON store that knows nothing of replays
+    BestScore().BaseUrl = plain.BaseUrl();
+    const std::string replay = R"({"format":1,"note":"the personal best's replay, as the recorder keeps it"})";
+    game.Runtime();  // the data folder exists once the game has started
+    std::filesystem::create_directories(game.DataFolder() / "replays");
+    std::ofstream(game.DataFolder() / "replays" / "best-survival.json") << replay;
+    Settings().SetInt(keys::kBestScore, 150);
+    Show();
+    ASSERT_EQ(plain.Puts(), 1);
+    const auto [body, header] = plain.LastPut();
+    EXPECT_EQ(body, "150");
+    std::string error;
+    EXPECT_EQ(platform::UnpackReplayHeader(header, 1 << 16, error), replay) << error;
 }
 
 struct ControlCase {

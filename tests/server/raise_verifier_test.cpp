@@ -10,7 +10,10 @@
 #include "battle/simulated_player.h"
 #include "engine/screen.h"
 #include "platform/replay_header.h"
+#include <httplib.h>
+
 #include "raise_verifier.h"
+#include "server/running_service.h"
 #include "runtime/replay.h"
 #include "support/screen_harness.h"
 
@@ -102,6 +105,30 @@ INSTANTIATE_TEST_SUITE_P(Headers, RaiseVerifierRefuses,
                                          BadHeader{"OtherVersion", OtherVersion(), "another version"},
                                          BadHeader{"NotAReplay", *platform::PackReplayHeader("[1,2,3]"), "not a replay"}),
                          [](const testing::TestParamInfo<BadHeader>& info) { return std::string(info.param.name); });
+
+TEST(VerifyingService, RaisesOnlyOnAReplayThatReachesTheValue)
+{
+    const RecordedRun& run = SimulatedRun();
+    scored::RaiseVerifier verifier(Options());
+    scored::ServiceOptions options;
+    options.putRate = 0;
+    options.verify = &verifier;
+    rgtest::RunningService service(options);
+    httplib::Client client("127.0.0.1", service.Port());
+    const auto put = [&](int value, const std::string& replay) {
+        httplib::Headers headers;
+        if (!replay.empty()) headers.emplace(scored::kReplayHeader, replay);
+        const auto answer = client.Put(scored::kDocumentPath, headers, std::to_string(value), "application/json");
+        return answer ? answer->status : -1;
+    };
+    EXPECT_EQ(put(1000000, ""), 422) << "a bare raise";
+    EXPECT_EQ(put(run.score + 1, run.header), 422) << "the run's replay with a higher score";
+    EXPECT_EQ(service.Value(), 0);
+    EXPECT_EQ(put(run.score, run.header), 200);
+    EXPECT_EQ(service.Value(), run.score);
+    EXPECT_EQ(put(1, ""), 200) << "a PUT that raises nothing needs no replay";
+    EXPECT_EQ(service.Value(), run.score);
+}
 
 TEST(RaiseVerifier, RefusesPastItsCapAtOnceWith503)
 {

@@ -67,6 +67,16 @@ private:
     int fd = -1;
 };
 
+/// The status code of the answer to `request`, sent byte for byte, or 0 when no status line came back.
+inline int RawRequestStatus(int port, const std::string& request)
+{
+    LoopbackSocket socket(port);
+    socket.Send(request);  // the service may hang up before taking all of it
+    const std::string answer = socket.ReceiveAll();
+    if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12) return 0;
+    return std::stoi(answer.substr(9, 3));
+}
+
 /// Sends `method target` with `body` (and its Content-Length) and returns the answer's status code,
 /// or 0 when no status line came back.
 inline int RawStatus(int port, const std::string& method, const std::string& target, const std::string& body = {})

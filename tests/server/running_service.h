@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -18,23 +19,16 @@ namespace rgtest {
 
 class RunningService {
 public:
-    /// Starts serving at once; throws when the service cannot bind or load its TLS files.
+    /// Starts serving at once on a SQLite file; throws when the service cannot bind or load its TLS files.
     explicit RunningService(scored::ServiceOptions options = {}, std::filesystem::path database = {})
         : dbFile(database.empty() ? folder / "best.db" : std::move(database))
-        , store(std::make_unique<scored::SqliteScoreStore>(dbFile))
-        , service(std::make_unique<scored::ScoreService>(*store, std::move(options), [this](const std::string& line) {
-            std::lock_guard lock(mutex);
-            lines.push_back(line);
-        }))
     {
-        if (!service->Valid()) throw std::runtime_error("the service could not load its certificate");
-        const auto bound = service->Bind("127.0.0.1", 0);
-        if (!bound) throw std::runtime_error("the service could not bind a loopback port");
-        port = *bound;
-        thread = std::thread([this] { service->Serve(); });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!service->Running() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Start(std::make_unique<scored::SqliteScoreStore>(dbFile), std::move(options));
+    }
+    /// Starts serving on `store`, whichever kind it is.
+    RunningService(std::unique_ptr<scored::ScoreStore> store, scored::ServiceOptions options)
+    {
+        Start(std::move(store), std::move(options));
     }
     ~RunningService() { Stop(); }
     RunningService(const RunningService&) = delete;
@@ -80,9 +74,26 @@ public:
     }
 
 private:
+    void Start(std::unique_ptr<scored::ScoreStore> opened, scored::ServiceOptions options)
+    {
+        store = std::move(opened);
+        service = std::make_unique<scored::ScoreService>(*store, std::move(options), [this](const std::string& line) {
+            std::lock_guard lock(mutex);
+            lines.push_back(line);
+        });
+        if (!service->Valid()) throw std::runtime_error("the service could not load its certificate");
+        const auto bound = service->Bind("127.0.0.1", 0);
+        if (!bound) throw std::runtime_error("the service could not bind a loopback port");
+        port = *bound;
+        thread = std::thread([this] { service->Serve(); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!service->Running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
     TempFolder folder{"ropeguard-scored-"};
     std::filesystem::path dbFile;
-    std::unique_ptr<scored::SqliteScoreStore> store;
+    std::unique_ptr<scored::ScoreStore> store;
     std::mutex mutex;
     std::vector<std::string> lines;
     std::unique_ptr<scored::ScoreService> service;

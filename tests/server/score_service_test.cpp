@@ -13,11 +13,13 @@
 
 #include "server/raw_http.h"
 #include "server/running_service.h"
+#include "server/store_under_test.h"
 
 namespace {
 
 using rgtest::RawStatus;
 using rgtest::RunningService;
+using ScoreService = rgtest::StoreTest;
 
 scored::ServiceOptions Unlimited()
 {
@@ -26,10 +28,10 @@ scored::ServiceOptions Unlimited()
     return options;
 }
 
-TEST(ScoreService, StartsAtZeroAsABareJsonNumber)
+TEST_F(ScoreService, StartsAtZeroAsABareJsonNumber)
 {
-    RunningService service(Unlimited());
-    httplib::Client client("127.0.0.1", service.Port());
+    const auto service = Serve(Unlimited());
+    httplib::Client client("127.0.0.1", service->Port());
     const auto answer = client.Get(scored::kDocumentPath);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
@@ -40,12 +42,12 @@ TEST(ScoreService, StartsAtZeroAsABareJsonNumber)
     EXPECT_EQ(health->status, 200);
 }
 
-TEST(ScoreService, PutRaisesOnlyAndAnswersTheStoredValue)
+TEST_F(ScoreService, PutRaisesOnlyAndAnswersTheStoredValue)
 {
-    rgtest::TempFolder folder;
+    const std::string place = rgtest::TestedStore().NewPlace();
     {
-        RunningService service(Unlimited(), folder / "best.db");
-        httplib::Client client("127.0.0.1", service.Port());
+        const auto service = Serve(Unlimited(), place);
+        httplib::Client client("127.0.0.1", service->Port());
         struct Step {
             std::string body;
             std::string answer;
@@ -58,15 +60,16 @@ TEST(ScoreService, PutRaisesOnlyAndAnswersTheStoredValue)
             EXPECT_EQ(answer->body, step.answer) << "after PUT '" << step.body << "'";
         }
         EXPECT_EQ(client.Get(scored::kDocumentPath)->body, "501");
-        EXPECT_EQ(service.Count("PUT", 5), 5);  // one access-log line per request
+        EXPECT_EQ(service->Count("PUT", 5), 5);  // one access-log line per request
     }
-    RunningService restarted(Unlimited(), folder / "best.db");
-    EXPECT_EQ(restarted.Value(), 501);
+    const auto restarted = Serve(Unlimited(), place);
+    EXPECT_EQ(restarted->Value(), 501);
 }
 
-TEST(ScoreService, ConcurrentPutsLeaveTheLargestValue)
+TEST_F(ScoreService, ConcurrentPutsLeaveTheLargestValue)
 {
-    RunningService service(Unlimited());
+    const auto served = Serve(Unlimited());
+    RunningService& service = *served;
     constexpr int kThreads = 16, kPutsEach = 25;
     std::vector<int> values(kThreads * kPutsEach);
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = 1000 + static_cast<int>(i) * 13;
@@ -105,13 +108,14 @@ void PrintTo(const BadRequest& r, std::ostream* out)
     *out << r.method << ' ' << r.target << " '" << r.body.substr(0, 24) << "' -> " << r.status;
 }
 
-class ScoreServiceRefuses : public testing::TestWithParam<BadRequest> {};
+class ScoreServiceRefuses : public rgtest::StoreTest, public testing::WithParamInterface<BadRequest> {};
 
 TEST_P(ScoreServiceRefuses, WithItsStatusAndLeavesTheValue)
 {
     scored::ServiceOptions options = Unlimited();
     options.maxScore = 1'000'000;
-    RunningService service(options);
+    const auto served = Serve(options);
+    RunningService& service = *served;
     ASSERT_EQ(RawStatus(service.Port(), "PUT", scored::kDocumentPath, "500"), 200);
     const BadRequest& bad = GetParam();
     EXPECT_EQ(RawStatus(service.Port(), bad.method, bad.target, bad.body), bad.status);
@@ -141,11 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{"GET", "/../etc/passwd", "", 404}, BadRequest{"GET", "/%2e%2e/%2e%2e/etc/passwd", "", 404},
         BadRequest{"PUT", "/BestScore.json/../BestScore.json", "700", 404}));
 
-TEST(ScoreService, PutsBeyondTheRateAreRefusedPerAddress)
+TEST_F(ScoreService, PutsBeyondTheRateAreRefusedPerAddress)
 {
     scored::ServiceOptions options;
     options.putRate = 3;
-    RunningService service(options);
+    const auto served = Serve(options);
+    RunningService& service = *served;
     for (int value : {10, 20, 30})
         EXPECT_EQ(RawStatus(service.Port(), "PUT", scored::kDocumentPath, std::to_string(value)), 200);
     EXPECT_EQ(RawStatus(service.Port(), "PUT", scored::kDocumentPath, "40"), 429);
@@ -153,17 +158,17 @@ TEST(ScoreService, PutsBeyondTheRateAreRefusedPerAddress)
     EXPECT_EQ(service.Value(), 30);
 }
 
-TEST(ScoreService, CutsOffAClientThatStopsSending)
+TEST_F(ScoreService, CutsOffAClientThatStopsSending)
 {
     scored::ServiceOptions options = Unlimited();
     options.readTimeout = std::chrono::milliseconds(200);
     options.keepAliveSeconds = 1;
-    RunningService service(options);
+    const auto served = Serve(options);
+    RunningService& service = *served;
     rgtest::LoopbackSocket slow(service.Port());
     ASSERT_TRUE(slow.Send("PUT /BestScore.json HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
-    const std::string answer = slow.ReceiveAll(10'000);  // ends when the service closes the connection
-    EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer;
-    EXPECT_TRUE(slow.ClosedByPeer(1000));
+    // The service hangs up on it after the time-out, with no answer: there was no whole request to answer.
+    EXPECT_TRUE(slow.ClosedByPeer(10'000));
     EXPECT_EQ(service.Value(), 0);
     EXPECT_EQ(RawStatus(service.Port(), "GET", scored::kDocumentPath), 200);
 }

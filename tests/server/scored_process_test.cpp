@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -128,6 +129,23 @@ TEST_P(ScoredStops, CleanlyOnTheSignalAndKeepsItsValue)
 
 INSTANTIATE_TEST_SUITE_P(Signals, ScoredStops, testing::Values(SIGTERM, SIGINT));
 
+TEST(ScoredStopsWithSlowClients, AnswersOthersMeanwhileAndStopsWithoutWaitingForThem)
+{
+    rgtest::TempFolder folder;
+    const int port = FreePort();
+    ScoredProcess scored({"--port", std::to_string(port), "--db", (folder / "best.db").string()}, folder / "err.txt");
+    ASSERT_TRUE(Answers(port));
+    std::vector<std::unique_ptr<rgtest::LoopbackSocket>> slow;  // each in the middle of its header
+    for (int i = 0; i < 100; ++i) {
+        slow.push_back(std::make_unique<rgtest::LoopbackSocket>(port));
+        slow.back()->Send("GET /BestScore.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
+    }
+    EXPECT_EQ(rgtest::RawStatus(port, "GET", scored::kDocumentPath), 200);
+    scored.Signal(SIGTERM);
+    EXPECT_EQ(scored.WaitForExit(std::chrono::seconds(10)), 0);  // they would hold it up to their time-outs
+    EXPECT_TRUE(slow.front()->ClosedByPeer(1000));
+}
+
 TEST(ScoredOptions, RefusesWhatItCannotUse)
 {
     rgtest::TempFolder folder;
@@ -137,14 +155,14 @@ TEST(ScoredOptions, RefusesWhatItCannotUse)
         std::vector<std::string> args;
         int exit;
     };
-    for (const Case& c :
-         {Case{{"--port", "abc"}, 2}, Case{{"--port", "70000"}, 2}, Case{{"--max-score", "-1"}, 2},
-          Case{{"--max-score", "2147483648"}, 2}, Case{{"--put-rate"}, 2}, Case{{"--cert", "a.pem"}, 2},
-          Case{{"--colour", "red"}, 2}, Case{{"--port", "0", "--db", (folder / "not-a-db").string()}, 1},
-          Case{{"--port", "0", "--db", (folder / "held.db").string()}, 1},
-          Case{{"--port", "0", "--db", (folder / "db").string(), "--cert", "/nonexistent.pem", "--key",
-                "/nonexistent.key"},
-               1}}) {
+    for (const Case& c : {Case{{"--port", "abc"}, 2}, Case{{"--port", "70000"}, 2}, Case{{"--max-score", "-1"}, 2},
+                          Case{{"--max-score", "2147483648"}, 2}, Case{{"--put-rate"}, 2}, Case{{"--cert", "a.pem"}, 2},
+                          Case{{"--colour", "red"}, 2}, Case{{"--store", "best.db"}, 2},
+                          Case{{"--port", "0", "--db", (folder / "not-a-db").string()}, 1},
+                          Case{{"--port", "0", "--db", (folder / "held.db").string()}, 1},
+                          Case{{"--port", "0", "--db", (folder / "db").string(), "--cert", "/nonexistent.pem", "--key",
+                                "/nonexistent.key"},
+                               1}}) {
         ScoredProcess scored(c.args, folder / "err.txt");
         EXPECT_EQ(scored.WaitForExit(std::chrono::seconds(10)), c.exit) << c.args.front() << " " << c.args.back();
         EXPECT_FALSE(Read(folder / "err.txt").empty());
@@ -154,9 +172,10 @@ TEST(ScoredOptions, RefusesWhatItCannotUse)
 TEST(ScoredOptions, ParsesEveryOption)
 {
     std::string error;
-    const auto options = scored::ParseOptions({"--port", "9000", "--bind", "::1", "--db", "x.db", "--max-score", "99",
-                                               "--put-rate", "0", "--cert", "c.pem", "--key", "k.pem"},
-                                              error);
+    const auto options =
+        scored::ParseOptions({"--port", "9000", "--bind", "::1", "--db", "x.db", "--max-score", "99", "--put-rate", "0",
+                              "--cert", "c.pem", "--key", "k.pem", "--store", "postgresql://scored@db/best"},
+                             error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->port, 9000);
     EXPECT_EQ(options->bind, "::1");
@@ -165,6 +184,7 @@ TEST(ScoredOptions, ParsesEveryOption)
     EXPECT_EQ(options->service.putRate, 0);
     EXPECT_EQ(options->service.certFile, "c.pem");
     EXPECT_EQ(options->service.keyFile, "k.pem");
+    EXPECT_EQ(options->store, "postgresql://scored@db/best");
 }
 
 }  // namespace

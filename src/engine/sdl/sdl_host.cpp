@@ -10,6 +10,7 @@ namespace engine::sdl {
 void SdlHost::Start(Log& logTo)
 {
     log = &logTo;
+    LeaveStopSignalsToTheWindow();  // SDL's audio start takes Ctrl-C and a kill as a quit event
     audio.Open(logTo);
 }
 

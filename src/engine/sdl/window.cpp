@@ -46,6 +46,7 @@ GameWindow::GameWindow(const std::string& title, WindowSize size, Log& log) : lo
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    LeaveStopSignalsToTheWindow();  // Ctrl-C and a kill become a quit event, as closing the window
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log.Line(std::string("No window: SDL video cannot start (") + SDL_GetError() + ")");
         return;

@@ -1,0 +1,64 @@
+# build_speed.cmake: a faster build. The headers nearly every file includes (the standard library's,
+# and GoogleTest's in the tests) are compiled once and reused by every target, and links go through
+# lld when it is installed (Debian's lld package; gold, from binutils, otherwise).
+
+include(CheckLinkerFlag)
+
+option(ROPEGUARD_PRECOMPILED_HEADERS "Compile the common headers once for every target" ON)
+
+set(rg_std_headers
+  <algorithm> <array> <chrono> <cstdint> <filesystem> <fstream> <functional> <map> <memory> <optional>
+  <set> <sstream> <string> <string_view> <unordered_map> <utility> <vector>)
+
+# rg_precompile_common_headers(): after every target is defined; gives each C++ target of the build
+# the shared precompiled headers (tests/ targets also get GoogleTest's).
+function(rg_precompile_common_headers)
+  if(NOT ROPEGUARD_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  file(WRITE ${PROJECT_BINARY_DIR}/rg_pch.cpp "// The precompiled headers' own translation unit.\n")
+  add_library(rg_pch OBJECT ${PROJECT_BINARY_DIR}/rg_pch.cpp)
+  target_precompile_headers(rg_pch PRIVATE ${rg_std_headers})
+  set(with_tests FALSE)
+  if(TARGET GTest::gtest)
+    add_library(rg_test_pch OBJECT ${PROJECT_BINARY_DIR}/rg_pch.cpp)
+    target_link_libraries(rg_test_pch PRIVATE GTest::gtest)
+    target_precompile_headers(rg_test_pch PRIVATE ${rg_std_headers} <gtest/gtest.h>)
+    set(with_tests TRUE)
+  endif()
+  rg_targets_below(${PROJECT_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$" OR target MATCHES "^rg_(test_)?pch$")
+      continue()
+    endif()
+    get_target_property(dir ${target} SOURCE_DIR)
+    if(with_tests AND dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/")
+      target_link_libraries(${target} PRIVATE GTest::gtest)
+      target_precompile_headers(${target} REUSE_FROM rg_test_pch)
+    else()
+      target_precompile_headers(${target} REUSE_FROM rg_pch)
+    endif()
+  endforeach()
+endfunction()
+
+# rg_targets_below(DIR OUT): the targets defined in DIR and the folders below it.
+function(rg_targets_below dir out)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    rg_targets_below(${sub} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+check_linker_flag(CXX -fuse-ld=lld rg_has_lld)
+if(rg_has_lld)
+  add_link_options(-fuse-ld=lld)
+else()
+  check_linker_flag(CXX -fuse-ld=gold rg_has_gold)
+  if(rg_has_gold)
+    add_link_options(-fuse-ld=gold)
+  endif()
+endif()

@@ -1,0 +1,53 @@
+// postgres_score_store.h: the best score in a PostgreSQL database that any number of service
+// instances share; every raise is one statement in the database, so the value only rises whoever
+// writes it.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "score_store.h"
+
+namespace scored {
+
+class PostgresScoreStore : public ScoreStore {
+public:
+    /// Connects to `url` (postgresql://user[:password]@host[:port]/database), creates the table
+    /// when it is missing, and keeps up to `connections` connections for the service's threads.
+    /// Throws StoreError when the database cannot be reached or used.
+    explicit PostgresScoreStore(std::string url, int connections = 4);
+    ~PostgresScoreStore() override;
+    PostgresScoreStore(const PostgresScoreStore&) = delete;
+    PostgresScoreStore& operator=(const PostgresScoreStore&) = delete;
+
+    /// Asks the database: other instances may have raised it.
+    std::int64_t Read() override;
+    /// A value at or below the greatest this instance has seen raises nothing and is answered with
+    /// that value without asking the database; others go to the database.
+    std::int64_t Raise(std::int64_t value) override;
+
+private:
+    struct Link;  // one database connection
+    using Connection = std::unique_ptr<Link>;
+    Connection Connect() const;
+    /// Runs `work` on a pooled connection; a connection that failed is dropped and made again later.
+    template <typename Work>
+    std::int64_t WithConnection(const Work& work);
+
+    const std::string url;
+    const std::size_t most;
+    std::mutex mutex;
+    std::condition_variable returned;
+    std::vector<Connection> idle;
+    std::size_t open = 0;
+    std::atomic<std::int64_t> known{0};  // the greatest value seen in the database
+};
+
+/// `url` with any password replaced by "***", for logs.
+std::string RedactedUrl(const std::string& url);
+
+}  // namespace scored

@@ -1,0 +1,32 @@
+// postgres_store_under_test.cpp: the service's behaviour tests on a PostgreSQL server of their own,
+// one database per test.
+#include "postgres_score_store.h"
+#include "server/store_under_test.h"
+#include "server/throwaway_postgres.h"
+
+namespace rgtest {
+
+namespace {
+
+class PostgresUnderTest : public StoreUnderTest {
+public:
+    std::optional<std::string> Unavailable() override { return server.Unavailable(); }
+    std::string NewPlace() override { return server.NewDatabase(); }
+    std::unique_ptr<scored::ScoreStore> Open(const std::string& place) override
+    {
+        return std::make_unique<scored::PostgresScoreStore>(place);
+    }
+
+private:
+    ThrowawayPostgres server;
+};
+
+}  // namespace
+
+StoreUnderTest& TestedStore()
+{
+    static PostgresUnderTest store;  // one server for the whole run, stopped at exit
+    return store;
+}
+
+}  // namespace rgtest

@@ -1,0 +1,38 @@
+// throwaway_postgres.h: a PostgreSQL server of the tests' own, made with initdb and pg_ctl in a
+// temporary folder on a free loopback port, and stopped and deleted with this object.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "support/temp_folder.h"
+
+namespace rgtest {
+
+class ThrowawayPostgres {
+public:
+    /// Starts the server; when the server binaries are missing or it cannot start, `Unavailable`
+    /// says why and nothing else works.
+    ThrowawayPostgres();
+    ~ThrowawayPostgres();
+    ThrowawayPostgres(const ThrowawayPostgres&) = delete;
+    ThrowawayPostgres& operator=(const ThrowawayPostgres&) = delete;
+
+    /// Why there is no server, or nothing when it runs.
+    const std::optional<std::string>& Unavailable() const { return unavailable; }
+    /// Creates an empty database and returns its postgresql:// address.
+    std::string NewDatabase();
+
+private:
+    /// Runs a shell command as the server's owner (initdb refuses root); its exit status.
+    int Run(const std::string& command) const;
+
+    TempFolder folder{"ropeguard-pg-"};
+    std::string bin;
+    int port = 0;
+    bool started = false;
+    int databases = 0;
+    std::optional<std::string> unavailable;
+};
+
+}  // namespace rgtest
