@@ -1,5 +1,7 @@
 // settings_bench.cpp: one durable settings write, committed before it returns (goal: under 50 us),
-// beside its baseline: the same write as one bare SQLite statement on a table of the same shape.
+// beside its baseline: the same write as one bare SQLite statement on a table of the same shape; and
+// one write while another process holds the database (goal: under 50 us; it waits on the store's
+// own thread, where before the queue it held the frame for the 2 s busy time-out).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -48,6 +50,26 @@ void SettingsWrite_Baseline(benchmark::State& state)
     sqlite3_close(db);
 }
 BENCHMARK(SettingsWrite_Baseline)->Unit(benchmark::kMicrosecond);
+
+void SettingsWriteWhileAnotherProcessHoldsTheLock(benchmark::State& state)
+{
+    rgtest::TempFolder folder("ropeguard-bench-settings-");
+    engine::Log log({}, false);
+    engine::Settings settings(folder / "settings.db", log);
+    settings.SetInt("Coins", 0);
+    sqlite3* other = nullptr;
+    sqlite3_open((folder / "settings.db").c_str(), &other);
+    sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_exec(other, "INSERT INTO settings(key, value) VALUES('Other', 1)", nullptr, nullptr, nullptr);
+    std::int32_t coins = 0;
+    for (auto _ : state) settings.SetInt("Coins", ++coins);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    if (!settings.Flush(std::chrono::seconds(30))) state.SkipWithError("the queued writes did not land");
+    state.counters["goal_us"] = 50;
+    state.SetLabel("baseline before the queue: 2000000 us (the busy time-out on the frame)");
+}
+BENCHMARK(SettingsWriteWhileAnotherProcessHoldsTheLock)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
 

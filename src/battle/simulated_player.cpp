@@ -68,16 +68,18 @@ void SimulatedPlayer::BeforeFrame(engine::Engine& engine)
     if (engine.ScreenLoads() != screenLoads) {
         screenLoads = engine.ScreenLoads();
         lastTap = -1e9;
+        lastTarget = nullptr;
         battle = Look(engine);
     }
     const double now = engine.GetTime().gameTime;
-    if (now - lastTap < reaction) return;
     if (!battle) {
-        if (ClosePrompt(engine)) lastTap = now;
+        if (now - lastTap >= reaction && ClosePrompt(engine)) lastTap = now;
         return;
     }
+    if (now - lastTap < kFollowUpSeconds) return;
 
     std::optional<engine::Vec2> target;
+    const NinjaScript* chosen = nullptr;
     double nearest = std::numeric_limits<double>::infinity();  // a lesson leap, which never strikes, still counts
     bool ninjaWaits = false;
     for (const Attacker& a : attackers) {
@@ -87,18 +89,24 @@ void SimulatedPlayer::BeforeFrame(engine::Engine& engine)
         if (!a.clip || !a.clip->IsPlaying()) continue;                   // dying, not attacking
         ninjaWaits = true;
         if (now - ninja.AttackStartTime() < reaction) continue;
+        // The second cut of a double-hit ninja follows the first quickly; any other tap needs a reaction.
+        const bool followUp =
+            &ninja == lastTarget && ninja.Kind() == NinjaType::DoubleHit && ninja.HitsCountLeft() == 1;
+        if (now - lastTap < (followUp ? kFollowUpSeconds : reaction)) continue;
         const auto point = a.hitBox ? InReach(*a.hitBox) : std::nullopt;
         const double strike = TimeToStrike(engine, *a.clip);
         if (point && strike < nearest) {
             nearest = strike;
             target = point;
+            chosen = &ninja;
         }
     }
-    if (!target && !ninjaWaits && helperHitBox && helperRise && helperRise->IsPlaying())
+    if (!target && !ninjaWaits && now - lastTap >= reaction && helperHitBox && helperRise && helperRise->IsPlaying())
         target = InReach(*helperHitBox);
     if (!target) return;
     engine::TouchCanvasPoint(engine, *target, true, true);
     lastTap = now;
+    lastTarget = chosen;
     ++taps;
 }
 

@@ -1,7 +1,7 @@
 // simulated_player.h: a quick finger for headless runs (`--bot MS`): it taps the attacking ninja whose
 // strike is nearest, through the real input path, no sooner than its reaction time allows; it leaves
-// friendly ninjas alone (a careless one taps them too), taps a double-hit ninja until it dies, and
-// closes the rating prompt when one opens.
+// friendly ninjas alone (a careless one taps them too), cuts a double-hit ninja a second time as a
+// quick follow-up, and closes the rating prompt when one opens.
 #pragma once
 
 #include <array>
@@ -18,8 +18,8 @@ class NinjaScript;
 
 class SimulatedPlayer {
 public:
-    /// `reactionSeconds`: the least time from an attack's start to the tap on it, and between two taps.
-    /// `careless`: taps every attacker, friendly ninjas included.
+    /// `reactionSeconds`: the least time from an attack's start to the tap on it, and between two taps
+    /// on different ninjas. `careless`: taps every attacker, friendly ninjas included.
     explicit SimulatedPlayer(double reactionSeconds, bool careless = false)
         : reaction(reactionSeconds), careless(careless)
     {
@@ -30,6 +30,10 @@ public:
     void BeforeFrame(engine::Engine& engine);
 
     int Taps() const { return taps; }
+
+    /// The least time between the two cuts of a double-hit ninja: the finger is already on it, so the
+    /// second tap is a repeat, not a new reaction (a thumb repeats a tap in about 0.15 s).
+    static constexpr double kFollowUpSeconds = 0.15;
 
 private:
     struct Attacker {
@@ -49,6 +53,7 @@ private:
     engine::GameObject* helperHitBox = nullptr;
     engine::ClipPlayer* helperRise = nullptr;
     double lastTap = -1e9;  // game seconds
+    const NinjaScript* lastTarget = nullptr;
     int screenLoads = -1;
     int taps = 0;
 };

@@ -41,14 +41,15 @@ GameObject& Behaviour::RequireChild(const GameObject& parent, std::size_t index)
 void Behaviour::Missing(const std::string& what) const
 {
     // The engine's callers catch this, log the line and stop the behaviour; see StopForMissingObject.
-    throw MissingObject(const_cast<Behaviour&>(*this),
-                        "Screen " + GetScreen().Name() + ": " + TypeName() + " on \"" + Object().name + "\" stopped: " + what);
+    throw MissingObject(const_cast<Behaviour&>(*this), "Screen " + GetScreen().Name() + ": " + TypeName() + " on \"" +
+                                                           Object().name + "\" stopped: " + what);
 }
 
 std::string Behaviour::ComponentName(const std::type_info& type)
 {
     int status = 0;
-    const std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    const std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                      std::free);
     return status == 0 && name ? name.get() : type.name();
 }
 

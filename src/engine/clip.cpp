@@ -7,6 +7,7 @@
 #include "engine/behaviour.h"
 #include "engine/components.h"
 #include "engine/engine.h"
+#include "engine/json_limits.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/resources.h"
@@ -80,18 +81,19 @@ std::array<float, 4> Sample(const ClipData::Track& track, double at)
 
 std::shared_ptr<const ClipData> ParseClip(const std::string& text, std::string& error)
 {
-    const auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    const auto json = ParseJson(text, error);
+    if (!json) return nullptr;
+    if (!json->is_object()) {
         error = "not a JSON object";
         return nullptr;
     }
     try {
         auto clip = std::make_shared<ClipData>();
-        clip->length = json.value("length", 0.0);
-        clip->loop = json.value("loop", false);
-        for (const auto& t : json.value("tracks", nlohmann::json::array())) {
+        clip->length = NumberAt(*json, "length", 0.0, 0, kMaxSeconds);
+        clip->loop = BoolAt(*json, "loop", false);
+        for (const auto& t : ListAt(*json, "tracks")) {
             ClipData::Track track;
-            track.path = t.value("path", "");
+            track.path = StringAt(t, "path");
             const std::string property = t.at("property").get<std::string>();
             const auto* known = std::find_if(std::begin(kProperties), std::end(kProperties),
                                              [&](const PropertyName& p) { return property == p.name; });
@@ -100,15 +102,16 @@ std::shared_ptr<const ClipData> ParseClip(const std::string& text, std::string& 
                 return nullptr;
             }
             track.property = known->property;
-            for (const auto& k : t.at("keys")) {
+            for (const auto& k : ListAt(t, "keys")) {
                 if (!k.is_array() || static_cast<int>(k.size()) != known->width + 1) {
                     error =
                         "a key of \"" + property + "\" needs a time and " + std::to_string(known->width) + " values";
                     return nullptr;
                 }
                 ClipData::Key key;
-                key.time = k[0].get<double>();
-                for (int i = 0; i < known->width; ++i) key.value[i] = k[i + 1].get<float>();
+                key.time = NumberIn(k[0], "time", 0, kMaxSeconds);
+                for (int i = 0; i < known->width; ++i)
+                    key.value[i] = static_cast<float>(NumberIn(k[i + 1], property, -kMaxCoordinate, kMaxCoordinate));
                 track.keys.push_back(key);
             }
             if (track.keys.empty()) {
@@ -120,15 +123,15 @@ std::shared_ptr<const ClipData> ParseClip(const std::string& text, std::string& 
             clip->length = std::max(clip->length, track.keys.back().time);
             clip->tracks.push_back(std::move(track));
         }
-        for (const auto& e : json.value("events", nlohmann::json::array())) {
-            clip->events.push_back(
-                {e.at("time").get<double>(), e.at("operation").get<std::string>(), e.value("argument", "")});
+        for (const auto& e : ListAt(*json, "events")) {
+            clip->events.push_back({NumberIn(e.at("time"), "time", 0, kMaxSeconds),
+                                    e.at("operation").get<std::string>(), StringAt(e, "argument")});
             clip->length = std::max(clip->length, clip->events.back().time);
         }
         std::stable_sort(clip->events.begin(), clip->events.end(),
                          [](const auto& a, const auto& b) { return a.time < b.time; });
         return clip;
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const std::exception& e) {  // nlohmann's errors and the limits'
         error = e.what();
         return nullptr;
     }

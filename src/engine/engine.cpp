@@ -83,7 +83,8 @@ void Engine::Frame(double realSeconds, const std::function<void(const Screen&)>&
     if (draw)
         for (Screen* s : {screen.get(), overlay.get()})
             if (s) draw(*s);
-    // 9. Outside services.
+    // 9. Outside services; the settings store's retry thread reports through the log.
+    settings->Poll();
     // Their completions call into the game, which may find its screen lacking.
     for (FrameService* service : frameServices) {
         try {

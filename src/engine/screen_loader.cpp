@@ -5,6 +5,7 @@
 #include "engine/clip.h"
 #include "engine/components.h"
 #include "engine/engine.h"
+#include "engine/json_limits.h"
 #include "engine/object.h"
 #include "engine/screen.h"
 #include "engine/skeleton.h"
@@ -16,20 +17,23 @@ namespace {
 using nlohmann::json;
 
 constexpr int kMaxIncludeDepth = 8;
+// Objects on one screen once its includes are expanded; far above any real screen.
+constexpr std::size_t kMaxObjects = 20000;
 
-Vec2 ReadVec(const json& j, const char* key, Vec2 fallback)
+Vec2 ReadVec(const json& j, const char* key, Vec2 fallback, double limit = kMaxCoordinate)
 {
-    const auto it = j.find(key);
-    if (it == j.end() || !it->is_array() || it->size() != 2) return fallback;
-    return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+    const json& v = Member(j, key);
+    if (!v.is_array() || v.size() != 2) return fallback;
+    return {static_cast<float>(NumberIn(v[0], key, -limit, limit)),
+            static_cast<float>(NumberIn(v[1], key, -limit, limit))};
 }
 
 Color ReadColor(const json& j, Color fallback = {})
 {
-    const auto it = j.find("color");
-    if (it == j.end() || !it->is_array() || it->size() < 3) return fallback;
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
-            it->size() > 3 ? (*it)[3].get<float>() : 1.0f};
+    const json& c = Member(j, "color");
+    if (!c.is_array() || c.size() < 3) return fallback;
+    const auto channel = [&](std::size_t i) { return static_cast<float>(NumberIn(c[i], "color", -1e3, 1e3)); };
+    return {channel(0), channel(1), channel(2), c.size() > 3 ? channel(3) : 1.0f};
 }
 
 const char* const kBuiltIn[] = {"Image", "Text", "Button", "AudioSource", "ClipPlayer", "Skeleton"};
@@ -57,6 +61,10 @@ std::optional<json> ScreenLoader::Read(const std::string& name)
         engine.GetLog().Line("Screen not available: " + name);
         return std::nullopt;
     }
+    if (const std::string over = CheckJsonLimits(*text); !over.empty()) {
+        Fail(file, over);
+        return std::nullopt;
+    }
     json description = json::parse(*text, nullptr, false);
     if (description.is_discarded() || !description.is_object() || !description.contains("objects") ||
         !description["objects"].is_array()) {
@@ -64,10 +72,11 @@ std::optional<json> ScreenLoader::Read(const std::string& name)
         return std::nullopt;
     }
     try {
+        expandedObjects = 0;
         if (!Expand(description["objects"], file, 0)) return std::nullopt;
         for (const auto& object : description["objects"])
             if (!Check(object, file)) return std::nullopt;
-    } catch (const json::exception& e) {
+    } catch (const std::exception& e) {  // nlohmann's errors and those of the limits
         Fail(file, e.what());
         return std::nullopt;
     }
@@ -94,6 +103,10 @@ bool ScreenLoader::Expand(json& objects, const std::string& file, int depth)
                 Fail(file, "included file " + included + " not found");
                 return false;
             }
+            if (const std::string over = CheckJsonLimits(*text); !over.empty()) {
+                Fail(included, over);
+                return false;
+            }
             json part = json::parse(*text, nullptr, false);
             if (part.is_discarded() || !part.is_object() || !part.contains("objects") || !part["objects"].is_array()) {
                 Fail(included, "not a JSON object with an \"objects\" list");
@@ -103,9 +116,14 @@ bool ScreenLoader::Expand(json& objects, const std::string& file, int depth)
             for (auto& o : part["objects"]) expanded.push_back(std::move(o));
             continue;
         }
+        if (++expandedObjects > kMaxObjects) {
+            Fail(file, "more than " + std::to_string(kMaxObjects) + " objects");
+            return false;
+        }
         if (object.contains("children")) {
             if (!object["children"].is_array()) {
-                Fail(file, "\"children\" of " + object.value("name", std::string("?")) + " is not a list");
+                const json& name = Member(object, "name");
+                Fail(file, "\"children\" of " + (name.is_string() ? name.get<std::string>() : "?") + " is not a list");
                 return false;
             }
             if (!Expand(object["children"], file, depth)) return false;
@@ -123,17 +141,17 @@ bool ScreenLoader::Check(const json& object, const std::string& file)
         return false;
     }
     const std::string name = object["name"].get<std::string>();
-    for (const auto& c : object.value("components", json::array())) {
-        const std::string type = c.value("type", "");
+    for (const auto& c : ListAt(object, "components")) {
+        const std::string type = StringAt(c, "type");
         if (type == "ClipPlayer") {
             std::string problem;
-            for (const auto& clip : c.value("clips", json::array()))
+            for (const auto& clip : ListAt(c, "clips"))
                 if (!engine.GetResources().Clip(clip.get<std::string>(), &problem)) {
                     Fail(file, "object " + name + ": " + problem);
                     return false;
                 }
         } else if (type == "Skeleton") {
-            const std::string skeleton = c.value("skeleton", "");
+            const std::string skeleton = StringAt(c, "skeleton");
             std::string problem;
             const auto data = engine.GetResources().Skeleton(skeleton, &problem);
             if (!data) {
@@ -155,17 +173,17 @@ bool ScreenLoader::Check(const json& object, const std::string& file)
             return false;
         }
     }
-    for (const auto& child : object.value("children", json::array()))
+    for (const auto& child : ListAt(object, "children"))
         if (!Check(child, file)) return false;
     return true;
 }
 
 std::unique_ptr<Screen> ScreenLoader::Build(const json& description, std::uint64_t seed)
 {
-    auto screen = std::make_unique<Screen>(description.value("name", ""), engine, seed);
+    auto screen = std::make_unique<Screen>(StringAt(description, "name"), engine, seed);
     try {
-        for (const auto& object : description["objects"]) screen->AddRoot(MakeObject(object, *screen));
-    } catch (const json::exception& e) {
+        for (const auto& object : ListAt(description, "objects")) screen->AddRoot(MakeObject(object, *screen));
+    } catch (const std::exception& e) {  // nlohmann's errors and those of the limits
         Fail("screens/" + screenName + ".json", e.what());
         return nullptr;
     }
@@ -175,7 +193,7 @@ std::unique_ptr<Screen> ScreenLoader::Build(const json& description, std::uint64
 std::unique_ptr<GameObject> ScreenLoader::MakeObject(const json& j, Screen& screen)
 {
     auto object = std::make_unique<GameObject>(j["name"].get<std::string>(), screen);
-    object->active = j.value("active", true);
+    object->active = BoolAt(j, "active", true);
     RectTransform& rect = object->rect;
     const Vec2 anchor = ReadVec(j, "anchor", {0.5f, 0.5f});
     rect.anchorMin = ReadVec(j, "anchorMin", anchor);
@@ -183,75 +201,75 @@ std::unique_ptr<GameObject> ScreenLoader::MakeObject(const json& j, Screen& scre
     rect.anchoredPosition = ReadVec(j, "position", {});
     rect.sizeDelta = ReadVec(j, "size", {100, 100});
     rect.pivot = ReadVec(j, "pivot", {0.5f, 0.5f});
-    rect.rotation = j.value("rotation", 0.0f);
-    rect.rotationY = j.value("rotationY", 0.0f);
-    rect.scale = ReadVec(j, "scale", {1, 1});
+    rect.rotation = FloatAt(j, "rotation", 0, -kMaxAngle, kMaxAngle);
+    rect.rotationY = FloatAt(j, "rotationY", 0, -kMaxAngle, kMaxAngle);
+    rect.scale = ReadVec(j, "scale", {1, 1}, kMaxScale);
 
     Resources& resources = engine.GetResources();
-    for (const auto& c : j.value("components", json::array())) {
-        const std::string type = c.value("type", "");
+    for (const auto& c : ListAt(j, "components")) {
+        const std::string type = StringAt(c, "type");
         Component* added = nullptr;
         if (type == "Image") {
             auto image = std::make_unique<Image>();
             if (c.contains("image")) image->sprite = resources.LoadImage(c["image"].get<std::string>());
             image->color = ReadColor(c);
-            const std::string shape = c.value("shape", "rect");
+            const std::string shape = StringAt(c, "shape", "rect");
             image->shape = shape == "rounded"   ? Image::Shape::Rounded
                            : shape == "ellipse" ? Image::Shape::Ellipse
                                                 : Image::Shape::Rectangle;
-            image->cornerRadius = c.value("radius", 16.0f);
-            image->raycastTarget = c.value("raycastTarget", true);
+            image->cornerRadius = FloatAt(c, "radius", 16, 0, kMaxCoordinate);
+            image->raycastTarget = BoolAt(c, "raycastTarget", true);
             added = &object->Add(std::move(image));
         } else if (type == "Text") {
             auto text = std::make_unique<Text>();
-            text->text = c.value("text", "");
-            text->fontSize = c.value("fontSize", 48.0f);
+            text->text = StringAt(c, "text");
+            text->fontSize = FloatAt(c, "fontSize", 48, 0, kMaxFontSize);
             text->color = ReadColor(c);
-            const std::string align = c.value("align", "center");
+            const std::string align = StringAt(c, "align", "center");
             text->align = align == "left"    ? Text::Align::Left
                           : align == "right" ? Text::Align::Right
                                              : Text::Align::Center;
-            text->font = c.value("font", "");
-            text->wrap = c.value("wrap", true);
-            text->shrinkToFit = c.value("shrinkToFit", false);
-            text->raycastTarget = c.value("raycastTarget", false);
+            text->font = StringAt(c, "font");
+            text->wrap = BoolAt(c, "wrap", true);
+            text->shrinkToFit = BoolAt(c, "shrinkToFit", false);
+            text->raycastTarget = BoolAt(c, "raycastTarget", false);
             added = &object->Add(std::move(text));
         } else if (type == "Button") {
             auto button = std::make_unique<Button>();
-            button->target = c.value("target", "");
-            button->operation = c.value("operation", "");
-            button->argument = c.value("argument", "");
-            button->interactable = c.value("interactable", true);
+            button->target = StringAt(c, "target");
+            button->operation = StringAt(c, "operation");
+            button->argument = StringAt(c, "argument");
+            button->interactable = BoolAt(c, "interactable", true);
             added = &object->Add(std::move(button));
         } else if (type == "AudioSource") {
             auto source = std::make_unique<AudioSource>();
             if (c.contains("clip")) source->clip = resources.LoadSound(c["clip"].get<std::string>());
-            source->loop = c.value("loop", false);
-            source->volume = c.value("volume", 1.0f);
-            source->playOnStart = c.value("playOnStart", false);
+            source->loop = BoolAt(c, "loop", false);
+            source->volume = FloatAt(c, "volume", 1, 0, 1e3);
+            source->playOnStart = BoolAt(c, "playOnStart", false);
             added = &object->Add(std::move(source));
         } else if (type == "ClipPlayer") {
             auto player = std::make_unique<ClipPlayer>();
-            player->clips = c.value("clips", std::vector<std::string>{});
-            player->defaultClip = c.value("default", player->clips.empty() ? std::string() : player->clips.front());
-            player->playOnStart = c.value("playOnStart", false);
+            for (const auto& clip : ListAt(c, "clips")) player->clips.push_back(clip.get<std::string>());
+            player->defaultClip = StringAt(c, "default", player->clips.empty() ? std::string() : player->clips.front());
+            player->playOnStart = BoolAt(c, "playOnStart", false);
             added = &object->Add(std::move(player));
         } else if (type == "Skeleton") {
             auto skeleton = std::make_unique<Skeleton>();
-            skeleton->SetData(resources.Skeleton(c.value("skeleton", "")));
+            skeleton->SetData(resources.Skeleton(StringAt(c, "skeleton")));
             if (c.contains("skin")) skeleton->SetSkin(c["skin"].get<std::string>());
             if (c.contains("animation"))
-                skeleton->SetAnimation(0, c["animation"].get<std::string>(), c.value("loop", true));
-            skeleton->timeScale = c.value("timeScale", 1.0f);
+                skeleton->SetAnimation(0, c["animation"].get<std::string>(), BoolAt(c, "loop", true));
+            skeleton->timeScale = FloatAt(c, "timeScale", 1, -kMaxScale, kMaxScale);
             added = &object->Add(std::move(skeleton));
         } else {
             auto behaviour = behaviours.Make(*behaviours.Find(type));
-            behaviour->Configure(c.value("fields", json::object()));
+            behaviour->Configure(ObjectAt(c, "fields"));
             added = &object->Add(std::move(behaviour));
         }
-        added->enabled = c.value("enabled", true);
+        added->enabled = BoolAt(c, "enabled", true);
     }
-    for (const auto& child : j.value("children", json::array())) object->AddChild(MakeObject(child, screen));
+    for (const auto& child : ListAt(j, "children")) object->AddChild(MakeObject(child, screen));
     return object;
 }
 

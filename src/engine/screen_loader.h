@@ -37,6 +37,7 @@ private:
     Engine& engine;
     const BehaviourRegistry& behaviours;
     std::string screenName;
+    std::size_t expandedObjects = 0;  // includes may repeat a file: the total is capped
 };
 
 }  // namespace engine

@@ -1,10 +1,11 @@
 // settings.cpp: one table of typed values in WAL mode; statements prepared once, so a write costs
-// a few microseconds and never blocks a frame.
+// a few microseconds. A busy database never holds a frame: the write waits on the queue's thread.
 #include "engine/settings.h"
 
 #include <sqlite3.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <stdexcept>
 #include <utility>
@@ -53,106 +54,199 @@ std::string Timestamp()
     return text;
 }
 
+bool Damaged(int rc) { return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT; }
+bool Busy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
 }  // namespace
 
 struct Settings::Statements {
-    Statement get, set, remove, all;
+    Statement set, remove;
 };
 
-Settings::Settings(const std::filesystem::path& file, Log& log) : log(log), path(file)
+Settings::Settings(const std::filesystem::path& file, Log& log, std::chrono::milliseconds openWait)
+    : log(log), path(file)
 {
-    try {
-        Open(file);
-    } catch (const std::exception& e) {
-        if (db) sqlite3_close(db);
-        db = nullptr;
-        statements.reset();
-        std::filesystem::path aside = file;
-        aside += ".unreadable-" + Timestamp();
-        std::error_code ec;
-        std::filesystem::rename(file, aside, ec);
-        const bool setAside = !ec;
-        for (const char* suffix : {"-wal", "-shm"}) {
-            std::filesystem::path side = file;
-            side += suffix;
-            std::filesystem::path sideAside = aside;
-            sideAside += suffix;
-            std::filesystem::rename(side, sideAside, ec);
+    std::string error;
+    const int rc = Open(file, Access::ReadWrite, openWait, error);
+    if (rc == SQLITE_OK) {
+        if (sqlite3_db_readonly(db, "main") == 1) {
+            keeps = false;
+            log.Line("Settings store " + file.string() +
+                     " is read-only; the game plays on, but changes will not be kept after this run");
         }
-        if (setAside) {
-            log.Line("Settings store " + file.string() + " is unreadable (" + e.what() + "); set aside as " +
-                     aside.string() + ", starting a fresh one");
-        }
-        try {
-            Open(file);
-        } catch (const std::exception& again) {
-            // Nowhere to keep them (a folder we may not write, a full disk): play on with settings
-            // that last until the game quits rather than not at all.
-            if (db) sqlite3_close(db);
-            db = nullptr;
-            statements.reset();
-            log.Line("Settings store " + file.string() + " cannot be opened (" + again.what() +
-                     "); settings will not be kept after this run");
-            Open(":memory:");
-        }
+        return;
+    }
+    Close();
+    if (Damaged(rc)) {
+        SetAside(file, error);
+    } else if (Busy(rc)) {
+        // Never damage: the file stays as it is, and this run leaves it alone.
+        keeps = false;
+        log.Line("Settings store " + file.string() + " is held by another process (" + error +
+                 "); the game plays on, but changes will not be kept after this run");
+    } else {
+        OpenReadOnly(file, error);
     }
 }
 
 Settings::~Settings()
 {
+    if (queue && queue->Flush(kQuitWait) > 0)
+        log.Line("Settings store " + path.string() + " stayed busy; the last changes were not saved");
+    Poll();
+    queue.reset();
+    Close();
+}
+
+void Settings::Close()
+{
     statements.reset();
     if (db) sqlite3_close(db);
+    db = nullptr;
 }
 
-void Settings::Open(const std::filesystem::path& file)
+void Settings::SetAside(const std::filesystem::path& file, const std::string& problem)
 {
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
-        throw std::runtime_error(db ? sqlite3_errmsg(db) : "cannot open");
+    std::filesystem::path aside = file;
+    aside += ".unreadable-" + Timestamp();
+    std::error_code ec;
+    std::filesystem::rename(file, aside, ec);
+    const bool setAside = !ec;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::filesystem::path side = file;
+        side += suffix;
+        std::filesystem::path sideAside = aside;
+        sideAside += suffix;
+        std::filesystem::rename(side, sideAside, ec);
     }
-    sqlite3_busy_timeout(db, 2000);
-    Exec("PRAGMA journal_mode=WAL");
-    // NORMAL in WAL mode: each commit is in the OS before the call returns, so a killed process
-    // loses nothing, and no fsync stalls the frame.
-    Exec("PRAGMA synchronous=NORMAL");
-    Exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID");
-    Exec("SELECT count(*) FROM settings");
-    statements = std::make_unique<Statements>();
-    statements->get = Statement(Prepare("SELECT value FROM settings WHERE key = ?1"));
-    statements->set =
-        Statement(Prepare("INSERT INTO settings(key, value) VALUES(?1, ?2) "
-                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
-    statements->remove = Statement(Prepare("DELETE FROM settings WHERE key = ?1"));
-    statements->all = Statement(Prepare("SELECT key, value FROM settings ORDER BY key"));
-    LoadValues();
+    if (setAside)
+        log.Line("Settings store " + file.string() + " is unreadable (" + problem + "); set aside as " +
+                 aside.string() + ", starting a fresh one");
+    std::string error;
+    if (setAside && Open(file, Access::ReadWrite, kOpenWait, error) == SQLITE_OK) return;
+    Close();
+    // Nowhere to keep them (a folder we may not write, a full disk): play on with settings that
+    // last until the game quits rather than not at all.
+    keeps = false;
+    log.Line("Settings store " + file.string() + " cannot be opened (" + (error.empty() ? problem : error) +
+             "); settings will not be kept after this run");
 }
 
-void Settings::LoadValues()
+void Settings::OpenReadOnly(const std::filesystem::path& file, const std::string& problem)
+{
+    keeps = false;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) {
+        // Read-only first; "immutable" reads the file alone when its "-wal" or "-shm" cannot be used.
+        for (Access access : {Access::ReadOnly, Access::Immutable}) {
+            std::string error;
+            if (Open(file, access, kOpenWait, error) == SQLITE_OK) {
+                log.Line("Settings store " + file.string() + " cannot be written (" + problem +
+                         "); the game plays on with what it holds, but changes will not be kept after this run");
+                return;
+            }
+            Close();
+        }
+    }
+    values.clear();
+    log.Line("Settings store " + file.string() + " cannot be opened (" + problem +
+             "); settings will not be kept after this run");
+}
+
+int Settings::Open(const std::filesystem::path& file, Access access, std::chrono::milliseconds wait, std::string& error)
+{
+    std::string name = file.string();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (access != Access::ReadWrite) {
+        // A URI, so that the mode can be given; the characters a URI gives meaning to are escaped.
+        std::string uri = "file:";
+        for (const char c : file.string()) {
+            if (c == '?' || c == '#' || c == '%') {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+                uri += hex;
+            } else {
+                uri += c;
+            }
+        }
+        name = uri + (access == Access::Immutable ? "?immutable=1" : "?mode=ro");
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : "cannot open";
+        return rc;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, static_cast<int>(wait.count()));
+    if (access == Access::ReadWrite) {
+        if ((rc = Exec("PRAGMA journal_mode=WAL", error)) != SQLITE_OK) return rc;
+        // NORMAL in WAL mode: each commit is in the OS before the call returns, so a killed process
+        // loses nothing, and no fsync stalls the frame.
+        if ((rc = Exec("PRAGMA synchronous=NORMAL", error)) != SQLITE_OK) return rc;
+        if ((rc = Exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+                       "WITHOUT ROWID",
+                       error)) != SQLITE_OK)
+            return rc;
+    }
+    if ((rc = LoadValues(error)) != SQLITE_OK) return rc;
+    if (access == Access::ReadWrite && sqlite3_db_readonly(db, "main") != 1) {
+        auto prepared = std::make_unique<Statements>();
+        for (auto [target, sql] : {std::pair{&prepared->set,
+                                             "INSERT INTO settings(key, value) VALUES(?1, ?2) "
+                                             "ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+                                   std::pair{&prepared->remove, "DELETE FROM settings WHERE key = ?1"}}) {
+            sqlite3_stmt* stmt = nullptr;
+            if ((rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)) != SQLITE_OK) {
+                error = sqlite3_errmsg(db);
+                return rc;
+            }
+            *target = Statement(stmt);
+        }
+        statements = std::move(prepared);
+    }
+    // Writes on the frame's path never wait: a busy database sends them to the queue instead.
+    sqlite3_busy_timeout(db, 0);
+    return SQLITE_OK;
+}
+
+int Settings::LoadValues(std::string& error)
 {
     values.clear();
-    for (auto& entry : All()) {
-        if (entry.isInt)
-            values.emplace(entry.key, entry.intValue);
-        else
-            values.emplace(entry.key, std::move(entry.stringValue));
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &raw, nullptr);
+    Statement stmt(raw);
+    if (rc != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        // A store that was never written holds no table yet: nothing to read.
+        return sqlite3_db_readonly(db, "main") == 1 && error.starts_with("no such table") ? SQLITE_OK : rc;
     }
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+        if (!key) continue;
+        if (sqlite3_column_type(stmt.get(), 1) == SQLITE_INTEGER) {
+            values.insert_or_assign(key, std::int64_t{sqlite3_column_int64(stmt.get(), 1)});
+        } else {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1));
+            values.insert_or_assign(
+                key, text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt.get(), 1)))
+                          : std::string());
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        error = sqlite3_errmsg(db);
+        return rc;
+    }
+    return SQLITE_OK;
 }
 
-void Settings::Exec(const char* sql)
+int Settings::Exec(const char* sql, std::string& error)
 {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = error ? error : sqlite3_errmsg(db);
-        sqlite3_free(error);
-        throw std::runtime_error(message);
-    }
-}
-
-sqlite3_stmt* Settings::Prepare(const char* sql) const
-{
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    return stmt;
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) error = message ? message : sqlite3_errmsg(db);
+    sqlite3_free(message);
+    return rc;
 }
 
 bool Settings::HasKey(const std::string& key) const { return values.find(key) != values.end(); }
@@ -175,37 +269,75 @@ std::string Settings::GetString(const std::string& key) const
 
 void Settings::SetInt(const std::string& key, std::int32_t value)
 {
-    Use use(statements->set.get());
-    sqlite3_bind_text(use.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(use.stmt, 2, value);
-    if (sqlite3_step(use.stmt) != SQLITE_DONE) {
-        log.Line("Settings: cannot write " + key + ": " + sqlite3_errmsg(db));
-        return;
-    }
-    values.insert_or_assign(key, std::int64_t{value});
+    Write({SettingsWrite::Kind::SetInt, key, value, {}});
 }
 
 void Settings::SetString(const std::string& key, const std::string& value)
 {
-    Use use(statements->set.get());
-    sqlite3_bind_text(use.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(use.stmt, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    if (sqlite3_step(use.stmt) != SQLITE_DONE) {
-        log.Line("Settings: cannot write " + key + ": " + sqlite3_errmsg(db));
-        return;
-    }
-    values.insert_or_assign(key, value);
+    Write({SettingsWrite::Kind::SetString, key, 0, value});
 }
 
-void Settings::DeleteKey(const std::string& key)
+void Settings::DeleteKey(const std::string& key) { Write({SettingsWrite::Kind::Delete, key, 0, {}}); }
+
+void Settings::Apply(const SettingsWrite& write)
 {
-    Use use(statements->remove.get());
-    sqlite3_bind_text(use.stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (sqlite3_step(use.stmt) != SQLITE_DONE) {
-        log.Line("Settings: cannot delete " + key + ": " + sqlite3_errmsg(db));
-        return;
+    if (write.kind == SettingsWrite::Kind::Delete)
+        values.erase(write.key);
+    else if (write.kind == SettingsWrite::Kind::SetInt)
+        values.insert_or_assign(write.key, write.intValue);
+    else
+        values.insert_or_assign(write.key, write.stringValue);
+}
+
+void Settings::Queue(SettingsBatch batch)
+{
+    if (!queue) queue = std::make_unique<SettingsWriteQueue>(path);
+    queue->Push(std::move(batch));
+}
+
+bool Settings::WriteNow(const SettingsWrite& write, int& rc)
+{
+    const bool remove = write.kind == SettingsWrite::Kind::Delete;
+    Use use(remove ? statements->remove.get() : statements->set.get());
+    sqlite3_bind_text(use.stmt, 1, write.key.data(), static_cast<int>(write.key.size()), SQLITE_STATIC);
+    if (write.kind == SettingsWrite::Kind::SetInt)
+        sqlite3_bind_int64(use.stmt, 2, write.intValue);
+    else if (write.kind == SettingsWrite::Kind::SetString)
+        sqlite3_bind_text(use.stmt, 2, write.stringValue.data(), static_cast<int>(write.stringValue.size()),
+                          SQLITE_STATIC);
+    rc = sqlite3_step(use.stmt);
+    return rc == SQLITE_DONE;
+}
+
+bool Settings::Write(SettingsWrite write)
+{
+    if (!keeps || !statements) {  // kept for this run only, as said when the store opened
+        Apply(write);
+        return true;
     }
-    values.erase(key);
+    if (recording) {
+        Apply(write);
+        recording->push_back(std::move(write));
+        return true;
+    }
+    if (!Waiting()) {
+        int rc = SQLITE_OK;
+        if (WriteNow(write, rc)) {
+            Apply(write);
+            return true;
+        }
+        if (!Busy(rc) || transactionDepth > 0) {
+            log.Line(std::string("Settings: cannot ") +
+                     (write.kind == SettingsWrite::Kind::Delete ? "delete " : "write ") + write.key + ": " +
+                     sqlite3_errmsg(db));
+            if (transactionDepth > 0) transactionFailed = true;
+            return false;
+        }
+    }
+    // Busy, or behind writes that are: in memory now, on disk in its turn.
+    Apply(write);
+    Queue({std::move(write)});
+    return true;
 }
 
 bool Settings::Transaction(const std::function<void()>& writes)
@@ -214,44 +346,61 @@ bool Settings::Transaction(const std::function<void()>& writes)
         writes();
         return true;
     }
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        log.Line(std::string("Settings: cannot begin a transaction: ") + sqlite3_errmsg(db));
-        return false;
-    }
+    const auto before = values;  // what the memory copy returns to when the transaction does not land
+    const bool direct = keeps && statements && !Waiting() &&
+                        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (keeps && statements && !direct) recording.emplace();
     ++transactionDepth;
+    transactionFailed = false;
     try {
         writes();
     } catch (...) {
         --transactionDepth;
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        LoadValues();  // the memory copy follows the database back
+        recording.reset();
+        if (direct) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        values = before;
         throw;
     }
     --transactionDepth;
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (recording) {
+        SettingsBatch batch = std::move(*recording);
+        recording.reset();
+        if (!batch.empty()) Queue(std::move(batch));
+        return true;
+    }
+    if (!direct) return true;
+    if (transactionFailed || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         log.Line(std::string("Settings: a transaction was not saved: ") + sqlite3_errmsg(db));
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        LoadValues();
+        values = before;
         return false;
     }
     return true;
 }
 
+bool Settings::Flush(std::chrono::milliseconds limit)
+{
+    const bool done = !queue || queue->Flush(limit) == 0;
+    Poll();
+    return done;
+}
+
+void Settings::Poll()
+{
+    if (!queue) return;
+    for (const std::string& line : queue->TakeLines()) log.Line(line);
+}
+
 std::vector<Settings::Entry> Settings::All() const
 {
     std::vector<Entry> entries;
-    Use use(statements->all.get());
-    while (sqlite3_step(use.stmt) == SQLITE_ROW) {
-        Entry e;
-        e.key = reinterpret_cast<const char*>(sqlite3_column_text(use.stmt, 0));
-        e.isInt = sqlite3_column_type(use.stmt, 1) == SQLITE_INTEGER;
-        e.intValue = e.isInt ? sqlite3_column_int64(use.stmt, 1) : 0;
-        if (!e.isInt) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(use.stmt, 1));
-            e.stringValue = text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(use.stmt, 1))) : "";
-        }
-        entries.push_back(std::move(e));
+    entries.reserve(values.size());
+    for (const auto& [key, value] : values) {
+        const auto* number = std::get_if<std::int64_t>(&value);
+        entries.push_back(
+            {key, number != nullptr, number ? *number : 0, number ? std::string() : std::get<std::string>(value)});
     }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     return entries;
 }
 

@@ -1,14 +1,18 @@
 // settings.h: the persistent store of the game's integer and string values by key, on SQLite.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <variant>
 #include <vector>
+
+#include "engine/settings_queue.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -17,13 +21,23 @@ namespace engine {
 
 class Log;
 
-/// Values are read once when the store opens and kept in memory, so a read costs no query; every
-/// write goes to the database at once. One process at a time owns the store.
+/// Values are read once when the store opens and kept in memory, so a read costs no query; a write
+/// goes to the database at once, or, when another process holds it, waits its turn on a thread of
+/// its own (in order, transactions whole) so that no frame waits for a lock.
 class Settings {
 public:
-    /// Opens (or creates) the store at `file`. A file that is not a readable database is set aside
-    /// as "<file>.unreadable-<timestamp>", never deleted, and a fresh store is started.
-    Settings(const std::filesystem::path& file, Log& log);
+    /// How long opening waits for another process's lock (before the first frame).
+    static constexpr std::chrono::milliseconds kOpenWait{5000};
+    /// How long quitting waits for queued writes to land.
+    static constexpr std::chrono::milliseconds kQuitWait{10000};
+
+    /// Opens (or creates) the store at `file`. Only a file SQLite reports as damaged (not a database,
+    /// corrupt) is set aside as "<file>.unreadable-<timestamp>", never deleted, and a fresh store is
+    /// started. A file that can be read but not written (read-only, an unusable "-wal") is read and
+    /// the run's changes are kept in memory only, said once in the log; so is a lock that outlasts
+    /// `openWait`.
+    Settings(const std::filesystem::path& file, Log& log, std::chrono::milliseconds openWait = kOpenWait);
+    /// Waits (up to kQuitWait) for queued writes to land.
     ~Settings();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
@@ -48,20 +62,42 @@ public:
         std::int64_t intValue;
         std::string stringValue;
     };
+    /// Every value, by key (the memory copy, which queued writes are already in).
     std::vector<Entry> All() const;
 
+    /// False when this run's changes stay in memory (read-only or unusable file, a lasting lock).
+    bool Keeps() const { return keeps; }
+    /// True while writes wait for a busy database.
+    bool Waiting() const { return queue && !queue->Empty(); }
+    /// Waits up to `limit` for queued writes; true when none is left.
+    bool Flush(std::chrono::milliseconds limit);
+    /// Passes the retry thread's lines to the log; called once a frame.
+    void Poll();
+
 private:
-    void Open(const std::filesystem::path& file);
-    void LoadValues();
-    void Exec(const char* sql);
-    sqlite3_stmt* Prepare(const char* sql) const;
+    enum class Access { ReadWrite, ReadOnly, Immutable };
+    /// SQLITE_OK or the failing call's code, with `error` filled.
+    int Open(const std::filesystem::path& file, Access access, std::chrono::milliseconds wait, std::string& error);
+    void Close();
+    int LoadValues(std::string& error);
+    int Exec(const char* sql, std::string& error);
+    void SetAside(const std::filesystem::path& file, const std::string& problem);
+    void OpenReadOnly(const std::filesystem::path& file, const std::string& problem);
+    bool Write(SettingsWrite write);
+    bool WriteNow(const SettingsWrite& write, int& rc);
+    void Apply(const SettingsWrite& write);
+    void Queue(SettingsBatch batch);
 
     Log& log;
     std::filesystem::path path;
     sqlite3* db = nullptr;
     struct Statements;
     std::unique_ptr<Statements> statements;
+    std::unique_ptr<SettingsWriteQueue> queue;
+    bool keeps = true;
     int transactionDepth = 0;
+    std::optional<SettingsBatch> recording;  // the transaction in hand goes to the queue whole
+    bool transactionFailed = false;
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }

@@ -4,20 +4,28 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/json_limits.h"
+
 namespace engine {
 
 namespace {
 
 using nlohmann::json;
 
+// Bones and slots are looked up by name in lists, so their number stays modest.
+constexpr std::size_t kMaxBones = 1024;
+constexpr std::size_t kMaxSlots = 1024;
+
+float Channel(const json& c, std::size_t i) { return static_cast<float>(NumberIn(c.at(i), "color", -1e3, 1e3)); }
+
 Color ReadColor(const json& j, const char* key)
 {
-    const auto it = j.find(key);
-    if (it == j.end()) return {};
-    const auto& c = *it;
-    return {c.at(0).get<float>(), c.at(1).get<float>(), c.at(2).get<float>(),
-            c.size() > 3 ? c.at(3).get<float>() : 1.0f};
+    const json& c = Member(j, key);
+    if (c.is_null()) return {};
+    return {Channel(c, 0), Channel(c, 1), Channel(c, 2), c.size() > 3 ? Channel(c, 3) : 1.0f};
 }
+
+float Time(const json& key) { return static_cast<float>(NumberIn(key.at(0), "time", 0, kMaxSeconds)); }
 
 int IndexOf(const auto& list, const std::string& name)
 {
@@ -38,11 +46,11 @@ SkeletonData::Skin ReadSkin(const json& j, const SkeletonData& data, std::string
         for (const auto& [attachmentName, a] : attachments.items()) {
             SkeletonData::Attachment attachment;
             attachment.image = a.at("image").get<std::string>();
-            attachment.x = a.value("x", 0.0f);
-            attachment.y = a.value("y", 0.0f);
-            attachment.rotation = a.value("rotation", 0.0f);
-            attachment.width = a.at("width").get<float>();
-            attachment.height = a.at("height").get<float>();
+            attachment.x = FloatAt(a, "x", 0, -kMaxCoordinate, kMaxCoordinate);
+            attachment.y = FloatAt(a, "y", 0, -kMaxCoordinate, kMaxCoordinate);
+            attachment.rotation = FloatAt(a, "rotation", 0, -kMaxAngle, kMaxAngle);
+            attachment.width = static_cast<float>(NumberIn(a.at("width"), "width", -kMaxCoordinate, kMaxCoordinate));
+            attachment.height = static_cast<float>(NumberIn(a.at("height"), "height", -kMaxCoordinate, kMaxCoordinate));
             attachment.color = ReadColor(a, "color");
             skin[slot][attachmentName] = attachment;
         }
@@ -66,14 +74,20 @@ const SkeletonData::Skin* SkeletonData::FindSkin(const std::string& name) const
 
 std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::string& error)
 {
-    const auto j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    const auto parsed = ParseJson(text, error);
+    if (!parsed) return nullptr;
+    const json& j = *parsed;
+    if (!j.is_object()) {
         error = "not a JSON object";
         return nullptr;
     }
     try {
         auto data = std::make_shared<SkeletonData>();
-        for (const auto& b : j.at("bones")) {
+        if (j.at("bones").size() > kMaxBones || ListAt(j, "slots").size() > kMaxSlots) {
+            error = "more than " + std::to_string(kMaxBones) + " bones or slots";
+            return nullptr;
+        }
+        for (const auto& b : ListAt(j, "bones")) {
             SkeletonData::Bone bone;
             bone.name = b.at("name").get<std::string>();
             if (b.contains("parent")) {
@@ -83,18 +97,18 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                     return nullptr;
                 }
             }
-            bone.x = b.value("x", 0.0f);
-            bone.y = b.value("y", 0.0f);
-            bone.rotation = b.value("rotation", 0.0f);
-            bone.scaleX = b.value("scaleX", 1.0f);
-            bone.scaleY = b.value("scaleY", 1.0f);
+            bone.x = FloatAt(b, "x", 0, -kMaxCoordinate, kMaxCoordinate);
+            bone.y = FloatAt(b, "y", 0, -kMaxCoordinate, kMaxCoordinate);
+            bone.rotation = FloatAt(b, "rotation", 0, -kMaxAngle, kMaxAngle);
+            bone.scaleX = FloatAt(b, "scaleX", 1, -kMaxScale, kMaxScale);
+            bone.scaleY = FloatAt(b, "scaleY", 1, -kMaxScale, kMaxScale);
             data->bones.push_back(bone);
         }
         if (data->bones.empty()) {
             error = "no bones";
             return nullptr;
         }
-        for (const auto& s : j.value("slots", json::array())) {
+        for (const auto& s : ListAt(j, "slots")) {
             SkeletonData::Slot slot;
             slot.name = s.at("name").get<std::string>();
             slot.bone = IndexOf(data->bones, s.at("bone").get<std::string>());
@@ -102,12 +116,11 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                 error = "slot \"" + slot.name + "\" names an unknown bone";
                 return nullptr;
             }
-            slot.attachment = s.value("attachment", "");
+            slot.attachment = StringAt(s, "attachment");
             slot.color = ReadColor(s, "color");
             data->slots.push_back(slot);
         }
-        const json skins = j.value("skins", json::object());
-        for (const auto& [name, skinJson] : skins.items()) {
+        for (const auto& [name, skinJson] : ObjectAt(j, "skins").items()) {
             auto skin = ReadSkin(skinJson, *data, error);
             if (!error.empty()) return nullptr;
             if (name == "default")
@@ -115,13 +128,11 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
             else
                 data->skins[name] = std::move(skin);
         }
-        const json animations = j.value("animations", json::object());
-        for (const auto& [name, a] : animations.items()) {
+        for (const auto& [name, a] : ObjectAt(j, "animations").items()) {
             SkeletonData::Animation animation;
             animation.name = name;
-            animation.duration = a.value("duration", 0.0f);
-            const json boneTimelines = a.value("bones", json::object());
-            for (const auto& [boneName, timelines] : boneTimelines.items()) {
+            animation.duration = FloatAt(a, "duration", 0, 0, kMaxSeconds);
+            for (const auto& [boneName, timelines] : ObjectAt(a, "bones").items()) {
                 const int bone = IndexOf(data->bones, boneName);
                 if (bone < 0) {
                     error = "animation \"" + name + "\" names an unknown bone \"" + boneName + "\"";
@@ -142,12 +153,17 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                     }
                     // A scale key with one value scales both ways; a translate key without y keeps y.
                     const bool uniform = timeline.kind == SkeletonData::BoneTimeline::Kind::Scale;
+                    const double limit = uniform                                                     ? kMaxScale
+                                         : timeline.kind == SkeletonData::BoneTimeline::Kind::Rotate ? kMaxAngle
+                                                                                                     : kMaxCoordinate;
+                    const std::string& what = kindName;
+                    const auto value = [&](const json& v) {
+                        return static_cast<float>(NumberIn(v, what, -limit, limit));
+                    };
+                    if (!keys.is_array()) throw JsonLimitError("\"" + kindName + "\" is not a list");
                     for (const auto& k : keys) {
-                        const float a = k.at(1).get<float>();
-                        timeline.keys.push_back({k.at(0).get<float>(), a,
-                                                 k.size() > 2 ? k.at(2).get<float>()
-                                                 : uniform    ? a
-                                                              : 0.0f});
+                        const float a = value(k.at(1));
+                        timeline.keys.push_back({Time(k), a, k.size() > 2 ? value(k.at(2)) : uniform ? a : 0.0f});
                     }
                     if (timeline.keys.empty()) continue;
                     std::stable_sort(timeline.keys.begin(), timeline.keys.end(),
@@ -156,24 +172,22 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                     animation.bones.push_back(std::move(timeline));
                 }
             }
-            const json slotTimelines = a.value("slots", json::object());
-            for (const auto& [slotName, timelines] : slotTimelines.items()) {
+            for (const auto& [slotName, timelines] : ObjectAt(a, "slots").items()) {
                 SkeletonData::SlotTimeline timeline;
                 timeline.slot = IndexOf(data->slots, slotName);
                 if (timeline.slot < 0) {
                     error = "animation \"" + name + "\" names an unknown slot \"" + slotName + "\"";
                     return nullptr;
                 }
-                for (const auto& k : timelines.value("attachment", json::array())) {
-                    SkeletonData::AttachmentKey key{k.at(0).get<float>(), std::nullopt};
+                for (const auto& k : ListAt(timelines, "attachment")) {
+                    SkeletonData::AttachmentKey key{Time(k), std::nullopt};
                     if (k.at(1).is_string()) key.name = k.at(1).get<std::string>();
                     timeline.attachments.push_back(key);
                     animation.duration = std::max(animation.duration, key.time);
                 }
-                for (const auto& k : timelines.value("color", json::array())) {
+                for (const auto& k : ListAt(timelines, "color")) {
                     timeline.colors.push_back(
-                        {k.at(0).get<float>(), Color{k.at(1).get<float>(), k.at(2).get<float>(), k.at(3).get<float>(),
-                                                     k.at(4).get<float>()}});
+                        {Time(k), Color{Channel(k, 1), Channel(k, 2), Channel(k, 3), Channel(k, 4)}});
                     animation.duration = std::max(animation.duration, timeline.colors.back().first);
                 }
                 std::stable_sort(timeline.attachments.begin(), timeline.attachments.end(),
@@ -185,7 +199,7 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
             data->animations[name] = std::move(animation);
         }
         return data;
-    } catch (const json::exception& e) {
+    } catch (const std::exception& e) {  // nlohmann's errors and the limits'
         error = e.what();
         return nullptr;
     }

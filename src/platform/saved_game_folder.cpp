@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_limits.h"
+
 namespace platform {
 
 namespace {
@@ -103,6 +105,7 @@ bool ReadVersion(const std::filesystem::path& file, Version& version)
     if (!in) return false;
     std::stringstream text;
     text << in.rdbuf();
+    if (!engine::CheckJsonLimits(text.str()).empty()) return false;  // too large or too deep to parse
     const auto json = nlohmann::json::parse(text.str(), nullptr, false);
     if (!json.is_object()) return false;
     const auto bases = json.find("bases");

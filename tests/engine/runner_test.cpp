@@ -118,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadScripts,
                                          BadLine{"-1 tap 0 0", "line 2: incomplete \"tap\" event"},
                                          BadLine{"1 tap-object", "line 2: incomplete \"tap-object\" event"},
                                          BadLine{"1 press   # nothing to press", "line 2: incomplete \"press\" event"},
-                                         BadLine{"1 key", "line 2: incomplete \"key\" event"}));
+                                         BadLine{"1 key", "line 2: incomplete \"key\" event"},
+                                         BadLine{"1e9 key A", "line 2: a number of \"key\" is out of range"},
+                                         BadLine{"1 tap 3e7 0", "line 2: a number of \"tap\" is out of range"},
+                                         BadLine{"1 tap 0 1e999", "line 2: incomplete \"tap\" event"}));
 
 TEST(ScriptOrder, EventsPlayInTimeOrderAndTiesKeepTheirLines)
 {

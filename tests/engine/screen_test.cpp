@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScreen{"NotJson", {"screens/NotJson.json", "not a JSON object"}},
         BadScreen{"NoObjects", {"screens/NoObjects.json", "\"objects\" list"}},
         BadScreen{"NoName", {"screens/NoName.json", "no name"}},
-        BadScreen{"WrongKind", {"screens/WrongKind.json", "type must be number"}},
+        BadScreen{"WrongKind", {"screens/WrongKind.json", "\"position\" is not a number"}},
         BadScreen{"UnknownBehaviour", {"screens/UnknownBehaviour.json", "unknown behaviour \"Nope\""}},
         BadScreen{"BrokenClipUser", {"screens/BrokenClipUser.json", "clips/Broken.json", "unknown property \"size\""}},
         BadScreen{"MissingClipUser", {"screens/MissingClipUser.json", "clips/Nowhere.json", "not found"}},
@@ -113,7 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadScreen{"UnknownSkin", {"screens/UnknownSkin.json", "no skin gold"}},
         BadScreen{"MissingInclude", {"screens/MissingInclude.json", "screens/parts/Nowhere.json", "not found"}},
         BadScreen{"IncludeCycle", {"screens/parts/Cycle", "nest too deep"}},
-        BadScreen{"../../outside", {"Screen not available: ../../outside"}}));
+        BadScreen{"../../outside", {"Screen not available: ../../outside"}},
+        BadScreen{"DeepNesting", {"screens/DeepNesting.json", "nests deeper than 64 levels"}},
+        BadScreen{"HugeSize", {"screens/HugeSize.json", "\"size\" is out of range"}},
+        BadScreen{"HugeFont", {"screens/HugeFont.json", "\"fontSize\" is out of range"}},
+        BadScreen{"IncludeBomb", {"screens/parts/Bomb", "more than 20000 objects"}}));
 
 TEST_F(Screens, BootingAScreenThatCannotLoadLeavesNoScreen)
 {

@@ -63,6 +63,17 @@ TEST_F(LevelTest, TheBotTapsADoubleHitNinjaTwiceAndWins)
     EXPECT_EQ(ProgressText(), R"({"Levels":[{"levelNumber":4,"levelStars":)" + stars + "}]}");
 }
 
+TEST_F(LevelTest, TheBotCutsADoubleHitNinjaTheSecondTimeAsAQuickFollowUp)
+{
+    // 0.45 s to the first cut and a full reaction again would come after the strike (0.7 s after the
+    // leap); the follow-up makes the second cut 0.15 s after the first.
+    Boot("4");
+    game::SimulatedPlayer bot(0.45);
+    PlayLevel(h, bot, 90);
+    EXPECT_GE(Exactly(h, "Hit 1"), 10u);
+    EXPECT_EQ(h.Settings().GetString(game::keys::kCurrentLevelStars), "3") << "every double-hit ninja cut down in time";
+}
+
 /// A prompt on a stand-in screen: its dismiss button is bound to "Hide", which moves it away.
 class PromptProbe : public engine::Behaviour {
 public:

@@ -14,6 +14,8 @@
 #include "engine/input.h"
 #include "menus/game_harness.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using rgtest::GameHarness;
@@ -287,6 +289,27 @@ TEST_F(LevelSelect, AnOpenLevelStartsWhenTappedALockedOneDoesNot)
     ASSERT_TRUE(game.Screens().TapObject("level1Banner"));
     EXPECT_EQ(game.Settings().GetString("CurrentLevelNumber"), "1");
     EXPECT_EQ(game.ScreenName(), "LevelScene");
+}
+
+TEST_F(LevelSelect, EachPageShowsTheTitlesOfItsChaptersFromTheChaptersFile)
+{
+    std::ifstream file(std::filesystem::path(ROPEGUARD_ASSETS_DIR) / "Levels" / "chapters.json");
+    const auto chapters = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_TRUE(chapters.is_object() && chapters["chapters"].is_array());
+    Boot();
+    int number = 0;
+    for (const auto& chapter : chapters["chapters"]) {
+        const std::string name = "chapter" + std::to_string(++number) + "Title";
+        ASSERT_NE(game.Screens().Find(name), nullptr) << name;
+        const std::string title = chapter["title"].get<std::string>();
+        EXPECT_NE(game.Screens().Get<engine::Text>(name)->text.find(title), std::string::npos) << name;
+        // The title stands on the page that holds its chapter's first level.
+        const engine::GameObject* first =
+            game.Screens().Find("level" + std::to_string(chapter["first"].get<int>()) + "Banner");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->Parent(), game.Screens().Find(name)->Parent()) << name;
+    }
+    EXPECT_EQ(number, 4);
 }
 
 TEST_F(LevelSelect, ALevelOnPageTwoStartsOnceThePageIsInView)

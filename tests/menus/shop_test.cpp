@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -317,23 +318,36 @@ TEST(Shop, ASkinThatNamesNoWarriorOpensOnTheFreeOne)
     EXPECT_EQ(shop.game.Settings().GetString("CurrentSkin"), "Nobody");
 }
 
-TEST(Shop, APurchaseTheStoreCannotSaveTakesNoCoinAndGivesNoWarrior)
+TEST(Shop, APurchaseWhileAnotherProcessHoldsTheStoreIsMadeAtOnceAndLandsWholeWhenTheLockGoes)
 {
     Shop shop(4000);
     ASSERT_TRUE(shop.Open());
     shop.Press("Next");
-    // Another process holds the store's write lock, so the purchase's transaction cannot begin.
+    // Another process holds the store's write lock: the purchase never waits for it on the frame.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((shop.game.Screens().DataFolder() / "settings.db").c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     shop.Press("BuySamurai");
+    EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 0);
+    EXPECT_EQ(shop.game.Settings().GetString("PurchasedSkins"), "2");
+    EXPECT_EQ(shop.Balance(), "0");
+    EXPECT_EQ(shop.State(), kOwnedNotSelected);
+    const auto onDisk = [other](const char* key) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(other, "SELECT value FROM settings WHERE key = ?1", -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+        std::string value =
+            sqlite3_step(stmt) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : "";
+        sqlite3_finalize(stmt);
+        return value;
+    };
+    EXPECT_EQ(onDisk("PlayerCoins"), "4000");  // nothing of it yet: neither the coins nor the warrior
+    EXPECT_EQ(onDisk("PurchasedSkins"), "");
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    ASSERT_TRUE(shop.game.Settings().Flush(std::chrono::seconds(30)));
+    EXPECT_EQ(onDisk("PlayerCoins"), "0");  // both, together
+    EXPECT_EQ(onDisk("PurchasedSkins"), "2");
     sqlite3_close(other);
-    EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 4000);
-    EXPECT_FALSE(shop.game.Settings().HasKey("PurchasedSkins"));
-    EXPECT_EQ(shop.Balance(), "4000");
-    EXPECT_EQ(shop.State(), kAffordable);
-    EXPECT_FALSE(shop.game.Screens().LogLinesWith("Settings: cannot begin a transaction").empty());
 }
 
 TEST(Shop, APurchaseKilledBetweenItsTwoWritesLeavesBothAsTheyWere)

@@ -122,6 +122,34 @@ TEST(LargePictures, TurnedOnesAreDrawnWhole)
     EXPECT_TRUE(Near(screen.AtCanvas(turn.Apply({0, 330})), kBackdrop)) << "just beyond the top edge";
 }
 
+struct CostlyValue {
+    const char* what;
+    float scale;
+    float rotation;
+};
+void PrintTo(const CostlyValue& c, std::ostream* os) { *os << c.what; }
+
+class CostlyPictures : public testing::TestWithParam<CostlyValue> {};
+
+TEST_P(CostlyPictures, AreLeftUndrawnAndTheRestOfTheScreenDraws)
+{
+    // A turned picture scaled past any screen once made the software path build billions of cells;
+    // a NaN reached an int conversion.
+    rgsdl::FixtureAssets assets;
+    DrawnScreen screen(assets.Root(), "BigTurned");
+    ASSERT_TRUE(screen.Booted());
+    engine::GameObject* wide = screen.Engine().CurrentScreen()->Find("Wide");
+    ASSERT_NE(wide, nullptr);
+    wide->rect.scale = {GetParam().scale, GetParam().scale};
+    wide->rect.rotation = GetParam().rotation;
+    screen.Draw();
+    EXPECT_TRUE(Near(screen.AtCanvas({0, 0}), kBackdrop));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, CostlyPictures,
+                         testing::Values(CostlyValue{"huge", 1e7f, 30}, CostlyValue{"nan scale", NAN, 30},
+                                         CostlyValue{"nan rotation", 1, NAN}, CostlyValue{"infinite", INFINITY, 0}));
+
 TEST(CanvasShape, ATallerOutputShowsTheWholeSafeAreaAndMoreAboveAndBelowIt)
 {
     rgsdl::FixtureAssets assets;

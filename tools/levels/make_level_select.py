@@ -2,24 +2,32 @@
 """Writes the level select screen (assets/screens/LevelSelectScene.json) and the six clips that slide
 its three page containers (assets/clips/*PageNavigateTo*1Animation.json).
 
-42 levels on two pages of 21 (seven columns, three rows); the third container stays, empty, so every
-page clip has its three parts. Every level starts with the locked look: the lock shown, the banner's
+42 levels on two pages, each holding whole chapters (assets/Levels/chapters.json: the first and last
+level and a short title of each) in rows of eight; every chapter's title stands above the page's rows
+in the chapter's own colour, and its banners wear that colour. The third container stays, empty, so
+every page clip has its three parts. Every level starts with the locked look: the lock shown, the banner's
 button off, the number and the six stars hidden; the screen's controller opens the levels the
 progress allows. A banner is 200 units square, well above a thumb's 48 dp on a phone.
-Run from anywhere: python3 tools/levels/make_level_select.py
+Run from anywhere: python3 tools/levels/make_level_select.py   (--check: fail when the files differ)
 """
 import json
 import pathlib
+import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 LEVELS = 42
-PER_PAGE = 21
-COLUMNS = 7
+PAGES = 2
+COLUMNS = 8
 PAGE_WIDTH = 1920
+# Pages stand the widest view apart (engine/view.h), so the next page never peeks in at 20:9.
+PAGE_SPACING = 2560
 SLIDE = 0.4  # seconds a page takes to slide in
-BANNER = 200
-COLUMN_STEP = 230
-ROW_Y = (200, -30, -260)
+BANNER = 180
+COLUMN_STEP = 205
+ROW_Y = (170, -50, -270)
+PER_PAGE = COLUMNS * len(ROW_Y)
+CHAPTER_TINTS = ([0.13, 0.2, 0.3, 0.94], [0.3, 0.12, 0.14, 0.94], [0.14, 0.24, 0.2, 0.94], [0.24, 0.16, 0.3, 0.94])
+CHAPTER_INKS = ([0.62, 0.82, 1, 1], [1, 0.6, 0.55, 1], [0.62, 0.95, 0.75, 1], [0.85, 0.7, 1, 1])
 CREAM = [1, 0.94, 0.82, 1]
 GOLD = [1, 0.85, 0.4, 1]
 CONTAINERS = ("FirstPageContainer", "SecondPageContainer", "ThirdPageContainer")
@@ -57,7 +65,33 @@ def label(name, text, size):
             "components": [{"type": "Text", "text": text, "fontSize": size, "color": CREAM}]}
 
 
-def level_banner(number, x, y):
+def read_chapters():
+    """The chapters in level order; they cover levels 1 to LEVELS without a gap."""
+    chapters = json.loads((ROOT / "assets" / "Levels" / "chapters.json").read_text())["chapters"]
+    expected = 1
+    for chapter in chapters:
+        if chapter["first"] != expected or chapter["last"] < chapter["first"] or not chapter["title"].strip():
+            raise SystemExit(f"chapters.json: a chapter from level {expected} with a title expected")
+        expected = chapter["last"] + 1
+    if expected != LEVELS + 1:
+        raise SystemExit(f"chapters.json: the chapters end at level {expected - 1}, not {LEVELS}")
+    return chapters
+
+
+def pages_of(chapters):
+    """Whole chapters per page, as many as its rows hold."""
+    pages = [[]]
+    for index, chapter in enumerate(chapters):
+        held = sum(c["last"] - c["first"] + 1 for _, c in pages[-1])
+        if pages[-1] and held + chapter["last"] - chapter["first"] + 1 > PER_PAGE:
+            pages.append([])
+        pages[-1].append((index, chapter))
+    if len(pages) > PAGES:
+        raise SystemExit(f"chapters.json: the chapters need {len(pages)} pages; the screen has {PAGES}")
+    return pages
+
+
+def level_banner(number, x, y, tint):
     n = str(number)
     stars = []
     for side, sx in (("left", -56), ("middle", 0), ("right", 56)):
@@ -69,7 +103,7 @@ def level_banner(number, x, y):
     return {
         "name": f"level{n}Banner", "position": [x, y], "size": [BANNER, BANNER],
         "components": [
-            image(color=[0.13, 0.15, 0.24, 0.94], raycast=True, shape="rounded", radius=40),
+            image(color=tint, raycast=True, shape="rounded", radius=40),
             {"type": "Button", "target": "Canvas", "operation": "StartLevel", "argument": n, "enabled": False},
         ],
         "children": [
@@ -81,19 +115,26 @@ def level_banner(number, x, y):
     }
 
 
-def page(index):
-    first = index * PER_PAGE + 1
+def page(index, chapters_here):
     banners = []
-    for slot in range(PER_PAGE):
-        number = first + slot
-        if number > LEVELS:
-            break
+    levels = [(number, chapter_index) for chapter_index, chapter in chapters_here
+              for number in range(chapter["first"], chapter["last"] + 1)]
+    for slot, (number, chapter_index) in enumerate(levels):
         row, column = divmod(slot, COLUMNS)
-        banners.append(level_banner(number, (column - (COLUMNS - 1) / 2) * COLUMN_STEP, ROW_Y[row]))
-    return {"name": CONTAINERS[index], "position": [index * PAGE_WIDTH, 0], "size": [PAGE_WIDTH, 1080],
+        banners.append(level_banner(number, (column - (COLUMNS - 1) / 2) * COLUMN_STEP, ROW_Y[row],
+                                    CHAPTER_TINTS[chapter_index % len(CHAPTER_TINTS)]))
+    titles = []
+    width = PAGE_WIDTH * 0.8 / max(1, len(chapters_here))
+    for place, (chapter_index, chapter) in enumerate(chapters_here):
+        x = (place - (len(chapters_here) - 1) / 2) * width
+        text = f"{chapter_index + 1}. {chapter['title']} ({chapter['first']}-{chapter['last']})"
+        titles.append({"name": f"chapter{chapter_index + 1}Title", "position": [x, 300], "size": [width, 70],
+                       "components": [{"type": "Text", "text": text, "fontSize": 44,
+                                       "color": CHAPTER_INKS[chapter_index % len(CHAPTER_INKS)]}]})
+    return {"name": CONTAINERS[index], "position": [index * PAGE_SPACING, 0], "size": [PAGE_WIDTH, 1080],
             "components": [{"type": "ClipPlayer", "clips": [f"{CLIP_STEMS[index]}NavigateToLeft1Animation",
                                                              f"{CLIP_STEMS[index]}NavigateToRight1Animation"]}],
-            "children": banners}
+            "children": titles + banners}
 
 
 def page_control(name, icon, side, operation, flip, shown):
@@ -114,17 +155,19 @@ def corner_button(name, anchor, x, operation, text):
 
 
 def screen():
+    pages = pages_of(read_chapters())
+    pages += [[] for _ in range(3 - len(pages))]
     return {"objects": [
         {"name": "Backdrop", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0],
          "components": [image("backdrop")]},
         {"name": "Canvas", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0],
          "components": [{"type": "LevelSelectScript"}, {"type": "AudioSource", "clip": "menuMusic", "loop": True}],
          "children": [
-             {"name": "TitleShadow", "position": [6, 393], "size": [1200, 150],
-              "components": [{"type": "Text", "text": "Choose a level", "fontSize": 96, "color": [0, 0, 0, 0.55]}]},
-             {"name": "Title", "position": [0, 400], "size": [1200, 150],
-              "components": [{"type": "Text", "text": "Choose a level", "fontSize": 96, "color": CREAM}]},
-         ] + [page(index) for index in range(3)] + [
+             {"name": "TitleShadow", "position": [6, 413], "size": [1200, 130],
+              "components": [{"type": "Text", "text": "Choose a level", "fontSize": 84, "color": [0, 0, 0, 0.55]}]},
+             {"name": "Title", "position": [0, 420], "size": [1200, 130],
+              "components": [{"type": "Text", "text": "Choose a level", "fontSize": 84, "color": CREAM}]},
+         ] + [page(index, pages[index]) for index in range(3)] + [
              page_control("previousButton", "btnPrev", 0, "PreviousPage", True, True),
              page_control("nextButton", "btnNext", 1, "NextPage", False, True),
              corner_button("backButton", [0, 1], 150, "Back", "Back"),
@@ -137,14 +180,30 @@ def clip(start, end):
     return {"length": SLIDE, "tracks": [{"property": "x", "keys": [[0, start], [SLIDE, end]]}]}
 
 
-def main():
-    (ROOT / "assets" / "screens" / "LevelSelectScene.json").write_text(fmt(screen()) + "\n")
+def files():
+    """Each file the generator writes, with its text."""
+    out = {ROOT / "assets" / "screens" / "LevelSelectScene.json": fmt(screen()) + "\n"}
     for index, stem in enumerate(CLIP_STEMS):
-        home = index * PAGE_WIDTH
-        for direction, start, end in (("Left", home, home - PAGE_WIDTH), ("Right", home - PAGE_WIDTH, home)):
-            path = ROOT / "assets" / "clips" / f"{stem}NavigateTo{direction}1Animation.json"
-            path.write_text(fmt(clip(start, end)) + "\n")
+        home = index * PAGE_SPACING
+        for direction, start, end in (("Left", home, home - PAGE_SPACING), ("Right", home - PAGE_SPACING, home)):
+            out[ROOT / "assets" / "clips" / f"{stem}NavigateTo{direction}1Animation.json"] = fmt(clip(start, end)) + "\n"
+    return out
+
+
+def main(argv):
+    check = "--check" in argv[1:]
+    stale = []
+    for path, text in files().items():
+        if check:
+            if not path.exists() or path.read_text() != text:
+                stale.append(path.name)
+        else:
+            path.write_text(text)
+    if stale:
+        print(f"not as tools/levels/make_level_select.py makes them: {', '.join(stale)}", file=sys.stderr)
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv))

@@ -2,14 +2,21 @@
 #include "engine/headless/input_script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "engine/components.h"
 #include "engine/engine.h"
+#include "engine/json_limits.h"
 #include "engine/log.h"
 #include "engine/screen.h"
 
 namespace engine {
+
+namespace {
+// About four months of the run's clock: past any run, short of what a double holds exactly.
+constexpr double kMaxScriptSeconds = 1e7;
+}  // namespace
 
 std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text, std::string& error)
 {
@@ -58,6 +65,11 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
             event.subject.pop_back();
         if (!ok || (event.kind >= ScriptEvent::Kind::TapObject && event.subject.empty()) || event.time < 0) {
             error = "line " + std::to_string(number) + ": incomplete \"" + verb + "\" event";
+            return std::nullopt;
+        }
+        if (event.time > kMaxScriptSeconds || std::abs(event.point.x) > kMaxCoordinate ||
+            std::abs(event.point.y) > kMaxCoordinate) {
+            error = "line " + std::to_string(number) + ": a number of \"" + verb + "\" is out of range";
             return std::nullopt;
         }
         events.push_back(event);

@@ -18,7 +18,16 @@ namespace engine::sdl {
 
 namespace {
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// What one quad or text may cost to draw: anything larger is a broken file or value, not a picture.
+constexpr float kMaxQuadPixels = 16384;
+constexpr float kMaxTextPixels = 1024;
+constexpr std::size_t kMaxTextBytes = 4096;
+
+Uint8 ToByte(float v)
+{
+    if (std::isnan(v)) return 0;
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 SDL_Color ToSdl(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 
@@ -156,15 +165,21 @@ void ScreenRenderer::DrawImage(const Image& image, const Affine& toCanvas, const
 const TextCache::Layout* ScreenRenderer::LayOut(const Text& text, const Rect& local)
 {
     const int pixelSize = static_cast<int>(std::lround(text.fontSize * view.scale));
-    const int boxWidth = static_cast<int>(std::floor(local.Width() * view.scale + 0.5f));
-    const int boxHeight = static_cast<int>(std::floor(local.Height() * view.scale + 0.5f));
+    // A rect no screen means (NaN, huge) lays out in no room rather than overflowing an int.
+    const auto box = [this](float units) {
+        const float pixels = units * view.scale + 0.5f;
+        return pixels >= 0 && pixels <= 1e6f ? static_cast<int>(std::floor(pixels)) : 0;
+    };
+    const int boxWidth = box(local.Width());
+    const int boxHeight = box(local.Height());
     return texts.Fit(text.font, pixelSize, text.text, boxWidth, boxHeight, text.wrap, text.shrinkToFit);
 }
 
 void ScreenRenderer::DrawText(const Text& text, const Affine& toCanvas, const Rect& local)
 {
     const SDL_Color color = ToSdl(text.color);
-    if (color.a == 0) return;
+    const float pixels = text.fontSize * view.scale;
+    if (color.a == 0 || !(pixels >= 1 && pixels <= kMaxTextPixels) || text.text.size() > kMaxTextBytes) return;
     const TextCache::Layout* layout = LayOut(text, local);
     if (!layout) return;
     const TextCache::Rendered* rendered = texts.Get(text.font, layout->pixelSize, layout->lines, color, text.align);
@@ -228,6 +243,11 @@ void ScreenRenderer::DrawQuad(SDL_Texture* texture, const std::array<Vec2, 4>& c
         for (SDL_Vertex& v : quad) v.position = {v.position.x + dx, v.position.y + dy};
     }
     const SDL_FPoint p[4] = {quad[0].position, quad[1].position, quad[2].position, quad[3].position};
+    for (const SDL_FPoint& corner : p)
+        if (!std::isfinite(corner.x) || !std::isfinite(corner.y)) return;
+    const float width = std::hypot(p[1].x - p[0].x, p[1].y - p[0].y);
+    const float height = std::hypot(p[3].x - p[0].x, p[3].y - p[0].y);
+    if (!(width <= kMaxQuadPixels && height <= kMaxQuadPixels)) return;
     const bool level = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
     if (level) {  // upright, mirrored or not: top left first, triangles along its diagonal
         SDL_Vertex ordered[4];
@@ -239,8 +259,6 @@ void ScreenRenderer::DrawQuad(SDL_Texture* texture, const std::array<Vec2, 4>& c
         return;
     }
     // The software rasteriser of SDL 2.26 overflows on large textured triangles; small cells draw the same.
-    const float width = std::hypot(p[1].x - p[0].x, p[1].y - p[0].y);
-    const float height = std::hypot(p[3].x - p[0].x, p[3].y - p[0].y);
     constexpr float kCell = 192;
     const int columns = software && texture ? std::max(1, static_cast<int>(std::ceil(width / kCell))) : 1;
     const int rows = software && texture ? std::max(1, static_cast<int>(std::ceil(height / kCell))) : 1;

@@ -1,6 +1,8 @@
 // window.cpp: window and renderer creation, the kept size, full screen.
 #include "engine/sdl/window.h"
 
+#include "engine/json_limits.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/data_folder.h"
@@ -21,7 +23,8 @@ WindowSize ReadWindowSize(const DataFolder& data, Log& log)
 {
     const auto text = data.Read(kWindowFile);
     if (!text) return {};
-    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    std::string problem;
+    const auto json = ParseJson(*text, problem).value_or(nlohmann::json());
     if (json.is_object() && json.contains("width") && json.contains("height") && json["width"].is_number_integer() &&
         json["height"].is_number_integer()) {
         const WindowSize size{json["width"].get<int>(), json["height"].get<int>()};
