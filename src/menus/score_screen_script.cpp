@@ -83,6 +83,8 @@ void ScoreScreenScript::Create()
         });
         Show(Find("score"), FillNumber(kScoreText, score));
         Show(Find("coins"), std::to_string(earned));
+        // The run just ended is the stored best: it beat the old one (or, rarely, tied it).
+        if (score > 0 && score == bestScore) CelebrateNewBest();
     }
     if (settings.HasKey(keys::kPlayerCoins))
         Show(Find("totalCoins"), std::to_string(settings.GetInt(keys::kPlayerCoins)));
@@ -101,9 +103,22 @@ void ScoreScreenScript::OnSharedBest(const std::string& body)
     const auto shared = ParseDecimal(body);
     if (!shared) return;
     if (gameBestScore) gameBestScore->text = FillNumber(kGameBestScoreText, *shared);
-    if (bestScore > *shared)
-        if (auto* http = GetEngine().Service<platform::HttpClient>())
-            http->Put(documentUrl, std::to_string(bestScore), BestReplayHeader());
+    if (bestScore <= *shared) return;
+    auto* http = GetEngine().Service<platform::HttpClient>();
+    if (!http || !http->Put(documentUrl, std::to_string(bestScore), BestReplayHeader())) return;
+    // The raise is on its way: the text above still shows the shared value as it was fetched.
+    if (engine::GameObject* held = Find("gameBestHeld"))
+        if (auto* text = held->Get<engine::Text>()) text->enabled = true;
+}
+
+void ScoreScreenScript::CelebrateNewBest()
+{
+    engine::GameObject* banner = Find("newBest");
+    if (!banner) return;
+    if (auto* chip = banner->Get<engine::Image>()) chip->enabled = true;
+    if (engine::GameObject* label = banner->Child(0))
+        if (auto* text = label->Get<engine::Text>()) text->enabled = true;
+    if (auto* sound = banner->Get<engine::AudioSource>(); sound && SoundOn(GetSettings())) sound->Play();
 }
 
 std::vector<platform::HttpClient::Header> ScoreScreenScript::BestReplayHeader() const

@@ -40,6 +40,8 @@ public:
 private:
     /// The shared best score arrived: shown as fetched, and raised when the personal best beats it.
     void OnSharedBest(const std::string& body);
+    /// Shows the "New best!" banner, with its sound when sound is on.
+    void CelebrateNewBest();
     /// The personal best's replay for the raise, when one is kept and fits its header.
     std::vector<platform::HttpClient::Header> BestReplayHeader() const;
 

@@ -141,6 +141,14 @@ protected:
         ASSERT_EQ(Http().InFlight(), 0u) << "the best-score requests did not finish";
     }
 
+    /// The named text is showing (its component enabled).
+    bool Shows(const std::string& name) const
+    {
+        engine::GameObject* object = engine->CurrentScreen() ? engine->CurrentScreen()->Find(name) : nullptr;
+        auto* text = object ? object->Get<engine::Text>() : nullptr;
+        return text && text->enabled;
+    }
+
     std::string Text(const std::string& name) const
     {
         engine::GameObject* object = engine->CurrentScreen() ? engine->CurrentScreen()->Find(name) : nullptr;
@@ -183,6 +191,7 @@ TEST_P(ScoreScreenShared, ShowsTheFetchedValueAndRaisesItOnlyWithABetterPersonal
     EXPECT_EQ(Text("gameBestScore"), "GAME BEST SCORE : " + std::to_string(c.sharedBest));
     EXPECT_EQ(service.Count("PUT", c.putSent ? 2 : 1), c.putSent ? 2 : 1);
     EXPECT_EQ(service.Value(), c.putSent ? c.personalBest : c.sharedBest);
+    EXPECT_EQ(Shows("gameBestHeld"), c.putSent) << "the line that the player now holds the game's best";
     RunFrames(60);
     EXPECT_EQ(Text("gameBestScore"), "GAME BEST SCORE : " + std::to_string(c.sharedBest));  // as fetched
 }
@@ -190,6 +199,37 @@ TEST_P(ScoreScreenShared, ShowsTheFetchedValueAndRaisesItOnlyWithABetterPersonal
 INSTANTIATE_TEST_SUITE_P(PersonalAgainstShared, ScoreScreenShared,
                          testing::Values(SharedCase{120, 100, true}, SharedCase{100, 100, false},
                                          SharedCase{90, 100, false}, SharedCase{0, 0, false}));
+
+struct NewBestCase {
+    const char* name;
+    std::optional<int> yourScore;  // nothing: no run just ended (the screen opened again)
+    int bestScore;
+    bool banner;
+};
+
+void PrintTo(const NewBestCase& c, std::ostream* out) { *out << c.name; }
+
+class ScoreScreenNewBest : public ScoreScreen, public testing::WithParamInterface<NewBestCase> {};
+
+TEST_P(ScoreScreenNewBest, ShowsTheBannerWithItsSoundOnlyForTheRunThatSetTheBest)
+{
+    const NewBestCase& c = GetParam();
+    Settings().SetInt(keys::kPlaySounds, 1);
+    Settings().SetInt(keys::kBestScore, c.bestScore);
+    if (c.yourScore) Settings().SetInt(keys::kYourScore, *c.yourScore);
+    Show();
+    EXPECT_EQ(Shows("newBestText"), c.banner);
+    int fanfares = 0;
+    for (const auto& sound : game.Host().audio.History()) fanfares += sound.name == "newBestSound";
+    EXPECT_EQ(fanfares, c.banner ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ScoreScreenNewBest,
+                         testing::Values(NewBestCase{"TheRunSetTheBest", 37, 37, true},
+                                         NewBestCase{"TheRunFellShort", 20, 37, false},
+                                         NewBestCase{"NoRunJustEnded", std::nullopt, 37, false},
+                                         NewBestCase{"AnEmptyRun", 0, 0, false}),
+                         [](const testing::TestParamInfo<NewBestCase>& info) { return std::string(info.param.name); });
 
 struct CoinCase {
     std::optional<int> coinsBefore;  // nothing: "PlayerCoins" absent

@@ -128,6 +128,14 @@ def purchase_sound():
     return fade(room(out, 0.2), fade_out=0.08)
 
 
+def new_best_sound():
+    """A new personal best: three bells rising through a major triad, the last one held."""
+    out = silence(1.4)
+    for at, f, ring in ((0.0, 523.25, 0.35), (0.12, 659.25, 0.4), (0.24, 783.99, 0.45), (0.38, 1046.5, 0.8)):
+        mix_into(out, bell(f, 1.0, ring=ring), at, 0.55)
+    return fade(room(out, 0.25), fade_out=0.15)
+
+
 EFFECTS = {
     "counterSound": counter_sound,
     "beepSound": beep_sound,
@@ -142,4 +150,5 @@ EFFECTS = {
     "buttonSound": button_sound,
     "demoClick": demo_click,
     "purchaseSound": purchase_sound,
+    "newBestSound": new_best_sound,
 }
