@@ -1,12 +1,14 @@
 // battle_register.cpp: the battle actors and the survival controller, offered to screen files.
+#include "battle/battle_register.h"
+#include "battle/battle_juice.h"
 #include "battle/check_clicks.h"
 #include "battle/game_script.h"
 #include "battle/helper_script.h"
+#include "battle/key_controls.h"
 #include "battle/ninja_script.h"
 #include "battle/popup_script.h"
 #include "battle/samurai_script.h"
 #include "engine/behaviour.h"
-#include "battle/battle_register.h"
 #include "platform/ad_network.h"
 
 namespace game {
@@ -30,6 +32,8 @@ void RegisterBattle(engine::BehaviourRegistry& registry)
     registry.Add<CloudAnimationScript>("CloudAnimationScript")
         .Op("StartCloudAnimation2", &CloudAnimationScript::StartCloudAnimation2);
     registry.Add<SlashingRainScript>("SlashingRainScript");
+    registry.Add<BattleJuice>("BattleJuice");
+    registry.Add<KeyControls>("KeyControls");
     platform::RegisterAdBehaviours(registry);
 }
 

@@ -32,7 +32,7 @@ double TimeToStrike(engine::Engine& engine, const engine::ClipPlayer& clip)
 std::optional<engine::Vec2> InReach(const engine::GameObject& box)
 {
     const engine::Vec2 centre = box.CanvasMatrix().Apply(box.LocalRect().Center());
-    if (!engine::kCanvasRect.Contains(centre)) return std::nullopt;
+    if (!box.GetScreen().RootRect().Contains(centre)) return std::nullopt;
     return centre;
 }
 

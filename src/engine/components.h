@@ -24,7 +24,7 @@ public:
     bool AcceptsRaycasts() const override { return raycastTarget; }
 };
 
-/// A line or lines of text drawn in the object's rect.
+/// A line or lines of text drawn in the object's rect, centred on it upright.
 class Text : public Component {
 public:
     enum class Align { Left, Center, Right };
@@ -36,6 +36,10 @@ public:
     Align align = Align::Center;
     /// A font under assets/fonts/; empty picks the game's font.
     std::string font;
+    /// Lines break at spaces where they would run past the rect's width.
+    bool wrap = true;
+    /// A text too big for its rect is drawn smaller until it fits (down to a quarter of its size).
+    bool shrinkToFit = false;
     bool raycastTarget = false;
     bool AcceptsRaycasts() const override { return raycastTarget; }
 };

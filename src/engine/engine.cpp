@@ -8,6 +8,7 @@
 #include "engine/screen.h"
 #include "engine/screen_loader.h"
 #include "engine/services.h"
+#include "engine/view.h"
 
 namespace engine {
 
@@ -62,12 +63,13 @@ void Engine::Frame(double realSeconds, const std::function<void(const Screen&)>&
     time.gameTime += time.deltaTime;
     ++time.frameCount;
 
-    // 3. UI events: the overlay, when shown, takes them all.
+    // 3. UI events, pointer and menu keys: the overlay, when shown, takes them all.
     if (Screen* target = overlay ? overlay.get() : screen.get()) {
         const auto pressed = input.PrimaryPointerDown();
         const auto released = input.PrimaryPointerUp();
         target->DispatchPointer(pressed ? std::optional(PixelsToCanvas(*pressed)) : std::nullopt,
                                 released ? std::optional(PixelsToCanvas(*released)) : std::nullopt);
+        target->NavigateByKeys(input);
     }
     // 4. Per-frame routines. 5. Timed sequences. 6. Clips and skeletons. 7. Visibility.
     for (Screen* s : {screen.get(), overlay.get()}) {
@@ -145,15 +147,17 @@ bool Engine::CarryOutLoad(const std::string& name, std::optional<std::uint64_t> 
 Vec2 Engine::PixelsToCanvas(Vec2 pixels) const
 {
     const float w = static_cast<float>(input.ScreenWidth()), h = static_cast<float>(input.ScreenHeight());
-    const float scale = std::min(w / kCanvasWidth, h / kCanvasHeight);
+    const float scale = FitCanvas(input.ScreenWidth(), input.ScreenHeight()).scale;
     return {(pixels.x - w / 2) / scale, (pixels.y - h / 2) / scale};
 }
 
 Vec2 Engine::CanvasToPixels(Vec2 canvas) const
 {
     const float w = static_cast<float>(input.ScreenWidth()), h = static_cast<float>(input.ScreenHeight());
-    const float scale = std::min(w / kCanvasWidth, h / kCanvasHeight);
+    const float scale = FitCanvas(input.ScreenWidth(), input.ScreenHeight()).scale;
     return {canvas.x * scale + w / 2, canvas.y * scale + h / 2};
 }
+
+Rect Engine::ViewRect() const { return FitCanvas(input.ScreenWidth(), input.ScreenHeight()).visible; }
 
 }  // namespace engine

@@ -101,9 +101,12 @@ public:
     Host& GetHost() { return host; }
     void OpenUrl(const std::string& url) { host.OpenUrl(url); }
 
-    /// Screen pixels (origin bottom left) to canvas reference units, letterboxed.
+    /// Screen pixels (origin bottom left) to canvas reference units: the safe area fits the screen.
     Vec2 PixelsToCanvas(Vec2 pixels) const;
     Vec2 CanvasToPixels(Vec2 canvas) const;
+    /// The canvas area the screen shows (see engine/view.h): the root objects' parent rect, where
+    /// touches land and what objects leave when they leave the view.
+    Rect ViewRect() const;
 
     /// The window or app lost or regained focus; delivered to behaviours at the next frame's start.
     void ReportFocus(bool focused) { pendingFocus = focused; }

@@ -25,6 +25,9 @@ struct InputEvent {
     int fingerId = 0;  // touches
     Vec2 position;     // touches and mouse, screen pixels
     std::string key;   // KeyDown: "Escape", "Space", "F11", ...
+    /// Made by the game from other input (a key's tap): a replay of that input makes it again, so a
+    /// recording leaves it out.
+    bool derived = false;
 };
 
 class Input {

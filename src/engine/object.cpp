@@ -66,7 +66,7 @@ Affine ToParent(const RectTransform& rect, const Rect& parent)
 
 const GameObject::Layout& GameObject::LaidOut() const
 {
-    Rect parentRect = kCanvasRect;
+    Rect parentRect = screen->RootRect();
     Affine parentMatrix;
     std::uint64_t parentVersion = 0;
     if (parent) {
@@ -77,9 +77,11 @@ const GameObject::Layout& GameObject::LaidOut() const
     }
     // Compared bit for bit: the same inputs give the same layout, so the cached one is exact.
     if (layout.version != 0 && layout.parentVersion == parentVersion &&
-        std::memcmp(&layout.rect, &rect, sizeof rect) == 0)  // NOLINT(bugprone-suspicious-memory-comparison)
+        std::memcmp(&layout.rect, &rect, sizeof rect) == 0 &&  // NOLINT(bugprone-suspicious-memory-comparison)
+        std::memcmp(&layout.parentRect, &parentRect, sizeof parentRect) == 0)  // NOLINT(bugprone-suspicious-memory-comparison)
         return layout;
     layout.rect = rect;
+    layout.parentRect = parentRect;
     layout.parentVersion = parentVersion;
     ++layout.version;
     layout.own = OwnRect(rect, parentRect);

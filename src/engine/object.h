@@ -105,6 +105,7 @@ private:
     /// and its parent's layout are as they were, so only what moved is laid out again.
     struct Layout {
         RectTransform rect;
+        Rect parentRect;  // for a root: the view it was laid out in (the window may change shape)
         std::uint64_t parentVersion = 0;
         std::uint64_t version = 0;  // 0: not computed yet; grows with each new layout
         Affine matrix;              // object space to canvas space

@@ -105,14 +105,16 @@ void Screen::Finish()
         for (ClipPlayer* player : object->GetAll<ClipPlayer>())
             if (player->playOnStart && player->enabled && !player->IsPlaying()) player->Play();
     }
-    for (Watched& w : watched)
-        w.visible = w.object->ActiveInHierarchy() && w.object->CanvasBounds().Overlaps(kCanvasRect);
+    const Rect view = RootRect();
+    for (Watched& w : watched) w.visible = w.object->ActiveInHierarchy() && w.object->CanvasBounds().Overlaps(view);
 }
+
+Rect Screen::RootRect() const { return engine.ViewRect(); }
 
 std::vector<GameObject*> Screen::Raycast(Vec2 point) const
 {
     std::vector<GameObject*> hits;
-    if (!kCanvasRect.Contains(point)) return hits;
+    if (!RootRect().Contains(point)) return hits;
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         GameObject* object = *it;
         if (!AcceptsRaycasts(*object) || !object->ActiveInHierarchy()) continue;
@@ -171,8 +173,9 @@ void Screen::Animate(double gameSeconds)
 
 void Screen::CheckVisibility()
 {
+    const Rect view = RootRect();
     for (Watched& w : watched) {
-        const bool visible = w.object->ActiveInHierarchy() && w.object->CanvasBounds().Overlaps(kCanvasRect);
+        const bool visible = w.object->ActiveInHierarchy() && w.object->CanvasBounds().Overlaps(view);
         const bool left = w.visible && !visible;
         w.visible = visible;
         if (!left) continue;

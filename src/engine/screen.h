@@ -20,6 +20,7 @@ class Behaviour;
 class Button;
 class ClipPlayer;
 class Engine;
+class Input;
 class Skeleton;
 
 class Screen {
@@ -50,16 +51,26 @@ public:
     /// A generator seeded from this screen's seed source.
     Random MakeRandom();
 
+    /// The parent rect of the root objects: the canvas area the engine's output shows.
+    Rect RootRect() const;
+
     /// Every active object under `canvasPoint` that accepts raycasts, topmost first. A point outside
-    /// the canvas touches nothing.
+    /// the view touches nothing.
     std::vector<GameObject*> Raycast(Vec2 canvasPoint) const;
 
     /// Delivers a pointer click to `object`: its button, then its behaviours that take clicks.
     void Click(GameObject& object);
 
+    /// The button the arrow keys have moved to, while it can still be clicked; null before the first
+    /// arrow key.
+    GameObject* KeyFocus() const;
+
     // The frame's steps, called by the engine in order.
     void Finish();  // after loading: index the objects, run the creation routines
     void DispatchPointer(std::optional<Vec2> pressed, std::optional<Vec2> released);
+    /// Arrows and the D-pad move the key focus among the buttons in view; Return or the pad's A clicks
+    /// it (see screen_keys.cpp).
+    void NavigateByKeys(const Input& input);
     void Update();
     void ResumeSequences() { sequences.ResumeDue(); }
     void Animate(double gameSeconds);
@@ -68,6 +79,7 @@ public:
 
 private:
     GameObject* ClickHandlerAt(Vec2 canvasPoint) const;
+    bool Focusable(const GameObject& object) const;
     void Index(GameObject& object);
 
     std::string name;
@@ -91,6 +103,7 @@ private:
     };
     std::vector<Watched> watched;
     GameObject* pressedHandler = nullptr;
+    GameObject* keyFocus = nullptr;
 };
 
 }  // namespace engine

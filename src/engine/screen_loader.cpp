@@ -296,6 +296,8 @@ std::unique_ptr<GameObject> ScreenLoader::MakeObject(const json& j, Screen& scre
                           : align == "right" ? Text::Align::Right
                                              : Text::Align::Center;
             text->font = StringAt(c, "font");
+            text->wrap = BoolAt(c, "wrap", true);
+            text->shrinkToFit = BoolAt(c, "shrinkToFit", false);
             text->raycastTarget = BoolAt(c, "raycastTarget", false);
             added = &object->Add(std::move(text));
         } else if (type == "Button") {

@@ -7,11 +7,11 @@
 
 namespace engine {
 
-void TouchCanvasPoint(Engine& engine, Vec2 canvasPoint, bool press, bool release)
+void TouchCanvasPoint(Engine& engine, Vec2 canvasPoint, bool press, bool release, bool derived)
 {
     const Vec2 pixels = engine.CanvasToPixels(canvasPoint);
-    if (press) engine.GetInput().Push({InputEvent::Kind::TouchDown, 0, pixels, {}});
-    if (release) engine.GetInput().Push({InputEvent::Kind::TouchUp, 0, pixels, {}});
+    if (press) engine.GetInput().Push({InputEvent::Kind::TouchDown, 0, pixels, {}, derived});
+    if (release) engine.GetInput().Push({InputEvent::Kind::TouchUp, 0, pixels, {}, derived});
 }
 
 std::optional<Vec2> ObjectCentre(Engine& engine, const std::string& name)

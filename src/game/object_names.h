@@ -9,6 +9,7 @@ inline constexpr const char* kCanvas = "Canvas";
 inline constexpr const char* kCountdownText = "countdownText";
 inline constexpr const char* kWaveText = "WaveText";
 inline constexpr const char* kScoreText = "ScoreText";
+inline constexpr const char* kStrikeFlash = "strikeFlash";
 inline constexpr const char* kWavePalette = "wavePalette";
 inline constexpr const char* kHelper = "helper";
 inline constexpr const char* kHelperHitBox = "helperHitBox";

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "engine/view.h"
+
 namespace game {
 
 namespace {
@@ -47,7 +49,8 @@ std::string WriteReplay(const Replay& replay)
     }
     nlohmann::json input = nlohmann::json::array();
     for (const ReplayInput& in : replay.input) {
-        if (in.focus) input.push_back({in.frame, "focus", *in.focus});
+        if (in.view) input.push_back({in.frame, "view", in.view->x, in.view->y});
+        else if (in.focus) input.push_back({in.frame, "focus", *in.focus});
         else if (in.kind == Kind::KeyDown) input.push_back({in.frame, "key", in.key});
         else input.push_back({in.frame, NameOf(in.kind), in.fingerId, in.canvas.x, in.canvas.y});
     }
@@ -181,6 +184,15 @@ std::optional<Replay> ReadReplay(std::string_view text, std::string& error)
         const std::string& kind = entry[1].get_ref<const std::string&>();
         if (kind == "focus" && entry.size() == 3 && entry[2].is_boolean()) {
             in.focus = entry[2].get<bool>();
+        } else if (kind == "view" && entry.size() == 4 && entry[2].is_number() && entry[3].is_number()) {
+            const double w = entry[2].get<double>(), h = entry[3].get<double>();
+            // Always the safe area and at most the widest and tallest view.
+            if (!(w >= engine::kCanvasWidth && w <= engine::kMaxViewWidth && h >= engine::kCanvasHeight &&
+                  h <= engine::kMaxViewHeight)) {
+                error = "an input is out of range";
+                return std::nullopt;
+            }
+            in.view = engine::Vec2{static_cast<float>(w), static_cast<float>(h)};
         } else if (kind == "key" && entry.size() == 3 && entry[2].is_string() && entry[2].get_ref<const std::string&>().size() <= 32) {
             in.kind = Kind::KeyDown;
             in.key = entry[2].get<std::string>();

@@ -20,7 +20,8 @@ inline constexpr int kReplayFormat = 1;
 /// The build's version of the game, which a replay must match to be played.
 inline constexpr const char* kGameVersion = ROPEGUARD_VERSION;
 
-/// One input a battle took: an input event, or a focus change when `focus` is set.
+/// One input a battle took: an input event, a focus change when `focus` is set, or the window's new
+/// shape when `view` is.
 struct ReplayInput {
     /// The battle's frame that took it: 1 is its first frame.
     long frame = 1;
@@ -30,6 +31,9 @@ struct ReplayInput {
     engine::Vec2 canvas;
     std::string key;
     std::optional<bool> focus;
+    /// The size of the view (reference units, see engine/view.h) from this frame on, when set: where
+    /// the edges are decides where edge-anchored objects stand and when one leaves the view.
+    std::optional<engine::Vec2> view = std::nullopt;
 };
 
 struct Replay {

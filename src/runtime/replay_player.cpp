@@ -1,6 +1,7 @@
 // replay_player.cpp: feeds a replay's stamped input back through the engine's own input queue.
 #include "runtime/replay_player.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -41,6 +42,7 @@ bool ReplayPlayer::Start(engine::Engine& engine)
             else settings.SetString(entry.key, entry.stringValue);
         }
     });
+    engine.GetInput().SetScreenSize(1920, 1080);  // the reference shape until the replay says otherwise
     engine.SetClocks(replay.realTime, replay.gameTime);
     engine.SetTimeScale(replay.timeScale);
     startFrame = engine.GetTime().frameCount;
@@ -55,6 +57,11 @@ void ReplayPlayer::BeforeFrame(engine::Engine& engine)
         if (in.frame < frame) continue;  // a frame the run never reached (it ended early): dropped
         if (in.focus) {
             engine.ReportFocus(*in.focus);
+            continue;
+        }
+        if (in.view) {  // one pixel a unit gives that view
+            engine.GetInput().SetScreenSize(static_cast<int>(std::lround(in.view->x)),
+                                            static_cast<int>(std::lround(in.view->y)));
             continue;
         }
         engine.GetInput().Push({in.kind, in.fingerId, engine.CanvasToPixels(in.canvas), in.key});

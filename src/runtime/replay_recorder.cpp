@@ -34,7 +34,8 @@ void Prune(const std::filesystem::path& folder)
         if (entry.is_regular_file(ec) && entry.path().filename() != kBestReplay && entry.path().extension() == ".json")
             files.push_back(entry);
     if (files.size() <= static_cast<std::size_t>(kKeptReplays)) return;
-    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path().filename() > b.path().filename(); });
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a.path().filename() > b.path().filename(); });
     for (std::size_t i = kKeptReplays; i < files.size(); ++i) std::filesystem::remove(files[i].path(), ec);
 }
 
@@ -67,6 +68,7 @@ void ReplayRecorder::Begin(engine::Screen& screen)
         if (std::find(std::begin(kPlaySettings), std::end(kPlaySettings), entry.key) != std::end(kPlaySettings))
             replay.settings.push_back(std::move(entry));
     startFrame = engine.GetTime().frameCount;
+    lastView.reset();
     recording = std::move(replay);
 }
 
@@ -75,7 +77,14 @@ void ReplayRecorder::Record(long frame, const std::vector<engine::InputEvent>& e
     if (!recording || recording->input.size() >= kMaxReplayInputs) return;
     const long battleFrame = frame - startFrame;
     if (focus) recording->input.push_back({battleFrame, {}, 0, {}, {}, focus});
+    const engine::Rect view = engine.ViewRect();
+    const engine::Vec2 size{view.Width(), view.Height()};
+    if (!lastView || !(*lastView == size)) {  // the window's shape, first and whenever it changes
+        lastView = size;
+        recording->input.push_back({battleFrame, {}, 0, {}, {}, {}, size});
+    }
     for (const engine::InputEvent& event : events) {
+        if (event.derived) continue;  // the replay's own keys make it again
         ReplayInput in{battleFrame, event.kind, event.fingerId, engine.PixelsToCanvas(event.position), event.key, {}};
         recording->input.push_back(std::move(in));
     }
@@ -100,9 +109,9 @@ void ReplayRecorder::OnScreenUnload()
 void ReplayRecorder::Write(const Replay& replay, bool best)
 {
     const auto folder = engine.Data().Root() / kReplaysFolder;
-    const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const std::string name = std::to_string(stamp) + "-" + std::to_string(++written) + "-" + replay.screen + ".json";
     lastWritten = (folder / name).string();
     if (writer.joinable()) writer.join();  // one file at a time, in order

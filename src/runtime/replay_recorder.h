@@ -45,6 +45,7 @@ private:
     engine::Engine& engine;
     std::optional<Replay> recording;
     long startFrame = 0;
+    std::optional<engine::Vec2> lastView;  // the view's size last recorded
     int written = 0;
     std::optional<std::string> lastWritten;
     std::jthread writer;

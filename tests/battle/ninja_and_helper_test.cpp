@@ -102,7 +102,7 @@ TEST_F(BattleTest, KillAllCreditsNothingAndADyingNinjaCanStillBeTapped)
     EXPECT_LT(h.Get<engine::Skeleton>("NinjaRR")->TrackTime(), dyingFor) << "the dying animation starts over";
     h.StepFor(1);
     EXPECT_FALSE(ninja.IsNinjaMoving) << "home again when the die animation ends";
-    EXPECT_EQ(h.Find("NinjaRR")->rect.anchoredPosition, (engine::Vec2{1160, 300}));
+    EXPECT_EQ(h.Find("NinjaRR")->rect.anchoredPosition, (engine::Vec2{1440, 300}));
 }
 
 /// Survival screens run to the first power-up with the state set just before it comes. Each run is

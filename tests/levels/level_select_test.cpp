@@ -220,7 +220,7 @@ TEST_F(LevelSelect, TwoQuickLeftSwipesEndOnPageTwo)
     EXPECT_EQ(Page(), 2);
     game.Screens().StepFor(1);
     EXPECT_EQ(game.Position("SecondPageContainer").x, 0);
-    EXPECT_EQ(game.Position("ThirdPageContainer").x, 1920);
+    EXPECT_EQ(game.Position("ThirdPageContainer").x, 2560) << "a page apart, beyond the widest view";
 }
 
 // Travels in screen pixels: a swipe must go more than 80 sideways and more sideways than up or down.

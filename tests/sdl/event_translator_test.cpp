@@ -2,6 +2,9 @@
 // numbered from 0, mouse events made up from touches ignored, Back and Escape both "Escape".
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/sdl/event_translator.h"
 
 namespace {
@@ -147,6 +150,120 @@ TEST(EventTranslator, APressAndReleaseInOneFrameStillCountsAsAPress)
     EXPECT_EQ(*input.PrimaryPointerDown(), (engine::Vec2{640, 360}));
     input.BeginFrame();
     EXPECT_TRUE(input.PrimaryPointerUp());
+}
+
+}  // namespace
+
+namespace {
+
+struct PadCase {
+    Uint8 button;
+    const char* name;
+};
+void PrintTo(const PadCase& c, std::ostream* os) { *os << c.name; }
+
+class PadButtons : public testing::TestWithParam<PadCase> {};
+
+TEST_P(PadButtons, AreKeysNamedForTheButton)
+{
+    EventTranslator t;
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = GetParam().button;
+    const auto event = t.Translate(e);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->kind, Kind::KeyDown);
+    EXPECT_EQ(event->key, GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pad, PadButtons,
+    testing::Values(
+        PadCase{SDL_CONTROLLER_BUTTON_A, "PadA"}, PadCase{SDL_CONTROLLER_BUTTON_B, "PadB"},
+        PadCase{SDL_CONTROLLER_BUTTON_X, "PadX"}, PadCase{SDL_CONTROLLER_BUTTON_Y, "PadY"},
+        PadCase{SDL_CONTROLLER_BUTTON_START, "PadStart"}, PadCase{SDL_CONTROLLER_BUTTON_BACK, "PadBack"},
+        PadCase{SDL_CONTROLLER_BUTTON_DPAD_UP, "PadUp"}, PadCase{SDL_CONTROLLER_BUTTON_DPAD_DOWN, "PadDown"},
+        PadCase{SDL_CONTROLLER_BUTTON_DPAD_LEFT, "PadLeft"}, PadCase{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "PadRight"},
+        PadCase{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "PadLB"}, PadCase{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "PadRB"}),
+    [](const testing::TestParamInfo<PadCase>& tested) { return std::string(tested.param.name); });
+
+TEST(EventTranslator, AnotherPadButtonIsNoInput)
+{
+    EventTranslator t;
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_GUIDE;
+    EXPECT_FALSE(t.Translate(e));
+}
+
+/// SDL's game controller part with one virtual pad plugged in: the events a real pad sends.
+class VirtualPad : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << SDL_GetError();
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Test pad";
+        index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index < 0) GTEST_SKIP() << SDL_GetError();
+        Drain();
+        ASSERT_EQ(t.Gamepads(), 1u) << "opened when SDL told of it";
+        joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+        ASSERT_NE(joystick, nullptr);
+        Trigger(0);
+        Drain();
+    }
+    void TearDown() override
+    {
+        if (index >= 0) SDL_JoystickDetachVirtual(index);
+        Drain();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+    /// Every event SDL has for us, translated; the keys that came of them.
+    std::vector<std::string> Drain()
+    {
+        SDL_GameControllerUpdate();
+        std::vector<std::string> keys;
+        for (SDL_Event e; SDL_PollEvent(&e);)
+            if (auto event = t.Translate(e)) keys.push_back(event->key);
+        return keys;
+    }
+    /// The right trigger at `value` of 0..32767, as the game controller reads it: a raw axis runs from
+    /// -32768 (let go) to 32767.
+    void Trigger(int value)
+    {
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, static_cast<Sint16>(value * 2 - 32768));
+    }
+    EventTranslator t;
+    int index = -1;
+    SDL_Joystick* joystick = nullptr;
+};
+
+TEST_F(VirtualPad, ItsButtonsAndTriggersArriveAsKeysAndItsUnpluggingClosesIt)
+{
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_START, 1);
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"PadStart"}));
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_START, 0);
+    EXPECT_TRUE(Drain().empty()) << "a release is no key";
+    // A trigger counts once it is pressed past half way, and again only after it was let go.
+    Trigger(12000);
+    EXPECT_TRUE(Drain().empty());
+    Trigger(30000);
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"PadRT"}));
+    Trigger(20000);
+    EXPECT_TRUE(Drain().empty()) << "still held";
+    Trigger(0);
+    Drain();
+    Trigger(32767);
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"PadRT"}));
+    SDL_JoystickDetachVirtual(index);
+    index = -1;
+    Drain();
+    EXPECT_EQ(t.Gamepads(), 0u);
 }
 
 }  // namespace

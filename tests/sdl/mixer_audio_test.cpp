@@ -3,11 +3,13 @@
 // an old voice never stops a newer sound, bad files are one log line, with no device the game is silent.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "engine/log.h"
+#include "engine/sdl/mix_limiter.h"
 #include "engine/sdl/mixer_audio.h"
 #include "sdl/sdl_test_support.h"
 
@@ -147,6 +149,47 @@ TEST_F(Mixer, WithNoAudioDeviceTheGameRunsSilentWithOneLogLine)
     EXPECT_FALSE(audio.IsPlaying(0));
     audio.Stop(0);
     EXPECT_EQ(LinesWith("Sound off"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+struct LimitCase {
+    float in;
+    const char* what;
+};
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.what; }
+
+class Limiter : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(Limiter, KeepsQuietSamplesAndBendsLoudOnesBelowTheCeiling)
+{
+    const float in = GetParam().in;
+    const float out = engine::sdl::Limit(in);
+    EXPECT_EQ(out < 0, in < 0) << "the sign stays";
+    if (std::fabs(in) <= engine::sdl::kLimiterKnee)
+        EXPECT_EQ(out, in);
+    else
+        EXPECT_LT(std::fabs(out), engine::sdl::kLimiterCeiling);
+    EXPECT_LE(std::fabs(out), std::fabs(in)) << "never louder";
+    EXPECT_LE(engine::sdl::Limit(std::fabs(in)), engine::sdl::Limit(std::fabs(in) + 0.01f)) << "louder in, louder out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, Limiter,
+                         testing::Values(LimitCase{0.0f, "silence"}, LimitCase{0.3f, "quiet"},
+                                         LimitCase{-0.7f, "at_the_knee"}, LimitCase{0.85f, "loud"},
+                                         LimitCase{-1.0f, "full_scale"}, LimitCase{1.8f, "two_loud_sounds"}));
+
+TEST(LimitMix, BendsASixteenBitMixInPlace)
+{
+    std::int16_t samples[] = {1000, -32768, 32767, 0};
+    SDL_AudioFormat format = AUDIO_S16SYS;
+    engine::sdl::LimitMix(&format, reinterpret_cast<Uint8*>(samples), sizeof samples);
+    EXPECT_EQ(samples[0], 1000);
+    EXPECT_GT(samples[1], -32768 * 0.95);
+    EXPECT_LT(samples[2], 32767 * 0.95);
+    EXPECT_EQ(samples[3], 0);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // renderer_test.cpp: what the backend draws, read back from an offscreen 1920 x 1080 canvas: pictures
-// at their anchored places, mirrored, turned and tinted, shapes, aligned texts, skeletons, letterbox.
+// at their anchored places, mirrored, turned and tinted, shapes, aligned texts, skeletons, and outputs
+// of other shapes.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "engine/object.h"
 #include "engine/screen.h"
@@ -148,32 +150,53 @@ INSTANTIATE_TEST_SUITE_P(Values, CostlyPictures,
                          testing::Values(CostlyValue{"huge", 1e7f, 30}, CostlyValue{"nan scale", NAN, 30},
                                          CostlyValue{"nan rotation", 1, NAN}, CostlyValue{"infinite", INFINITY, 0}));
 
-TEST(Letterbox, AWindowOfAnotherShapeShowsTheWholeCanvasScaledBetweenBlackBars)
+TEST(CanvasShape, ATallerOutputShowsTheWholeSafeAreaAndMoreAboveAndBelowIt)
 {
     rgsdl::FixtureAssets assets;
-    DrawnScreen screen(assets.Root(), "Pixels", 1280, 960);  // 4:3: the 16:9 canvas is 1280 x 720
+    DrawnScreen screen(assets.Root(), "Pixels", 1280, 960);  // 4:3: the safe area is 1280 x 720 of it
     ASSERT_TRUE(screen.Booted());
     screen.Draw();
-    EXPECT_TRUE(Near(screen.At(640, 60), kBlack)) << "top bar";
-    EXPECT_TRUE(Near(screen.At(640, 900), kBlack)) << "bottom bar";
-    EXPECT_TRUE(Near(screen.At(640, 400), kBackdrop)) << "canvas";
-    // The plain picture at two thirds of its size, below the top bar.
-    EXPECT_TRUE(Near(screen.At(40, 180), kRed));
-    EXPECT_TRUE(Near(screen.At(150, 180), kBlue));
-    EXPECT_TRUE(Near(screen.AtCanvas({-860, 450}), kRed));
+    // The stretched backdrop fills the whole output: no bars.
+    for (const auto& [x, y] : {std::pair{640, 2}, std::pair{640, 957}, std::pair{2, 480}, std::pair{1277, 480}})
+        EXPECT_TRUE(Near(screen.At(x, y), kBackdrop)) << x << ", " << y;
+    // The picture anchored to the top left corner follows the output's real corner, at two thirds of
+    // its size.
+    EXPECT_TRUE(Near(screen.At(40, 40), kRed));
+    EXPECT_TRUE(Near(screen.At(150, 40), kBlue));
+    EXPECT_TRUE(Near(screen.At(10, 40), kBackdrop));
+    // A picture anchored to the centre keeps its canvas place.
+    EXPECT_TRUE(Near(screen.AtCanvas({300, 250}), kGreen)) << "the rounded shape";
 }
 
-TEST(Letterbox, NothingIsDrawnInTheBars)
+TEST(CanvasShape, AWiderOutputMovesCornerAnchoredPicturesToItsRealEdges)
 {
     rgsdl::FixtureAssets assets;
-    DrawnScreen screen(assets.Root(), "Pixels", 1280, 960);
+    DrawnScreen screen(assets.Root(), "Pixels", 1920, 864);  // 20:9: the view is 2400 x 1080 units
     ASSERT_TRUE(screen.Booted());
-    // Moved up out of the canvas, the picture would reach into the top bar.
-    screen.Engine().CurrentScreen()->Find("Plain")->rect.anchoredPosition = {40, 60};
     screen.Draw();
-    EXPECT_EQ(screen.Count({0, 0, 300, 120}, kRed, 60), 0);
-    EXPECT_EQ(screen.Count({0, 0, 300, 120}, kBlue, 60), 0);
-    EXPECT_TRUE(Near(screen.At(40, 135), kRed)) << "the part inside the canvas";
+    EXPECT_TRUE(Near(screen.At(2, 432), kBackdrop));
+    EXPECT_TRUE(Near(screen.At(1917, 432), kBackdrop));
+    // 0.8 pixels a unit: the plain picture 40 units from the real left edge, the mirrored one from the
+    // real right edge.
+    EXPECT_TRUE(Near(screen.At(50, 60), kRed));
+    EXPECT_TRUE(Near(screen.At(150, 60), kBlue));
+    EXPECT_TRUE(Near(screen.At(1920 - 100, 90), kRed)) << "mirrored: red on the right";
+}
+
+TEST(CanvasShape, AShapeBeyondTheWidestViewHasBarsAndNothingIsDrawnInThem)
+{
+    rgsdl::FixtureAssets assets;
+    DrawnScreen screen(assets.Root(), "Pixels", 2000, 600);  // 10:3: wider than 2560 units at this height
+    ASSERT_TRUE(screen.Booted());
+    screen.Draw();
+    // 600 / 1080 pixels a unit: the view is 2560 x 1080 units, 1422 pixels wide, between two bars.
+    const int bar = (2000 - static_cast<int>(std::lround(2560 * 600.0 / 1080))) / 2;
+    EXPECT_TRUE(Near(screen.At(bar / 2, 300), kBlack)) << "left bar";
+    EXPECT_TRUE(Near(screen.At(2000 - bar / 2, 300), kBlack)) << "right bar";
+    EXPECT_TRUE(Near(screen.At(bar + 2, 300), kBackdrop)) << "view";
+    // The picture anchored to the top left corner sits at the view's corner, not in the bar.
+    EXPECT_EQ(screen.Count({0, 0, bar, 120}, kRed, 60), 0);
+    EXPECT_TRUE(Near(screen.At(bar + 30, 40), kRed));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -114,6 +115,17 @@ int DrawnScreen::LinesWith(const std::string& text) const
     for (const auto& line : lines)
         if (line.find(text) != std::string::npos) ++count;
     return count;
+}
+
+std::vector<std::string> ShippedScreens()
+{
+    std::vector<std::string> names;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(ROPEGUARD_ASSETS_DIR) / "screens"))
+        if (entry.path().extension() == ".json" && entry.path().stem() != "Demo")
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool Near(SDL_Color a, SDL_Color b, int tolerance)

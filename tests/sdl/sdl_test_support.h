@@ -11,10 +11,10 @@
 #include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "engine/headless/headless_host.h"
-#include "runtime/game_runtime.h"
 #include "engine/math.h"
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/screenshot.h"
+#include "runtime/game_runtime.h"
 
 namespace rgsdl {
 
@@ -62,6 +62,8 @@ public:
     /// Draws the screen as it stands, as one frame of the window would.
     void Draw();
 
+    /// What was drawn, as an opaque surface.
+    SDL_Surface& Pixels() const { return canvas->Pixels(); }
     /// The drawn colour at output pixel (x, y), origin at the top left.
     SDL_Color At(int x, int y) const;
     /// The drawn colour at a canvas point (reference units, origin at the centre, y up).
@@ -83,6 +85,10 @@ private:
     std::vector<std::string> lines;
     bool booted = false;
 };
+
+/// The game's screens: every file in assets/screens/ but the engine's demo, which needs the tests' own
+/// behaviours; sorted.
+std::vector<std::string> ShippedScreens();
 
 /// Whether two colours are within `tolerance` on each of red, green and blue.
 bool Near(SDL_Color a, SDL_Color b, int tolerance = 6);

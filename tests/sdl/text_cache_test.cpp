@@ -1,6 +1,10 @@
 // text_cache_test.cpp: a text is rendered once while it stays the same, again when it changes, and
-// forgotten once it is no longer drawn; a missing font is one log line and no text.
+// forgotten once it is no longer drawn; a missing font is one log line and no text; texts wrap within
+// their rects and shrink to fit when asked.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 #include "engine/components.h"
 #include "engine/object.h"
@@ -54,3 +58,69 @@ TEST(TextCache, AMissingFontIsOneLogLineAndDrawsNothing)
 }
 
 }  // namespace
+
+namespace {
+
+/// LeftLabel (600 x 120 units at 80 units) with another text and fit, laid out at 1920 x 1080.
+const TextCache::Layout* LaidOut(rgsdl::DrawnScreen& screen, const std::string& text, bool wrap, bool shrink)
+{
+    engine::GameObject& object = *screen.Engine().CurrentScreen()->Find("LeftLabel");
+    auto* label = object.Get<engine::Text>();
+    label->text = text;
+    label->wrap = wrap;
+    label->shrinkToFit = shrink;
+    screen.Draw();
+    return screen.Renderer().LayOut(*label, object.LocalRect());
+}
+
+const char* const kLong = "A line far too long for a rect six hundred units wide";
+
+}  // namespace
+
+TEST(TextFit, ALongTextBreaksAtSpacesWithinItsRectsWidth)
+{
+    rgsdl::FixtureAssets assets;
+    rgsdl::DrawnScreen screen(assets.Root(), "Pixels");
+    ASSERT_TRUE(screen.Booted());
+    const TextCache::Layout* layout = LaidOut(screen, kLong, true, false);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_LE(layout->width, 600);
+    EXPECT_GE(std::count(layout->lines.begin(), layout->lines.end(), '\n'), 2);
+    EXPECT_EQ(layout->pixelSize, 80);
+    EXPECT_FALSE(layout->fits) << "three lines of 80 are taller than 120";
+    std::string words = layout->lines;
+    std::replace(words.begin(), words.end(), '\n', ' ');
+    EXPECT_EQ(words, kLong) << "only the spaces became line breaks";
+}
+
+TEST(TextFit, ShrinkToFitDrawsTheLargestSizeThatFits)
+{
+    rgsdl::FixtureAssets assets;
+    rgsdl::DrawnScreen screen(assets.Root(), "Pixels");
+    ASSERT_TRUE(screen.Booted());
+    const TextCache::Layout* layout = LaidOut(screen, kLong, true, true);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_TRUE(layout->fits);
+    EXPECT_LT(layout->pixelSize, 80);
+    EXPECT_LE(layout->width, 600);
+    EXPECT_LE(layout->height, 120);
+    const int size = layout->pixelSize;
+    EXPECT_FALSE(screen.Renderer().Texts().Fit("", size + 1, kLong, 600, 120, true, false)->fits)
+        << "one pixel larger no longer fits";
+}
+
+TEST(TextFit, WithoutWrappingATextStaysOnItsLinesAndAShortOneIsUntouched)
+{
+    rgsdl::FixtureAssets assets;
+    rgsdl::DrawnScreen screen(assets.Root(), "Pixels");
+    ASSERT_TRUE(screen.Booted());
+    const TextCache::Layout* unwrapped = LaidOut(screen, kLong, false, false);
+    ASSERT_NE(unwrapped, nullptr);
+    EXPECT_EQ(unwrapped->lines, kLong);
+    EXPECT_GT(unwrapped->width, 600);
+    const TextCache::Layout* shortText = LaidOut(screen, "Left", true, true);
+    ASSERT_NE(shortText, nullptr);
+    EXPECT_EQ(shortText->lines, "Left");
+    EXPECT_EQ(shortText->pixelSize, 80);
+    EXPECT_TRUE(shortText->fits);
+}

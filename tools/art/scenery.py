@@ -10,6 +10,10 @@ ROPE_Y = -150
 POST_X = 760
 POST_TOP = -96
 CLIFF_TOP = -222
+# The picture covers the widest and tallest view (engine/view.h); the 1920 x 1080 middle is the safe
+# area every screen lays out in, and the rest carries the scenery on to any screen's edges.
+WIDTH, HEIGHT = 2560, 1440
+HALF_W, HALF_H = WIDTH / 2, HEIGHT / 2
 
 
 def bamboo_stalk(pic, x, y0, y1, w, seed, leaves=True, colours=(P.BAMBOO, P.BAMBOO_LIGHT, P.BAMBOO_DARK), line=3.5):
@@ -77,11 +81,11 @@ def post(pic, x):
 
 
 def backdrop():
-    pic = Picture(1920, 1080)
+    pic = Picture(WIDTH, HEIGHT)
     rnd = random.Random(11)
     sky = pic.linear([(0, P.SKY_TOP), (0.32, P.SKY_HIGH), (0.58, P.SKY_MID), (0.76, P.SKY_LOW), (1, P.SKY_GLOW)],
                      0, 540, 0, -300)
-    pic.rect(-960, -540, 960, 540, fill=sky, stroke=None)
+    pic.rect(-HALF_W, -HALF_H, HALF_W, HALF_H, fill=sky, stroke=None)
 
     # Stars, thinning towards the horizon; a few four-point sparkles.
     for _ in range(90):
@@ -90,6 +94,15 @@ def backdrop():
             continue
         pic.circle(x, y, rnd.uniform(1.2, 3.0), fill=P.STAR, stroke=None, opacity=rnd.uniform(0.45, 0.95))
     for x, y in ((-620, 410), (-180, 470), (250, 430), (760, 360), (-820, 250), (90, 300)):
+        pic.poly(star_points(x, y, 11, 2.5, 4), fill=P.STAR, stroke=None, opacity=0.9)
+    # More sky beyond the safe area, from a generator of its own so the middle stays as it was.
+    outer = random.Random(12)
+    for _ in range(70):
+        x, y = outer.uniform(-HALF_W, HALF_W), outer.uniform(-40, HALF_H)
+        if abs(x) < 950 and y < 540:
+            continue
+        pic.circle(x, y, outer.uniform(1.2, 3.0), fill=P.STAR, stroke=None, opacity=outer.uniform(0.45, 0.95))
+    for x, y in ((-1120, 380), (1130, 520), (-400, 640), (520, 660), (1210, 180)):
         pic.poly(star_points(x, y, 11, 2.5, 4), fill=P.STAR, stroke=None, opacity=0.9)
 
     # The moon with its halo and a few soft craters.
@@ -101,40 +114,41 @@ def backdrop():
         pic.circle(mx + cx, my + cy, r, fill=P.MOON_SHADE, stroke=None, opacity=0.75)
 
     # Far hills, a pagoda on one of them, and the nearer range.
-    far = [(-960, -90), (-820, -30), (-700, -70), (-560, 10), (-420, -60), (-300, -40), (-160, -110), (-20, -60),
-           (120, -120), (260, -50), (400, -90), (540, -20), (700, -80), (840, -40), (960, -70)]
-    pic.path(smooth_path(far, closed=False) + " L960,-560 L-960,-560 Z", fill=P.FAR_HILL, stroke=None)
+    far = [(-HALF_W, -40), (-1120, -100), (-960, -90), (-820, -30), (-700, -70), (-560, 10), (-420, -60), (-300, -40), (-160, -110), (-20, -60),
+           (120, -120), (260, -50), (400, -90), (540, -20), (700, -80), (840, -40), (960, -70), (1120, -10), (HALF_W, -60)]
+    bottom = f" L{fmt(HALF_W)},{fmt(-HALF_H - 20)} L{fmt(-HALF_W)},{fmt(-HALF_H - 20)} Z"
+    pic.path(smooth_path(far, closed=False) + bottom, fill=P.FAR_HILL, stroke=None)
     pagoda(pic, -560, 6)
-    near = [(-960, -170), (-760, -120), (-600, -175), (-430, -130), (-250, -195), (-60, -150), (120, -200),
-            (300, -140), (480, -185), (650, -125), (820, -170), (960, -140)]
-    pic.path(smooth_path(near, closed=False) + " L960,-560 L-960,-560 Z", fill=P.NEAR_HILL, stroke=None)
+    near = [(-HALF_W, -130), (-1120, -190), (-960, -170), (-760, -120), (-600, -175), (-430, -130), (-250, -195), (-60, -150), (120, -200),
+            (300, -140), (480, -185), (650, -125), (820, -170), (960, -140), (1120, -180), (HALF_W, -120)]
+    pic.path(smooth_path(near, closed=False) + bottom, fill=P.NEAR_HILL, stroke=None)
 
     # The chasm darkens with depth; mist drifts in it.
     deep = pic.linear([(0, P.CHASM, 0), (1, P.CHASM, 0.95)], 0, -200, 0, -540)
-    pic.rect(-960, -540, 960, -200, fill=deep, stroke=None)
+    pic.rect(-HALF_W, -HALF_H, HALF_W, -200, fill=deep, stroke=None)
     mist = pic.radial([(0, P.MIST, 1), (0.6, P.MIST, 0.5), (1, P.MIST, 0)], box=True)
     for x, y, rx, ry, a in ((-300, -300, 480, 70, 0.3), (260, -330, 520, 80, 0.26), (0, -430, 760, 110, 0.3),
                             (-120, -250, 340, 36, 0.22), (380, -262, 300, 32, 0.2)):
         pic.ellipse(x, y, rx, ry, fill=mist, stroke=None, opacity=a)
 
     # Far bamboo on the cliff tops, flat and dark, behind the cliffs.
-    for x in (-930, -905, -868, -712, -688, 692, 716, 872, 912):
+    for x in (-1230, -1150, -1060, -930, -905, -868, -712, -688, 692, 716, 872, 912, 1040, 1130, 1240):
         h = rnd.uniform(140, 260)
         far_bamboo(pic, x, CLIFF_TOP - 10, CLIFF_TOP + h, rnd)
 
-    left = [(-960, -540), (-960, -208), (-880, -200), (-800, -214), (-700, -216), (-662, -236), (-648, -282),
-            (-620, -330), (-632, -390), (-600, -446), (-612, -540)]
+    left = [(-960, -HALF_H), (-HALF_W, -HALF_H), (-HALF_W, -196), (-1120, -204), (-960, -208), (-880, -200), (-800, -214), (-700, -216), (-662, -236), (-648, -282),
+            (-620, -330), (-632, -390), (-600, -446), (-612, -HALF_H)]
     left_facets = [[(-700, -216), (-662, -236), (-648, -282), (-690, -300), (-720, -240)],
                    [(-620, -330), (-632, -390), (-600, -446), (-650, -450), (-668, -380)],
-                   [(-612, -540), (-600, -446), (-640, -470), (-660, -540)]]
-    right = [(960, -540), (960, -214), (880, -204), (800, -216), (704, -214), (668, -232), (652, -276),
-             (630, -318), (646, -372), (612, -430), (626, -480), (612, -540)]
+                   [(-612, -HALF_H), (-600, -446), (-640, -470), (-660, -HALF_H)]]
+    right = [(960, -HALF_H), (HALF_W, -HALF_H), (HALF_W, -206), (1110, -218), (960, -214), (880, -204), (800, -216), (704, -214), (668, -232), (652, -276),
+             (630, -318), (646, -372), (612, -430), (626, -480), (612, -HALF_H)]
     right_facets = [[(704, -214), (668, -232), (652, -276), (690, -296), (722, -236)],
                     [(646, -372), (612, -430), (626, -480), (666, -470), (676, -400)]]
     cliff(pic, left, left_facets, 3)
     cliff(pic, right, right_facets, 4)
     # Moss along the cliff tops.
-    for pts_ in (left[1:6], right[1:6]):
+    for pts_ in (left[2:9], right[2:9]):
         pic.line(pts_, stroke=P.LEAF_DARK, width=12)
         pic.line(pts_, stroke=P.LEAF, width=5)
 
@@ -143,9 +157,14 @@ def backdrop():
 
     # Tall bamboo framing both edges of the screen, in front of everything.
     for i, (x, w) in enumerate(((-938, 26), (-892, 22), (-842, 18), (846, 18), (894, 24), (940, 26))):
-        bamboo_stalk(pic, x, -560, 560, w, 20 + i)
+        bamboo_stalk(pic, x, -HALF_H - 20, HALF_H + 20, w, 20 + i)
+    # and a thicker grove beyond them, out to the widest view.
+    for i, (x, w) in enumerate(((-1250, 30), (-1190, 24), (-1100, 28), (-1030, 20), (1025, 22), (1095, 28),
+                                (1180, 24), (1248, 30))):
+        bamboo_stalk(pic, x, -HALF_H - 20, HALF_H + 20, w, 40 + i)
     for x, y, side in ((-830, 420, 1), (-880, 250, 1), (-835, 90, 1), (834, 440, -1), (884, 300, -1),
-                       (838, 130, -1), (-830, -60, 1), (834, -40, -1)):
+                       (838, 130, -1), (-830, -60, 1), (834, -40, -1), (-1020, 380, 1), (1015, 420, -1), (-1090, -120, 1),
+                          (1085, -90, -1), (-1010, 620, 1), (1020, 600, -1)):
         bamboo_leaves(pic, x, y, side, random.Random(int(x + y)))
     return pic
 

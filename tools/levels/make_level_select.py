@@ -19,6 +19,8 @@ LEVELS = 42
 PAGES = 2
 COLUMNS = 8
 PAGE_WIDTH = 1920
+# Pages stand the widest view apart (engine/view.h), so the next page never peeks in at 20:9.
+PAGE_SPACING = 2560
 SLIDE = 0.4  # seconds a page takes to slide in
 BANNER = 180
 COLUMN_STEP = 205
@@ -129,7 +131,7 @@ def page(index, chapters_here):
         titles.append({"name": f"chapter{chapter_index + 1}Title", "position": [x, 300], "size": [width, 70],
                        "components": [{"type": "Text", "text": text, "fontSize": 44,
                                        "color": CHAPTER_INKS[chapter_index % len(CHAPTER_INKS)]}]})
-    return {"name": CONTAINERS[index], "position": [index * PAGE_WIDTH, 0], "size": [PAGE_WIDTH, 1080],
+    return {"name": CONTAINERS[index], "position": [index * PAGE_SPACING, 0], "size": [PAGE_WIDTH, 1080],
             "components": [{"type": "ClipPlayer", "clips": [f"{CLIP_STEMS[index]}NavigateToLeft1Animation",
                                                              f"{CLIP_STEMS[index]}NavigateToRight1Animation"]}],
             "children": titles + banners}
@@ -182,8 +184,8 @@ def files():
     """Each file the generator writes, with its text."""
     out = {ROOT / "assets" / "screens" / "LevelSelectScene.json": fmt(screen()) + "\n"}
     for index, stem in enumerate(CLIP_STEMS):
-        home = index * PAGE_WIDTH
-        for direction, start, end in (("Left", home, home - PAGE_WIDTH), ("Right", home - PAGE_WIDTH, home)):
+        home = index * PAGE_SPACING
+        for direction, start, end in (("Left", home, home - PAGE_SPACING), ("Right", home - PAGE_SPACING, home)):
             out[ROOT / "assets" / "clips" / f"{stem}NavigateTo{direction}1Animation.json"] = fmt(clip(start, end)) + "\n"
     return out
 

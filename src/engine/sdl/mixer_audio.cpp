@@ -6,10 +6,15 @@
 #include <cmath>
 #include <set>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
+
 #include "engine/components.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/screen.h"
+#include "engine/sdl/mix_limiter.h"
 
 namespace engine::sdl {
 
@@ -35,12 +40,31 @@ void PrepareConverters()
         SDL_FreeAudioStream(stream);
 }
 
+#if defined(__linux__) && !defined(__ANDROID__)
+// ALSA prints its own lines to stderr when there is no sound card, before SDL tells us; the game says
+// it once, in its log. SDL opens libasound itself, so its handler is set through the same library.
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void* QuietenAlsa()
+{
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return nullptr;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto* setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        setHandler(&QuietAlsa);
+    return alsa;
+}
+#else
+void* QuietenAlsa() { return nullptr; }
+#endif
+
 }  // namespace
 
 bool MixerAudio::Open(Log& logTo)
 {
     log = &logTo;
     if (open) return true;
+    if (!alsa) alsa = QuietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log->Line(std::string("Sound off: no audio device (") + SDL_GetError() + ")");
         return false;
@@ -53,6 +77,12 @@ bool MixerAudio::Open(Log& logTo)
         return false;
     }
     channelVoice.assign(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)), 0);
+    // Headroom for sounds that play together, and a soft limit on what is left: the mix stays below
+    // full scale instead of clipping.
+    Mix_MasterVolume(static_cast<int>(std::lround(kMasterVolume * MIX_MAX_VOLUME)));
+    int frequency = 0, channels = 0;
+    Mix_QuerySpec(&frequency, &mixFormat, &channels);
+    Mix_SetPostMix(&LimitMix, &mixFormat);
     PrepareConverters();
     open = true;
     return true;
@@ -60,13 +90,18 @@ bool MixerAudio::Open(Log& logTo)
 
 MixerAudio::~MixerAudio()
 {
-    if (!open) return;
-    loading.clear();  // waits for decoding still going on
-    Mix_HaltChannel(-1);
-    chunks.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (open) {
+        loading.clear();  // waits for decoding still going on
+        Mix_HaltChannel(-1);
+        Mix_SetPostMix(nullptr, nullptr);
+        chunks.clear();
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (alsa) dlclose(alsa);
+#endif
 }
 
 void MixerAudio::Load(const std::string& file)

@@ -1,6 +1,6 @@
 // mixer_audio.h: the engine's audio device on SDL2_mixer: each sound on a free channel; WAV and OGG
-// files decoded once, on worker threads so no frame waits for them; with no audio device the game runs
-// silent.
+// files decoded once, on worker threads so no frame waits for them; the mix kept below full scale; with
+// no audio device the game runs silent, with one line of its own.
 #pragma once
 
 #include <string>
@@ -25,6 +25,8 @@ std::vector<std::string> SoundsOf(const Screen& screen);
 class MixerAudio : public AudioDevice, public FrameService {
 public:
     static constexpr int kChannels = 32;
+    /// Every sound's gain before the mix: room for several loud sounds at once below the limiter.
+    static constexpr float kMasterVolume = 0.55f;
 
     MixerAudio() = default;
     ~MixerAudio() override;
@@ -71,6 +73,8 @@ private:
 
     Log* log = nullptr;
     bool open = false;
+    void* alsa = nullptr;                                 // kept open while its quiet error handler is set
+    SDL_AudioFormat mixFormat = 0;                        // read by the limiter on the audio thread
     std::unordered_map<std::string, ChunkHandle> chunks;  // a file that cannot be read keeps a null entry
     std::unordered_map<std::string, SdlTask<Decoded>> loading;
     std::unordered_map<int, Voice> voices;

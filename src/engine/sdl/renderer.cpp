@@ -12,6 +12,7 @@
 #include "engine/screen.h"
 #include "engine/sdl/shape_mesh.h"
 #include "engine/skeleton.h"
+#include "engine/view.h"
 
 namespace engine::sdl {
 
@@ -44,15 +45,16 @@ CanvasView CanvasView::ForOutput(int width, int height)
     CanvasView view;
     view.width = std::max(width, 1);
     view.height = std::max(height, 1);
-    view.scale =
-        std::min(static_cast<float>(view.width) / kCanvasWidth, static_cast<float>(view.height) / kCanvasHeight);
+    const CanvasFit fit = FitCanvas(width, height);
+    view.scale = fit.scale;
+    view.visible = fit.visible;
     return view;
 }
 
 SDL_Rect CanvasView::CanvasArea() const
 {
-    const int w = static_cast<int>(std::lround(kCanvasWidth * scale));
-    const int h = static_cast<int>(std::lround(kCanvasHeight * scale));
+    const int w = std::min(width, static_cast<int>(std::lround(visible.Width() * scale)));
+    const int h = std::min(height, static_cast<int>(std::lround(visible.Height() * scale)));
     return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
@@ -95,6 +97,25 @@ void ScreenRenderer::Draw(const Screen& screen)
 {
     for (const GameObject* object : screen.Objects())
         if (object->ActiveInHierarchy()) DrawObject(*object);
+    if (const GameObject* focused = screen.KeyFocus()) DrawFocus(*focused);
+}
+
+void ScreenRenderer::DrawFocus(const GameObject& object)
+{
+    // A ring just outside the button's bounds, drawn over everything, in the interface's gold.
+    constexpr float kGap = 10, kWidth = 8;
+    constexpr SDL_Color kGold{255, 214, 90, 255};
+    const Rect b = object.CanvasBounds();
+    const Rect outer{{b.min.x - kGap - kWidth, b.min.y - kGap - kWidth},
+                     {b.max.x + kGap + kWidth, b.max.y + kGap + kWidth}};
+    const Rect inner{{b.min.x - kGap, b.min.y - kGap}, {b.max.x + kGap, b.max.y + kGap}};
+    const Rect sides[] = {{outer.min, {outer.max.x, inner.min.y}},
+                          {{outer.min.x, inner.max.y}, outer.max},
+                          {{outer.min.x, inner.min.y}, {inner.min.x, inner.max.y}},
+                          {{inner.max.x, inner.min.y}, {outer.max.x, inner.max.y}}};
+    for (const Rect& side : sides)
+        DrawQuad(nullptr, {side.min, Vec2{side.max.x, side.min.y}, side.max, Vec2{side.min.x, side.max.y}}, Affine{},
+                 kGold);
 }
 
 void ScreenRenderer::DrawObject(const GameObject& object)
@@ -141,13 +162,27 @@ void ScreenRenderer::DrawImage(const Image& image, const Affine& toCanvas, const
     }
 }
 
+const TextCache::Layout* ScreenRenderer::LayOut(const Text& text, const Rect& local)
+{
+    const int pixelSize = static_cast<int>(std::lround(text.fontSize * view.scale));
+    // A rect no screen means (NaN, huge) lays out in no room rather than overflowing an int.
+    const auto box = [this](float units) {
+        const float pixels = units * view.scale + 0.5f;
+        return pixels >= 0 && pixels <= 1e6f ? static_cast<int>(std::floor(pixels)) : 0;
+    };
+    const int boxWidth = box(local.Width());
+    const int boxHeight = box(local.Height());
+    return texts.Fit(text.font, pixelSize, text.text, boxWidth, boxHeight, text.wrap, text.shrinkToFit);
+}
+
 void ScreenRenderer::DrawText(const Text& text, const Affine& toCanvas, const Rect& local)
 {
     const SDL_Color color = ToSdl(text.color);
     const float pixels = text.fontSize * view.scale;
     if (color.a == 0 || !(pixels >= 1 && pixels <= kMaxTextPixels) || text.text.size() > kMaxTextBytes) return;
-    const int pixelSize = static_cast<int>(std::lround(pixels));
-    const TextCache::Rendered* rendered = texts.Get(text.font, pixelSize, text.text, color, text.align);
+    const TextCache::Layout* layout = LayOut(text, local);
+    if (!layout) return;
+    const TextCache::Rendered* rendered = texts.Get(text.font, layout->pixelSize, layout->lines, color, text.align);
     if (!rendered) return;
     const float w = static_cast<float>(rendered->width) / view.scale;
     const float h = static_cast<float>(rendered->height) / view.scale;

@@ -1,5 +1,6 @@
 // renderer.h: draws a screen's objects in hierarchy order onto an SDL renderer: pictures and shapes,
-// texts and skeletons, the 1920 x 1080 reference canvas scaled to fit and letterboxed.
+// texts and skeletons, the 1920 x 1080 reference canvas scaled to fit and the view grown to the output's
+// shape (engine/view.h).
 #pragma once
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/math.h"
+#include "engine/object.h"
 #include "engine/sdl/text_cache.h"
 #include "engine/sdl/texture_cache.h"
 
@@ -24,12 +26,15 @@ class Text;
 
 namespace engine::sdl {
 
-/// Where the reference canvas lands in an output of `width` x `height` pixels: scaled to fit, centred.
+/// Where the reference canvas lands in an output of `width` x `height` pixels: the safe area scaled to
+/// fit, centred, and the view around it filling the output up to the widest and tallest view.
 struct CanvasView {
     int width = 1920;
     int height = 1080;
     /// Output pixels per reference unit.
     float scale = 1;
+    /// The canvas area shown, reference units.
+    Rect visible = kCanvasRect;
 
     static CanvasView ForOutput(int width, int height);
     /// A canvas point (origin at the centre, y up) in output pixels (origin top left, y down).
@@ -37,7 +42,8 @@ struct CanvasView {
     {
         return {canvas.x * scale + static_cast<float>(width) / 2, static_cast<float>(height) / 2 - canvas.y * scale};
     }
-    /// The canvas's area in output pixels; the rest is letterbox.
+    /// The view's area in output pixels: the whole output, but for bars beyond the widest and tallest
+    /// view.
     SDL_Rect CanvasArea() const;
 };
 
@@ -49,7 +55,8 @@ public:
     /// Clears the output to black, measures it and keeps drawing inside the canvas. Once a frame,
     /// before `Draw`.
     void BeginFrame();
-    /// Draws every active object's enabled pictures, shapes, texts and skeletons, in hierarchy order.
+    /// Draws every active object's enabled pictures, shapes, texts and skeletons, in hierarchy order,
+    /// then the key focus ring, if any.
     void Draw(const Screen& screen);
     /// The engine's screen, then its overlay when one is shown.
     void DrawEngine(const Engine& engine);
@@ -64,10 +71,15 @@ public:
 
     const CanvasView& View() const { return view; }
     const TextCache& Texts() const { return texts; }
+    TextCache& Texts() { return texts; }
+    /// How `text` sits in the object-space rect `local` at the output's size; null when it shows nothing.
+    const TextCache::Layout* LayOut(const Text& text, const Rect& local);
     SDL_Renderer& Output() const { return renderer; }
 
 private:
     void DrawObject(const GameObject& object);
+    /// The ring that shows which button the arrow keys have reached.
+    void DrawFocus(const GameObject& object);
     void DrawImage(const Image& image, const Affine& toCanvas, const Rect& local);
     void DrawText(const Text& text, const Affine& toCanvas, const Rect& local);
     void DrawSkeleton(const Skeleton& skeleton, const Affine& toCanvas);

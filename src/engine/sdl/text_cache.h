@@ -1,5 +1,6 @@
-// text_cache.h: texts rendered through SDL2_ttf once and kept as textures while they are drawn, so an
-// unchanged text is not rendered again each frame.
+// text_cache.h: texts laid out in their rects (lines broken at spaces, shrunk to fit when asked) and
+// rendered through SDL2_ttf once, kept as textures while they are drawn, so an unchanged text is not
+// laid out or rendered again each frame.
 #pragma once
 
 #include <SDL.h>
@@ -38,6 +39,25 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
+    /// How a text sits in a box: its lines and the pixel size they are drawn at.
+    struct Layout {
+        int pixelSize = 0;
+        /// The text with a line break wherever a line ends.
+        std::string lines;
+        int width = 0;   // pixels: the widest line
+        int height = 0;  // pixels: every line
+        /// Whether the lines fit the box both ways.
+        bool fits = true;
+        long lastUsed = 0;
+    };
+
+    /// Lays `text` out in `font` at `pixelSize` for a box of `boxWidth` x `boxHeight` pixels: with
+    /// `wrap`, lines break at spaces before they would pass the box's width (a word longer than the
+    /// width keeps a line of its own); with `shrink`, the largest size down to a quarter of
+    /// `pixelSize` at which it fits. Null when the font cannot be read. Valid until the next `EndFrame`.
+    const Layout* Fit(const std::string& font, int pixelSize, const std::string& text, int boxWidth, int boxHeight,
+                      bool wrap, bool shrink);
+
     /// `text` in `font` (a file under assets/fonts/, "" for the game's font, ".ttf" optional) at
     /// `pixelSize`, in `color` (opaque; the caller applies alpha), lines aligned by `align`. Null for
     /// an empty text, or when the font cannot be read (one log line naming it). Owned by the cache,
@@ -54,6 +74,8 @@ public:
 
 private:
     TTF_Font* Font(const std::string& font, int pixelSize);
+    /// `text`'s lines at one size, measured.
+    Layout Measure(TTF_Font& font, const std::string& text, int boxWidth, bool wrap) const;
 
     SDL_Renderer& renderer;
     Resources& resources;
@@ -62,6 +84,8 @@ private:
     std::map<FontKey, FontHandle> fonts;  // a font that cannot be read keeps a null entry
     using TextKey = std::tuple<std::string, int, std::string, std::uint32_t, int>;
     std::map<TextKey, Rendered> texts;
+    using FitKey = std::tuple<std::string, int, std::string, int, int, int>;
+    std::map<FitKey, Layout> fits;
     long frame = 0;
     long renders = 0;
 };

@@ -55,6 +55,8 @@ GameWindow::GameWindow(const std::string& title, WindowSize size, Log& log) : lo
         return;
     }
     video = true;
+    // Gamepads are welcome, not needed: without them the window plays on.
+    gamepads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                   size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) {
@@ -79,6 +81,7 @@ GameWindow::~GameWindow()
 {
     renderer.reset();
     window.reset();
+    if (gamepads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 

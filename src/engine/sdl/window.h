@@ -54,6 +54,7 @@ public:
 private:
     Log& log;
     bool video = false;
+    bool gamepads = false;
     WindowHandle window;
     RendererHandle renderer;
     WindowSize windowed;

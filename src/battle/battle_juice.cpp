@@ -1,0 +1,139 @@
+// battle_juice.cpp: each frame, the controller's counts are compared with the last frame's; a kill's
+// place is the ninja that began to die, a power-up's the place the helper was tapped.
+#include "battle/battle_juice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "battle/battle_controller.h"
+#include "battle/ninja_script.h"
+#include "engine/components.h"
+#include "engine/object.h"
+#include "engine/screen.h"
+#include "engine/skeleton.h"
+#include "engine/time.h"
+#include "game/object_names.h"
+
+namespace game {
+
+namespace {
+
+constexpr engine::Color kGold{1, 0.86f, 0.35f, 1};
+constexpr engine::Color kHeartRed{1, 0.42f, 0.42f, 1};
+constexpr float kRise = 140;  // reference units a number rises
+constexpr float kFlashAlpha = 0.32f;
+
+BattleController* ControllerOf(const engine::Screen& screen)
+{
+    engine::GameObject* scene = screen.Find(objects::kScene);
+    auto* controller = scene ? scene->Get<BattleController>() : nullptr;
+    const auto* behaviour = dynamic_cast<const engine::Behaviour*>(controller);
+    return controller && behaviour->enabled ? controller : nullptr;
+}
+
+std::optional<BattleJuice::Counts> CountsOf(const engine::Screen& screen)
+{
+    const BattleController* controller = ControllerOf(screen);
+    if (!controller) return std::nullopt;
+    return BattleJuice::Counts{controller->Score, controller->ExtraScore, controller->HitsLeft};
+}
+
+}  // namespace
+
+void BattleJuice::Create()
+{
+    for (const auto& child : Object().Children())
+        if (auto* text = child->Get<engine::Text>()) {
+            child->active = false;
+            popups.push_back({child.get(), text, {}, kPopupSeconds});
+        }
+    flash = &Require<engine::Image>(objects::kStrikeFlash);
+    flash->color.a = 0;
+    samurai = &Require(objects::kSamurai);
+    scoreText = &Require(objects::kScoreText);
+    helperHitBox = &Require(objects::kHelperHitBox);
+    last = CountsOf(GetScreen());  // the controller, earlier on the screen, has made its start
+    helperWas = Centre(*helperHitBox);
+    for (const char* name : objects::kNinjasInSpawnOrder) {
+        engine::GameObject& ninja = Require(name);
+        ninjas.push_back(
+            {&RequireOn<NinjaScript>(ninja), &RequireOn<engine::Skeleton>(ninja), &RequireChild(ninja, 0), false});
+    }
+}
+
+engine::Vec2 BattleJuice::Centre(const engine::GameObject& object) const
+{
+    return object.CanvasMatrix().Apply(object.LocalRect().Center());
+}
+
+void BattleJuice::Pop(engine::Vec2 point, const std::string& text, engine::Color color)
+{
+    if (popups.empty()) return;
+    // A free one, else the one nearest its end.
+    Popup& popup =
+        *std::max_element(popups.begin(), popups.end(), [](const Popup& a, const Popup& b) { return a.age < b.age; });
+    popup.start = point;
+    popup.age = 0;
+    popup.text->text = text;
+    popup.text->color = color;
+    popup.object->active = true;
+    popup.object->rect.anchoredPosition = point;
+}
+
+void BattleJuice::Update()
+{
+    const std::optional<Counts> now = CountsOf(GetScreen());
+    std::vector<engine::Vec2> deaths;
+    for (WatchedNinja& watched : ninjas) {
+        const bool dying = watched.skeleton->CurrentAnimation() == "die";
+        const double dyingFor = dying ? watched.skeleton->TrackTime() : 0;
+        const bool began = dying && (!watched.dying || dyingFor < watched.dyingFor);
+        if (began && watched.ninja->Kind() != NinjaType::Friendly) deaths.push_back(Centre(*watched.hitBox));
+        watched.dying = dying;
+        watched.dyingFor = dyingFor;
+    }
+    if (now && last) {
+        for (std::int32_t i = 0; i < now->score - last->score; ++i)
+            Pop(i < static_cast<std::int32_t>(deaths.size()) ? deaths[static_cast<std::size_t>(i)] : Centre(*scoreText),
+                "+1", kGold);
+        if (now->extra > last->extra) Pop(helperWas, "+" + std::to_string(now->extra - last->extra), kGold);
+        if (now->hearts > last->hearts) Pop(helperWas, "+1", kHeartRed);
+        if (now->hearts < last->hearts) {
+            flashAge = 0;
+            if (now->hearts > 0) flinchAge = 0;  // the last heart is the fall's to show
+        }
+    }
+    last = now;
+    helperWas = Centre(*helperHitBox);
+    Animate(static_cast<float>(GetTime().deltaTime));
+}
+
+void BattleJuice::Animate(float seconds)
+{
+    for (Popup& popup : popups) {
+        if (popup.age >= kPopupSeconds) continue;
+        popup.age = std::min(kPopupSeconds, popup.age + seconds);
+        const float t = popup.age / kPopupSeconds;
+        const float eased = 1 - (1 - t) * (1 - t);
+        popup.object->rect.anchoredPosition = {popup.start.x, popup.start.y + kRise * eased};
+        const float grow = t < 0.15f ? 0.6f + 0.4f * t / 0.15f : 1.0f;
+        popup.object->rect.scale = {grow, grow};
+        popup.text->color.a = t < 0.6f ? 1.0f : 1 - (t - 0.6f) / 0.4f;
+        if (popup.age >= kPopupSeconds) popup.object->active = false;
+    }
+    if (flashAge < kFlashSeconds) {
+        flashAge = std::min(kFlashSeconds, flashAge + seconds);
+        flash->color.a = kFlashAlpha * (1 - flashAge / kFlashSeconds);
+    }
+    if (flinchAge < kFlinchSeconds) {
+        flinchAge = std::min(kFlinchSeconds, flinchAge + seconds);
+        // Knocked back and squashed at once, then easing upright again.
+        const float left = 1 - flinchAge / kFlinchSeconds;
+        const float facing = std::abs(samurai->rect.rotationY) > 90 ? -1.0f : 1.0f;
+        samurai->rect.rotation = 7 * left * facing * std::sin(flinchAge / kFlinchSeconds * 3.14159265f * 2.5f);
+        samurai->rect.scale = {1 + 0.05f * left, 1 - 0.08f * left};
+    }
+}
+
+}  // namespace game
