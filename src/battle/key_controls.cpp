@@ -55,7 +55,11 @@ void KeyControls::Update()
     const engine::Input& input = GetInput();
     engine::Engine& engine = GetEngine();
     const auto tap = [&engine](engine::Vec2 point) { engine::TouchCanvasPoint(engine, point, true, true, true); };
-    const bool pauseKey = input.KeyDown("P") || input.KeyDown(engine::keys::kPadStart);
+    // Back (Escape, the phone's Back key, a pad's B) pauses a battle and resumes it, as P does; a
+    // screen that names its own way back (a lesson) takes it there instead.
+    const bool back = GetScreen().BackOperation().empty() &&
+                      (input.KeyDown(engine::keys::kEscape) || input.KeyDown(engine::keys::kPadB));
+    const bool pauseKey = back || input.KeyDown("P") || input.KeyDown(engine::keys::kPadStart);
     if (checkClicks->IsGamePaused) {
         if (const auto resume = engine::ButtonCentre(engine, "Play"); pauseKey && resume && InView(*resume))
             tap(*resume);

@@ -71,6 +71,10 @@ public:
     /// Arrows and the D-pad move the key focus among the buttons in view; Return or the pad's A clicks
     /// it (see screen_keys.cpp).
     void NavigateByKeys(const Input& input);
+    /// The operation that Back (Escape, the phone's Back key, a pad's B) presses on this screen, as a
+    /// tap on its control would; empty when the screen's own code answers Back (a battle, the menu).
+    const std::string& BackOperation() const { return backOperation; }
+    void SetBackOperation(std::string operation) { backOperation = std::move(operation); }
     void Update();
     void ResumeSequences() { sequences.ResumeDue(); }
     void Animate(double gameSeconds);
@@ -104,6 +108,7 @@ private:
     std::vector<Watched> watched;
     GameObject* pressedHandler = nullptr;
     GameObject* keyFocus = nullptr;
+    std::string backOperation;
 };
 
 }  // namespace engine

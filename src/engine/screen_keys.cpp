@@ -46,6 +46,17 @@ GameObject* Screen::KeyFocus() const { return keyFocus && Focusable(*keyFocus) ?
 
 void Screen::NavigateByKeys(const Input& input)
 {
+    if (!backOperation.empty() && (input.KeyDown(keys::kEscape) || input.KeyDown(keys::kPadB))) {
+        // Where the screen's back or home control goes, even when that control is out of view
+        // (a lesson's pause popup waits off screen).
+        for (GameObject* object : objects)
+            for (const Button* button : object->GetAll<Button>())
+                if (object->ActiveInHierarchy() && button->enabled && button->operation == backOperation) {
+                    Click(*object);
+                    return;
+                }
+        return;
+    }
     const std::optional<Vec2> direction = Direction(input);
     const bool confirm =
         input.KeyDown(keys::kReturn) || input.KeyDown(keys::kKeypadEnter) || input.KeyDown(keys::kPadA);

@@ -248,6 +248,7 @@ std::unique_ptr<Screen> ScreenLoader::Build(const json& description, std::uint64
 {
     auto screen = std::make_unique<Screen>(StringAt(description, "name"), engine, seed);
     try {
+        if (description.contains("back")) screen->SetBackOperation(StringAt(description, "back"));
         for (const auto& object : ListAt(description, "objects")) screen->AddRoot(MakeObject(object, *screen));
     } catch (const std::exception& e) {  // nlohmann's errors and those of the limits
         Fail("screens/" + screenName + ".json", e.what());

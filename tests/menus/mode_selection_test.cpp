@@ -56,12 +56,13 @@ TEST_F(ModeSelection, FirstLevelsOpensTheLevelsLessonTheSecondTheLevelSelectEven
     EXPECT_EQ(game.ScreenName(), "LevelSelectScene");
 }
 
-TEST_F(ModeSelection, EscapeDoesNothingAndBackReturnsToTheMenu)
+TEST_F(ModeSelection, EscapeGoesBackToTheMenuWithoutQuittingAsBackDoes)
 {
     game.Screens().Engine().GetInput().Push({engine::InputEvent::Kind::KeyDown, 0, {}, "Escape"});
     game.Screens().Step(2);
     EXPECT_FALSE(game.Screens().Engine().QuitRequested());
-    EXPECT_EQ(game.ScreenName(), "GameModeSelectionScene");
+    EXPECT_EQ(game.ScreenName(), "MainMenu");
+    ASSERT_TRUE(game.Press("Play"));
     ASSERT_TRUE(game.Press("Back"));
     EXPECT_EQ(game.ScreenName(), "MainMenu");
 }

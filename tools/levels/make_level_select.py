@@ -157,7 +157,7 @@ def corner_button(name, anchor, x, operation, text):
 def screen():
     pages = pages_of(read_chapters())
     pages += [[] for _ in range(3 - len(pages))]
-    return {"objects": [
+    return {"back": "Back", "objects": [
         {"name": "Backdrop", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0],
          "components": [image("backdrop")]},
         {"name": "Canvas", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0],
