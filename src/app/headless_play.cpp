@@ -42,12 +42,8 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, con
 
     std::optional<game::ReplayPlayer> replay;
     if (options.replay) {
-        std::string error;
-        auto loaded = game::LoadReplay(*options.replay, error);
-        if (!loaded) {
-            std::cerr << "cannot play " << *options.replay << ": " << error << '\n';
-            return 2;
-        }
+        auto loaded = game::LoadReplay(*options.replay, std::cerr);
+        if (!loaded) return 2;
         run.fps = 1.0 / loaded->step;  // the step it was recorded at
         replay.emplace(std::move(*loaded));
     }

@@ -77,12 +77,8 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
 {
     std::optional<game::ReplayPlayer> replay;
     if (options.replay) {
-        std::string error;
-        auto loaded = game::LoadReplay(*options.replay, error);
-        if (!loaded) {
-            std::cerr << "cannot play " << *options.replay << ": " << error << '\n';
-            return 2;
-        }
+        auto loaded = game::LoadReplay(*options.replay, std::cerr);
+        if (!loaded) return 2;
         if (std::abs(loaded->step - kStep) > 1e-9) {
             std::cerr << "cannot play " << *options.replay << " in the window: recorded at another step\n";
             return 2;

@@ -31,6 +31,14 @@ std::optional<Replay> LoadReplay(const std::filesystem::path& file, std::string&
     return ReadReplay(text.str(), error);
 }
 
+std::optional<Replay> LoadReplay(const std::filesystem::path& file, std::ostream& errors)
+{
+    std::string error;
+    auto replay = LoadReplay(file, error);
+    if (!replay) errors << "cannot play " << file.string() << ": " << error << '\n';
+    return replay;
+}
+
 bool ReplayPlayer::Start(engine::Engine& engine)
 {
     // Only the settings that change play are put back; the player's own (coins, bests) stay.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "runtime/replay.h"
@@ -17,6 +18,8 @@ namespace game {
 
 /// The replay in `file`, or nothing with `error` saying why (unreadable, or not one of this build).
 std::optional<Replay> LoadReplay(const std::filesystem::path& file, std::string& error);
+/// The same, saying why on `errors` in one line ("cannot play FILE: ...") when it cannot be played.
+std::optional<Replay> LoadReplay(const std::filesystem::path& file, std::ostream& errors);
 
 class ReplayPlayer {
 public:
