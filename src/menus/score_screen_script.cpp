@@ -39,6 +39,16 @@ void Show(engine::GameObject* object, const std::string& text)
     if (engine::Text* component = TextOf(object)) component->text = text;
 }
 
+/// The personal best's replay for the raise, when one is kept and fits its header. A service that
+/// verifies raises plays it back; one that does not ignores it.
+std::vector<platform::HttpClient::Header> BestReplayHeader(const engine::DataFolder& data)
+{
+    const auto text = data.Read(std::string(kReplaysFolder) + "/" + kBestReplay);
+    const auto packed = text ? platform::PackReplayHeader(*text) : std::nullopt;
+    if (!packed) return {};
+    return {{platform::kReplayHeader, *packed}};
+}
+
 }  // namespace
 
 std::string FillNumber(std::string_view format, std::int64_t value)
@@ -89,27 +99,26 @@ void ScoreScreenScript::Create()
     if (settings.HasKey(keys::kPlayerCoins))
         Show(Find("totalCoins"), std::to_string(settings.GetInt(keys::kPlayerCoins)));
 
-    gameBestScore = TextOf(Find("gameBestScore"));
+    texts->gameBestScore = TextOf(Find("gameBestScore"));
+    texts->gameBestHeld = TextOf(Find("gameBestHeld"));
     auto* http = GetEngine().Service<platform::HttpClient>();
     if (!http) return;
     const auto* config = GetEngine().Service<platform::BestScoreConfig>();
-    documentUrl = config ? config->DocumentUrl() : platform::BestScoreConfig{}.DocumentUrl();
-    // The client drops this handler when the screen unloads, so `this` is alive whenever it runs.
-    http->Get(documentUrl, [this](const std::string& body) { OnSharedBest(body); });
+    const std::string url = config ? config->DocumentUrl() : platform::BestScoreConfig{}.DocumentUrl();
+    // The comparison and the raise are the player's data: they go on when the screen is left before
+    // the answer lands (the client outlives every screen); only the texts go with the screen.
+    http->GetBeyondTheScreen(url, [http, url, best = bestScore, data = GetEngine().Data(),
+                                   shown = texts](const std::string& body) {
+        const auto shared = ParseDecimal(body);
+        if (!shared) return;
+        if (shown->gameBestScore) shown->gameBestScore->text = FillNumber(kGameBestScoreText, *shared);
+        if (best <= *shared || !http->Put(url, std::to_string(best), BestReplayHeader(data))) return;
+        // The raise is on its way: the text above still shows the shared value as it was fetched.
+        if (shown->gameBestHeld) shown->gameBestHeld->enabled = true;
+    });
 }
 
-void ScoreScreenScript::OnSharedBest(const std::string& body)
-{
-    const auto shared = ParseDecimal(body);
-    if (!shared) return;
-    if (gameBestScore) gameBestScore->text = FillNumber(kGameBestScoreText, *shared);
-    if (bestScore <= *shared) return;
-    auto* http = GetEngine().Service<platform::HttpClient>();
-    if (!http || !http->Put(documentUrl, std::to_string(bestScore), BestReplayHeader())) return;
-    // The raise is on its way: the text above still shows the shared value as it was fetched.
-    if (engine::GameObject* held = Find("gameBestHeld"))
-        if (auto* text = held->Get<engine::Text>()) text->enabled = true;
-}
+ScoreScreenScript::~ScoreScreenScript() { *texts = {}; }
 
 void ScoreScreenScript::CelebrateNewBest()
 {
@@ -119,15 +128,6 @@ void ScoreScreenScript::CelebrateNewBest()
     if (engine::GameObject* label = banner->Child(0))
         if (auto* text = label->Get<engine::Text>()) text->enabled = true;
     if (auto* sound = banner->Get<engine::AudioSource>(); sound && SoundOn(GetSettings())) sound->Play();
-}
-
-std::vector<platform::HttpClient::Header> ScoreScreenScript::BestReplayHeader() const
-{
-    // A service that verifies raises plays this back; one that does not ignores it.
-    const auto text = GetEngine().Data().Read(std::string(kReplaysFolder) + "/" + kBestReplay);
-    const auto packed = text ? platform::PackReplayHeader(*text) : std::nullopt;
-    if (!packed) return {};
-    return {{platform::kReplayHeader, *packed}};
 }
 
 void ScoreScreenScript::Replay() { LoadScreen(screens::kSurvival); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ std::optional<std::int64_t> ParseDecimal(std::string_view text);
 
 class ScoreScreenScript : public engine::Behaviour {
 public:
+    /// The screen's texts go with it; an answer that lands later updates nothing on screen.
+    ~ScoreScreenScript() override;
+
     /// Shows the personal best, plays or stops the music, credits "YourScore" (once, in one settings
     /// transaction with its deletion), shows the balance and asks for the shared best score.
     void Create() override;
@@ -38,16 +42,17 @@ public:
     void Home();
 
 private:
-    /// The shared best score arrived: shown as fetched, and raised when the personal best beats it.
-    void OnSharedBest(const std::string& body);
+    /// The texts the shared best's answer shows; nulled when the screen goes.
+    struct SharedBestTexts {
+        engine::Text* gameBestScore = nullptr;
+        engine::Text* gameBestHeld = nullptr;
+    };
+
     /// Shows the "New best!" banner, with its sound when sound is on.
     void CelebrateNewBest();
-    /// The personal best's replay for the raise, when one is kept and fits its header.
-    std::vector<platform::HttpClient::Header> BestReplayHeader() const;
 
     std::int32_t bestScore = 0;
-    engine::Text* gameBestScore = nullptr;
-    std::string documentUrl;
+    std::shared_ptr<SharedBestTexts> texts = std::make_shared<SharedBestTexts>();
 };
 
 }  // namespace game

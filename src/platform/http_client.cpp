@@ -49,6 +49,7 @@ struct HttpClient::Request {
     std::size_t cap = 0;
     bool tooLong = false;
     BodyHandler onSuccess;
+    bool beyondTheScreen = false;  // its handler reaches nothing of the screen: an unload keeps it
     char error[CURL_ERROR_SIZE] = {};
     std::unique_ptr<CURL, EasyCloser> easy;  // last, so it goes first: nothing above outlives its use
 
@@ -86,13 +87,18 @@ bool HttpClient::Get(const std::string& url, BodyHandler onSuccess)
     return Start("GET", url, {}, std::move(onSuccess));
 }
 
+bool HttpClient::GetBeyondTheScreen(const std::string& url, BodyHandler onSuccess)
+{
+    return Start("GET", url, {}, std::move(onSuccess), {}, true);
+}
+
 bool HttpClient::Put(const std::string& url, std::string body, const std::vector<Header>& extraHeaders)
 {
     return Start("PUT", url, std::move(body), {}, extraHeaders);
 }
 
 bool HttpClient::Start(const char* method, const std::string& url, std::string upload, BodyHandler onSuccess,
-                       const std::vector<Header>& extraHeaders)
+                       const std::vector<Header>& extraHeaders, bool beyondTheScreen)
 {
     if (!multi || !IsWebAddress(url)) {
         Report(std::string("HTTP ") + method + " " + url + " not started: not an http or https address");
@@ -112,6 +118,7 @@ bool HttpClient::Start(const char* method, const std::string& url, std::string u
     request->upload = std::move(upload);
     request->cap = options.maxResponseBytes;
     request->onSuccess = std::move(onSuccess);
+    request->beyondTheScreen = beyondTheScreen;
 
     CURL* easy = request->easy.get();
     curl_easy_setopt(easy, CURLOPT_URL, request->url.c_str());
@@ -193,7 +200,7 @@ void HttpClient::Pump()
 void HttpClient::OnScreenUnload()
 {
     std::erase_if(requests, [&](const std::unique_ptr<Request>& request) {
-        if (!request->onSuccess) return false;
+        if (!request->onSuccess || request->beyondTheScreen) return false;
         curl_multi_remove_handle(static_cast<CURLM*>(multi.get()), request->easy.get());
         return true;
     });

@@ -46,6 +46,9 @@ public:
     /// nothing. It may reach the loaded screen, so it is dropped uncalled when that screen unloads
     /// first. False when the request could not be started; `onSuccess` is then never called.
     bool Get(const std::string& url, BodyHandler onSuccess);
+    /// A GET whose handler reaches only data that outlives screens (settings, this client, copies):
+    /// it goes on, and its handler runs, when the screen unloads. The handler must not reach the screen.
+    bool GetBeyondTheScreen(const std::string& url, BodyHandler onSuccess);
     /// A request header: its name and value, each free of line breaks.
     using Header = std::pair<std::string, std::string>;
 
@@ -76,7 +79,7 @@ private:
     };
 
     bool Start(const char* method, const std::string& url, std::string upload, BodyHandler onSuccess,
-               const std::vector<Header>& extraHeaders = {});
+               const std::vector<Header>& extraHeaders = {}, bool beyondTheScreen = false);
     std::unique_ptr<Request> Take(void* easy);
     void Report(const std::string& line) const;
 

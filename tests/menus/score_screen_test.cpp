@@ -361,7 +361,7 @@ void PrintTo(const ControlCase& c, std::ostream* out) { *out << c.operation; }
 
 class ScoreScreenControls : public ScoreScreen, public testing::WithParamInterface<ControlCase> {};
 
-TEST_P(ScoreScreenControls, LeaveAtOnceAndDropTheRequestStillRunning)
+TEST_P(ScoreScreenControls, LeaveAtOnceAndTheRaiseStillLandsAfterTheScreen)
 {
     OddServer slow("50", 800ms);  // answers after the screen has gone
     BestScore().BaseUrl = slow.BaseUrl();
@@ -375,9 +375,13 @@ TEST_P(ScoreScreenControls, LeaveAtOnceAndDropTheRequestStillRunning)
     engine::TouchCanvasPoint(*engine, *centre, true, true);
     RunFrames(2);
     EXPECT_EQ(engine->CurrentScreen()->Name(), GetParam().screen);
-    EXPECT_EQ(Http().InFlight(), 0u);
+    EXPECT_EQ(Http().InFlight(), 1u) << "the shared best's question goes on without its screen";
+    Settle();  // its answer lands on the next screen's frames and updates no text there
     Http().Drain(2s);
-    EXPECT_EQ(slow.Puts(), 0);  // the handler that would have raised it was dropped uncalled
+    // At least once: the client may send it again on a fresh connection when the server closed the
+    // kept one under it, which a raise (the value only rises) takes as well.
+    EXPECT_GE(slow.Puts(), 1) << "the personal best still raised the shared one";
+    EXPECT_EQ(slow.LastPut().first, "150");
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, ScoreScreenControls,
