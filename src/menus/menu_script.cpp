@@ -86,9 +86,18 @@ void MenuScript::StartGamesService()
         WriteUpdatedScore();
         return;
     }
-    // The service drops this completion if the menu unloads first, so `this` is never reached late.
-    games->Authenticate([this](bool success) { SignInCallback(success); });
+    // The signed-in name is the player's data: it is stored even when the menu has been left before
+    // the sign-in ends. The rest (the saved-game sync) belongs to a menu that is still shown.
+    engine::Settings& settings = GetSettings();
+    platform::GamesService* service = games;
+    games->AuthenticateBeyondTheScreen([&settings, service, shown = shown, this](bool success) {
+        if (!success) return;
+        settings.SetString(keys::kCurrentLoggedInUser, service->UserName());
+        if (*shown) SignInCallback(success);
+    });
 }
+
+MenuScript::~MenuScript() { *shown = false; }
 
 void MenuScript::Update()
 {
@@ -127,8 +136,7 @@ void MenuScript::ShowUnMute()
 void MenuScript::SignInCallback(bool success)
 {
     if (!success || !games) return;
-    GetSettings().SetString(keys::kCurrentLoggedInUser, games->UserName());
-    WriteUpdatedScore();
+    WriteUpdatedScore();  // the saved-game sync belongs to a menu still shown
 }
 
 void MenuScript::ClearTempSettings()

@@ -17,6 +17,8 @@ namespace game {
 
 class MenuScript : public engine::Behaviour {
 public:
+    /// Tells a sign-in still under way that the menu is gone.
+    ~MenuScript() override;
     /// Repairs the warrior, resets the signed-in name, shows the coins, sets the sound and signs in.
     void Create() override;
     /// Escape (the phone's Back key) quits at once.
@@ -51,6 +53,8 @@ public:
                         platform::GamesService::SavedGameDone callback);
 
 private:
+    /// True while this menu is shown; a sign-in that ends later stores the name, and syncs only then.
+    std::shared_ptr<bool> shown = std::make_shared<bool>(true);
     /// Stops or plays the menu music and puts the sound button that fits in view.
     void SetAudio(bool mute);
     void RepairWarrior();

@@ -157,6 +157,12 @@ void LocalGamesService::Authenticate(std::function<void(bool success)> done)
     signIns.push_back({Now() + config.signInDelay, std::move(done)});
 }
 
+void LocalGamesService::AuthenticateBeyondTheScreen(std::function<void(bool success)> done)
+{
+    Say("sign-in started");
+    signIns.push_back({Now() + config.signInDelay, std::move(done), true});
+}
+
 void LocalGamesService::ReportScore(std::int64_t score, const std::string& leaderboardId,
                                     std::function<void(bool success)> done)
 {
@@ -277,7 +283,8 @@ void LocalGamesService::Pump()
 
 void LocalGamesService::OnScreenUnload()
 {
-    for (PendingSignIn& signIn : signIns) signIn.done = nullptr;
+    for (PendingSignIn& signIn : signIns)
+        if (!signIn.beyondTheScreen) signIn.done = nullptr;
     for (PendingSavedGame& request : savedGameRequests) request.deliver = false;
 }
 

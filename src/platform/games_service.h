@@ -39,6 +39,9 @@ public:
     /// screen, so it is dropped, never called, when that screen unloads before the sign-in completes
     /// (the sign-in itself still completes and shows in `IsAuthenticated`).
     virtual void Authenticate(std::function<void(bool success)> done) = 0;
+    /// The same, for a completion that reaches only data outlasting screens (settings, the service):
+    /// it still runs when the screen that asked has unloaded. It must not reach that screen.
+    virtual void AuthenticateBeyondTheScreen(std::function<void(bool success)> done) = 0;
     /// The signed-in player's name; empty while nobody is signed in.
     virtual std::string UserName() const = 0;
 
@@ -110,6 +113,7 @@ public:
     void Activate() override;
     bool IsAuthenticated() const override { return authenticated; }
     void Authenticate(std::function<void(bool success)> done) override;
+    void AuthenticateBeyondTheScreen(std::function<void(bool success)> done) override;
     std::string UserName() const override { return authenticated ? userName : std::string(); }
     void ReportScore(std::int64_t score, const std::string& leaderboardId,
                      std::function<void(bool success)> done) override;
@@ -139,6 +143,7 @@ private:
     struct PendingSignIn {
         double dueAt;  // real seconds on the engine's clock
         std::function<void(bool)> done;
+        bool beyondTheScreen = false;  // an unload keeps `done`
     };
     struct PendingReport {
         long askedInFrame;

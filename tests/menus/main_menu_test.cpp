@@ -231,3 +231,17 @@ TEST(MainMenu, ClearTempSettingsResetsOnlyThePresentHandOverKeys)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainMenuSignIn, EndsAndIsStoredWhenTheMenuWasLeftBeforeIt)
+{
+    rgtest::GameHarness game;  // signs in as "Tester" after half a second
+    ASSERT_TRUE(game.Screens().Boot("MainMenu"));
+    ASSERT_TRUE(game.Press("Play"));  // long before the sign-in ends
+    ASSERT_EQ(game.ScreenName(), "GameModeSelectionScene");
+    game.Screens().StepFor(1);
+    EXPECT_EQ(game.Settings().GetString("CurrentLoggedInUser"), "Tester");
+}
+
+}  // namespace
