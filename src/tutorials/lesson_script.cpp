@@ -19,6 +19,7 @@ namespace {
 constexpr const char* kInstruction = "Touch the Ninja to kill it";
 constexpr const char* kPraise = "Good Job!";
 constexpr float kInstructionFontSize = 100;
+constexpr float kInstructionY = 330;
 
 // Where the lesson puts its objects (anchored positions, reference units).
 constexpr engine::Vec2 kBackground2Away{0, 2440};
@@ -52,6 +53,8 @@ engine::Sequence LessonScript::StartCountdown(float countdownValue)
     NinjaAttack();
     countdownText->fontSize = kInstructionFontSize;
     countdownText->text = kInstruction;
+    // Above the samurai's head, below the score: the countdown's own place would cross his face.
+    countdownText->Object().rect.anchoredPosition.y = kInstructionY;
     countdownPulse->Play();
 }
 

@@ -13,6 +13,9 @@ CLIFF_TOP = -222
 # The picture covers the widest and tallest view (engine/view.h); the 1920 x 1080 middle is the safe
 # area every screen lays out in, and the rest carries the scenery on to any screen's edges.
 WIDTH, HEIGHT = 2560, 1440
+# The moon stands right of every screen's title and panel, below the corner controls and the wave
+# banner, so no cream text ever lies on it.
+MOON = (820, 280)
 HALF_W, HALF_H = WIDTH / 2, HEIGHT / 2
 
 
@@ -90,7 +93,7 @@ def backdrop():
     # Stars, thinning towards the horizon; a few four-point sparkles.
     for _ in range(90):
         x, y = rnd.uniform(-950, 950), 540 - abs(rnd.gauss(0, 280))
-        if y < -40 or math.hypot(x - 470, y - 270) < 190:
+        if y < -40 or math.hypot(x - MOON[0], y - MOON[1]) < 190:
             continue
         pic.circle(x, y, rnd.uniform(1.2, 3.0), fill=P.STAR, stroke=None, opacity=rnd.uniform(0.45, 0.95))
     for x, y in ((-620, 410), (-180, 470), (250, 430), (760, 360), (-820, 250), (90, 300)):
@@ -106,7 +109,7 @@ def backdrop():
         pic.poly(star_points(x, y, 11, 2.5, 4), fill=P.STAR, stroke=None, opacity=0.9)
 
     # The moon with its halo and a few soft craters.
-    mx, my = 470, 270
+    mx, my = MOON
     halo = pic.radial([(0, P.MOON, 0.35), (0.45, P.MOON, 0.12), (1, P.MOON, 0)], mx, my, 330)
     pic.circle(mx, my, 330, fill=halo, stroke=None)
     pic.circle(mx, my, 122, fill=P.MOON, stroke=P.MOON_SHADE, width=5)

@@ -21,10 +21,10 @@ LESSON_SPOT = (560, -175)  # where the lesson ninja waits for its tap (feet)
 
 # Feet positions (reference units). Home is outside the view; the strike is beside the samurai.
 NINJAS = {
-    "RR": {"home": (1160, 300), "strike": (330, 20), "high": True},
-    "RL": {"home": (1160, -175), "strike": (300, -175), "high": False},
-    "LL": {"home": (-1160, 300), "strike": (-330, 20), "high": True},
-    "LR": {"home": (-1160, -175), "strike": (-300, -175), "high": False},
+    "RR": {"home": (1440, 300), "strike": (330, 20), "high": True},
+    "RL": {"home": (1440, -175), "strike": (300, -175), "high": False},
+    "LL": {"home": (-1440, 300), "strike": (-330, 20), "high": True},
+    "LR": {"home": (-1440, -175), "strike": (-300, -175), "high": False},
 }
 
 
