@@ -50,10 +50,11 @@ def attack_path(spec, zigzag):
     sx, sy = spec["strike"]
     side = 1 if hx > 0 else -1
     if spec["high"]:
-        approach = [(0.15, mirror(860, side), 380), (0.5, mirror(600, side), 300), (0.85, mirror(420, side), 120)]
+        # Kept below the hearts and the coins in the top corners, so no ninja leaps (or dies) across them.
+        approach = [(0.15, mirror(860, side), 210), (0.5, mirror(600, side), 230), (0.85, mirror(420, side), 120)]
         if zigzag:
-            approach = [(0.15, mirror(870, side), 360), (0.35, mirror(720, side), 80), (0.55, mirror(590, side), 360),
-                        (0.75, mirror(470, side), 60), (0.88, mirror(400, side), 160)]
+            approach = [(0.15, mirror(870, side), 210), (0.35, mirror(720, side), 60), (0.55, mirror(590, side), 230),
+                        (0.75, mirror(470, side), 40), (0.88, mirror(400, side), 140)]
     else:
         approach = [(0.15, mirror(880, side), -120), (0.45, mirror(660, side), -30), (0.7, mirror(500, side), -175),
                     (0.85, mirror(400, side), -120)]
@@ -129,10 +130,11 @@ def interface_clips():
     write("ScorePulse", {"tracks": [{"property": "scale", "keys": [[0, 1.35, 1.35], [0.2, 1, 1]]}]})
     # The banner hangs from the top edge: y is measured down from it.
     write("WaveSlideIn", {
-        "tracks": [{"property": "y", "keys": [[0, 220], [0.4, -95], [0.55, -75]]}],
+        # It rests under the score, clear of the high ninjas' way in at the top corners.
+        "tracks": [{"property": "y", "keys": [[0, 220], [0.4, -225], [0.55, -205]]}],
         "events": [{"time": 0.55, "operation": "StartCloudAnimation2"}],
     })
-    write("WaveSlideOut", {"tracks": [{"property": "y", "keys": [[0, -75], [0.4, 220]]}]})
+    write("WaveSlideOut", {"tracks": [{"property": "y", "keys": [[0, -205], [0.4, 220]]}]})
     # The power-up rises from below the bottom edge at the x it was given, bobs, and sinks away.
     write("HelperRise", {"tracks": [{"property": "y", "keys": [
         [0, -400], [0.45, 300], [1.2, 330], [2.0, 300], [2.8, 330], [3.4, 300], [3.9, -400]]}]})
