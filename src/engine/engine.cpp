@@ -158,6 +158,5 @@ Vec2 Engine::CanvasToPixels(Vec2 canvas) const
     return {canvas.x * scale + w / 2, canvas.y * scale + h / 2};
 }
 
-Rect Engine::ViewRect() const { return FitCanvas(input.ScreenWidth(), input.ScreenHeight()).visible; }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/resources.h"
 #include "engine/settings.h"
 #include "engine/time.h"
+#include "engine/view.h"
 
 namespace engine {
 
@@ -106,7 +107,16 @@ public:
     Vec2 CanvasToPixels(Vec2 canvas) const;
     /// The canvas area the screen shows (see engine/view.h): the root objects' parent rect, where
     /// touches land and what objects leave when they leave the view.
-    Rect ViewRect() const;
+    Rect ViewRect() const
+    {
+        // Asked for by every object's layout, every frame: worked out again only when the size changes.
+        if (input.ScreenWidth() != viewWidth || input.ScreenHeight() != viewHeight) {
+            viewWidth = input.ScreenWidth();
+            viewHeight = input.ScreenHeight();
+            view = FitCanvas(viewWidth, viewHeight).visible;
+        }
+        return view;
+    }
 
     /// The window or app lost or regained focus; delivered to behaviours at the next frame's start.
     void ReportFocus(bool focused) { pendingFocus = focused; }
@@ -156,6 +166,9 @@ private:
     std::unordered_map<std::type_index, void*> provided;
     std::function<void(Screen&)> screenLoadObserver;
     InputObserver inputObserver;
+    mutable int viewWidth = -1;
+    mutable int viewHeight = -1;
+    mutable Rect view;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math.h"
@@ -56,7 +57,8 @@ public:
     bool MouseButtonUp() const { return mouseWentUp; }
     bool MouseButtonHeld() const { return mouseHeld; }
     Vec2 MousePosition() const { return mousePosition; }
-    bool KeyDown(const std::string& name) const { return keysDown.contains(name); }
+    /// Asked for many keys every frame: most frames no key went down at all.
+    bool KeyDown(std::string_view name) const { return !keysDown.empty() && keysDown.contains(name); }
 
     /// The primary pointer's position when it went down in this frame: the first touch, else the
     /// left mouse button.
@@ -81,7 +83,7 @@ private:
     bool mouseHeld = false;
     bool mouseUpPending = false;
     Vec2 mousePosition;
-    std::set<std::string> keysDown;
+    std::set<std::string, std::less<>> keysDown;
     int screenWidth = 1920;
     int screenHeight = 1080;
 };
