@@ -160,6 +160,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
         if (!presented) {
             presented = true;
             log.Line("First frame presented");
+            game.Http().LoadAhead();  // libcurl and its libraries load beside the game, not before it
         }
         if (options.seconds && static_cast<double>(now - start) / ticksPerSecond >= *options.seconds) engine.Quit();
     }
