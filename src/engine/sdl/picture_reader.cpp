@@ -1,8 +1,7 @@
-// picture_reader.cpp: PNG decoding with libpng straight into the drawn format (SDL2_image for any
-// other file), the opaque check, and the workers of a read-ahead.
+// picture_reader.cpp: PNG decoding with libpng straight into the drawn format, the opaque check, and
+// the workers of a read-ahead.
 #include "engine/sdl/picture_reader.h"
 
-#include <SDL_image.h>
 #include <png.h>
 
 #include <algorithm>
@@ -43,35 +42,6 @@ bool IsOpaque(SDL_Surface& surface)
     return opaque;
 }
 
-}  // namespace
-
-namespace {
-
-// Any other file: decoded by SDL2_image, then converted once (or twice when only a conversion shows
-// whether a colour key or a palette leaves every pixel opaque).
-Picture ReadOtherPicture(SDL_RWops& rw)
-{
-    Picture picture;
-    SurfaceHandle decoded(IMG_Load_RW(&rw, 0));
-    if (decoded) {
-        const bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(decoded->format->format) || SDL_HasColorKey(decoded.get());
-        const bool plainAlpha = hasAlpha && decoded->format->BytesPerPixel == 4 && !SDL_HasColorKey(decoded.get());
-        SurfaceHandle converted;
-        if (hasAlpha && !plainAlpha)
-            converted.reset(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        SDL_Surface* source = converted ? converted.get() : decoded.get();
-        picture.opaque = !hasAlpha || IsOpaque(*source);
-        const Uint32 drawn = picture.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-        if (converted && converted->format->format == drawn)
-            picture.surface = std::move(converted);
-        else
-            picture.surface.reset(SDL_ConvertSurfaceFormat(source, drawn, 0));
-        picture.opaque = picture.opaque && picture.surface;
-    }
-    if (!picture.surface) picture.error = SDL_GetError();
-    return picture;
-}
-
 // A PNG, decoded once by libpng into SDL's ARGB8888 (with every alpha 255, the same bytes are its
 // RGB888), the formats the renderers take as they are.
 Picture ReadPng(const std::vector<unsigned char>& bytes)
@@ -106,19 +76,29 @@ bool IsPng(const std::vector<unsigned char>& bytes)
     return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
 }
 
+// The whole file through SDL_RWops (a phone's packaged files too); false with SDL's reason on failure.
+bool ReadWhole(const std::string& file, std::vector<unsigned char>& bytes, std::string& error)
+{
+    std::unique_ptr<SDL_RWops, int (*)(SDL_RWops*)> rw(SDL_RWFromFile(file.c_str(), "rb"), SDL_RWclose);
+    if (!rw) {
+        error = SDL_GetError();
+        return false;
+    }
+    unsigned char chunk[64 * 1024];
+    for (std::size_t n; (n = SDL_RWread(rw.get(), chunk, 1, sizeof chunk)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    return true;
+}
+
 }  // namespace
 
 Picture ReadPicture(const std::string& file)
 {
-    std::unique_ptr<SDL_RWops, int (*)(SDL_RWops*)> rw(SDL_RWFromFile(file.c_str(), "rb"), SDL_RWclose);
-    if (!rw) return {nullptr, false, SDL_GetError()};
-    const Sint64 size = SDL_RWsize(rw.get());
-    if (size < 0) return ReadOtherPicture(*rw);
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-    if (SDL_RWread(rw.get(), bytes.data(), 1, bytes.size()) != bytes.size()) return {nullptr, false, SDL_GetError()};
-    if (IsPng(bytes)) return ReadPng(bytes);
-    SDL_RWseek(rw.get(), 0, RW_SEEK_SET);
-    return ReadOtherPicture(*rw);
+    std::vector<unsigned char> bytes;
+    std::string error;
+    if (!ReadWhole(file, bytes, error)) return {nullptr, false, error};
+    if (!IsPng(bytes)) return {nullptr, false, "not a PNG file"};
+    return ReadPng(bytes);
 }
 
 std::vector<std::string> PicturesOf(const Screen& screen, Resources& resources)
@@ -147,7 +127,6 @@ std::vector<std::string> PicturesOf(const Screen& screen, Resources& resources)
 void PictureReader::Start(const std::vector<std::string>& files)
 {
     if (files.empty()) return;
-    IMG_Init(IMG_INIT_PNG);  // once, here: loading the decoder is not safe on several threads at once
     const unsigned workers =
         std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, std::min<unsigned>(kMaxWorkers, files.size()));
     std::vector<std::vector<std::string>> shares(workers);

@@ -1,4 +1,4 @@
-// texture_cache.h: pictures loaded once per file (PNG through SDL2_image) into the renderer's textures.
+// texture_cache.h: pictures loaded once per file (PNG through libpng) into the renderer's textures.
 #pragma once
 
 #include <SDL.h>
