@@ -63,7 +63,9 @@ TEST_P(ReadPictureAs, TheFormatItIsDrawnIn)
     }
     ASSERT_NE(picture.surface, nullptr) << picture.error;
     // An opaque picture's bytes serve as RGB888 (its texture's format) whatever the surface says.
-    if (!c.opaque) EXPECT_EQ(picture.surface->format->format, Uint32{SDL_PIXELFORMAT_ARGB8888});
+    if (!c.opaque) {
+        EXPECT_EQ(picture.surface->format->format, Uint32{SDL_PIXELFORMAT_ARGB8888});
+    }
     EXPECT_EQ(picture.opaque, c.opaque);
     const Uint32 mask = c.opaque ? 0x00FFFFFFu : 0xFFFFFFFFu;
     EXPECT_EQ(PixelAt(*picture.surface, 0, 0) & mask, 0xFFFF0000u & mask);
