@@ -2,6 +2,8 @@
 // curl_multi_perform, which never waits, and collects finished transfers.
 #include "platform/http_client.h"
 
+#include <SDL_thread.h>
+
 #include <algorithm>
 
 #include "engine/log.h"
@@ -82,19 +84,46 @@ HttpClient::~HttpClient()
     for (auto& request : requests) api->MultiRemoveHandle(multi.get(), request->easy.get());
     requests.clear();
     multi.reset();
-    if (loading.valid()) loading.wait();  // a load ahead still going on ends before the client
+}
+
+struct HttpClient::Loading {
+    std::string file;
+    std::unique_ptr<CurlLibrary> library;
+    SDL_Thread* thread = nullptr;  // joined by the joiner, or by Curl() when it takes the library
+
+    static int Run(void* self)
+    {
+        auto& loading = *static_cast<Loading*>(self);
+        loading.library = OpenCurl(loading.file);
+        return 0;
+    }
+};
+
+void HttpClient::LoadingJoiner::operator()(Loading* loading) const
+{
+    if (loading->thread) SDL_WaitThread(loading->thread, nullptr);
+    delete loading;
 }
 
 void HttpClient::LoadAhead()
 {
-    if (curl || loading.valid()) return;
-    loading = std::async(std::launch::async, OpenCurl, options.library);
+    if (curl || loading) return;
+    loading.reset(new Loading{options.library, nullptr, nullptr});
+    loading->thread = SDL_CreateThread(&Loading::Run, "ropeguard-curl", loading.get());
+    if (!loading->thread) Loading::Run(loading.get());  // no thread to be had: here and now
 }
 
 const CurlApi* HttpClient::Curl()
 {
     if (curl) return api;
-    curl = loading.valid() ? loading.get() : OpenCurl(options.library);
+    if (loading) {
+        const std::unique_ptr<Loading, LoadingJoiner> done = std::move(loading);
+        if (done->thread) SDL_WaitThread(done->thread, nullptr);
+        done->thread = nullptr;
+        curl = std::move(done->library);
+    } else {
+        curl = OpenCurl(options.library);
+    }
     api = curl->Api();
     if (api) multi = std::unique_ptr<void, MultiCloser>(api->MultiInit(), MultiCloser{api});
     if (!api) Report("HTTP is off: " + curl->Error());

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,7 +100,11 @@ private:
 
     HttpClientOptions options;
     engine::Log* log = nullptr;
-    std::future<std::unique_ptr<CurlLibrary>> loading;
+    struct Loading;  // libcurl being opened on an SDL thread (whose thread-local errors SDL cleans up)
+    struct LoadingJoiner {
+        void operator()(Loading* loading) const;
+    };
+    std::unique_ptr<Loading, LoadingJoiner> loading;
     std::unique_ptr<CurlLibrary> curl;  // before the handles below, so it closes after them
     const CurlApi* api = nullptr;       // curl's functions once opened
     std::unique_ptr<void, MultiCloser> multi;
