@@ -80,6 +80,7 @@ bool MixerAudio::Open(Log& logTo)
         log->Line(std::string("Sound off: no audio device (") + SDL_GetError() + ")");
         return false;
     }
+    PrepareConverters();
     SDL_AudioSpec wanted{};
     wanted.freq = kMixRate;
     wanted.format = kMixFormat;
@@ -94,7 +95,6 @@ bool MixerAudio::Open(Log& logTo)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    PrepareConverters();
     SDL_PauseAudioDevice(device, 0);
     open = true;
     return true;
