@@ -241,7 +241,11 @@ void LeaderboardFile::Run()
             wake.wait_for(lock, std::chrono::milliseconds(kRetryWaitMs), [this] { return stopping; });
             continue;
         }
-        if (step == LeaderboardStep::Busy) continue;  // the statement itself waited kRetryWaitMs
+        if (step == LeaderboardStep::Busy) {
+            // The statement waited its time-out; a short pause as well, should SQLite have answered at once.
+            wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return stopping; });
+            continue;
+        }
         if (step == LeaderboardStep::Failed)
             lines.push_back(std::string(request.record ? "cannot record a score: " : "cannot read the leaderboard: ") +
                             error);
