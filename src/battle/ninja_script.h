@@ -29,6 +29,7 @@ public:
     void Create() override;
     /// Back home when the ninja's drawn bounds leave the view.
     void OnLeftView() override { KillNinja(); }
+    bool ReceivesLeftView() const override { return true; }
 
     /// The ninja is out: set when sent, cleared when back home.
     bool IsNinjaMoving = false;

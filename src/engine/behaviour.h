@@ -40,8 +40,11 @@ public:
     virtual void OnPointerClick() {}
     virtual bool ReceivesPointerClicks() const { return false; }
     bool TakesClicks() const final { return ReceivesPointerClicks(); }
-    /// The object's drawn bounds left the view.
+    /// The object's drawn bounds left the view (when `ReceivesLeftView`).
     virtual void OnLeftView() {}
+    /// Whether the screen watches this object's drawn bounds for `OnLeftView`: fixed for the
+    /// behaviour's life, asked once when the screen is built, so only those objects cost a check a frame.
+    virtual bool ReceivesLeftView() const { return false; }
     /// The window or app lost (false) or regained (true) focus.
     virtual void OnFocusChanged(bool /*focused*/) {}
     /// Values from the screen file's "fields" object, before `Create`.

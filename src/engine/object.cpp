@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/engine.h"
 #include "engine/screen.h"
 
 namespace engine {
@@ -66,7 +67,7 @@ Affine ToParent(const RectTransform& rect, const Rect& parent)
 
 const GameObject::Layout& GameObject::LaidOut() const
 {
-    Rect parentRect = screen->RootRect();
+    Rect parentRect;
     Affine parentMatrix;
     std::uint64_t parentVersion = 0;
     if (parent) {
@@ -74,11 +75,14 @@ const GameObject::Layout& GameObject::LaidOut() const
         parentRect = above.own;
         parentMatrix = above.matrix;
         parentVersion = above.version;
+    } else {
+        parentRect = screen->GetEngine().ViewRect();
     }
     // Compared bit for bit: the same inputs give the same layout, so the cached one is exact.
     if (layout.version != 0 && layout.parentVersion == parentVersion &&
         std::memcmp(&layout.rect, &rect, sizeof rect) == 0 &&  // NOLINT(bugprone-suspicious-memory-comparison)
-        std::memcmp(&layout.parentRect, &parentRect, sizeof parentRect) == 0)  // NOLINT(bugprone-suspicious-memory-comparison)
+        std::memcmp(&layout.parentRect, &parentRect, sizeof parentRect) ==
+            0)  // NOLINT(bugprone-suspicious-memory-comparison)
         return layout;
     layout.rect = rect;
     layout.parentRect = parentRect;

@@ -22,6 +22,13 @@ bool AcceptsRaycasts(const GameObject& object)
 
 bool IsDrawn(const GameObject& object) { return object.Get<Image>() || object.Get<Text>() || object.Get<Skeleton>(); }
 
+bool WatchesView(const GameObject& object)
+{
+    for (const auto& c : object.Components())
+        if (const auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->ReceivesLeftView()) return true;
+    return false;
+}
+
 bool TakesClicks(const GameObject& object)
 {
     for (const auto& c : object.Components())
@@ -97,7 +104,7 @@ void Screen::Finish()
 {
     for (const auto& root : roots) Index(*root);
     for (GameObject* object : objects)
-        if (object->Get<Behaviour>() && IsDrawn(*object)) watched.push_back({object, false});
+        if (WatchesView(*object) && IsDrawn(*object)) watched.push_back({object, false});
     for (Behaviour* b : behaviours) Guarded([b] { b->Create(); });
     for (GameObject* object : objects) {
         for (AudioSource* source : object->GetAll<AudioSource>())
@@ -180,7 +187,7 @@ void Screen::CheckVisibility()
         w.visible = visible;
         if (!left) continue;
         for (Behaviour* b : w.object->GetAll<Behaviour>())
-            if (b->enabled) Guarded([b] { b->OnLeftView(); });
+            if (b->enabled && b->ReceivesLeftView()) Guarded([b] { b->OnLeftView(); });
     }
 }
 
