@@ -74,6 +74,7 @@ private:
         const ClipData::Track* track;
         GameObject* target;
         std::uint32_t firstImage, endImage, firstText, endText;
+        std::uint32_t segment;  // the key the last sample started from
     };
     void Bind(const ClipData& clip);
     void Apply(double at);
