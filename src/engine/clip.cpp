@@ -240,7 +240,8 @@ void ClipPlayer::Apply(double at)
 void ClipPlayer::Advance(double seconds)
 {
     if (!current) return;
-    const std::shared_ptr<const ClipData> clip = current;  // an event may stop or replace it
+    // Alive while `current` holds it: only an event's operation can stop or replace the clip.
+    const ClipData* clip = current.get();
     const unsigned playing = generation;
     double lower = time;
     bool includeLower = !started;  // the first step also takes the events at the clip's start
@@ -254,6 +255,7 @@ void ClipPlayer::Advance(double seconds)
                 (includeLower ? event.time + kTimeTolerance >= lower : event.time > lower + kTimeTolerance) &&
                 event.time <= upper + kTimeTolerance;
             if (!inside) continue;
+            const std::shared_ptr<const ClipData> alive = current;  // through the call, which may stop it
             InvokeOperation(Object(), event.operation, event.argument);
             if (generation != playing) return false;
         }

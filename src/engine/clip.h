@@ -60,6 +60,8 @@ public:
     bool IsPlaying() const { return current != nullptr; }
     bool IsPlaying(const std::string& name) const { return current && currentName == name; }
     const std::string& CurrentClip() const { return currentName; }
+    /// The clip playing, as `Resources::Clip` gave it; null when none plays.
+    const ClipData* CurrentData() const { return current.get(); }
     /// Seconds into the current clip.
     double ClipTime() const { return time; }
 

@@ -2,7 +2,9 @@
 #include "engine/object.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/engine.h"
 #include "engine/screen.h"
@@ -41,6 +43,23 @@ bool GameObject::ActiveInHierarchy() const
 
 namespace {
 
+/// Whether two values hold the same bits, a word at a time (a layout's inputs and results are floats).
+template <class T>
+bool SameBits(const T& a, const T& b)
+{
+    static_assert(sizeof(T) % sizeof(std::uint64_t) == 0 && std::is_trivially_copyable_v<T>);
+    const auto* x = reinterpret_cast<const unsigned char*>(&a);
+    const auto* y = reinterpret_cast<const unsigned char*>(&b);
+    std::uint64_t differ = 0;
+    for (std::size_t at = 0; at < sizeof(T); at += sizeof(std::uint64_t)) {
+        std::uint64_t u, v;
+        std::memcpy(&u, x + at, sizeof u);
+        std::memcpy(&v, y + at, sizeof v);
+        differ |= u ^ v;
+    }
+    return differ == 0;
+}
+
 /// The rect of `rect` in its own space, given its parent's rect.
 Rect OwnRect(const RectTransform& rect, const Rect& parent)
 {
@@ -65,49 +84,96 @@ Affine ToParent(const RectTransform& rect, const Rect& parent)
 
 }  // namespace
 
-const GameObject::Layout& GameObject::LaidOut() const
+const GameObject::Layout& GameObject::LaidOut() const { return LaidOutUnder(parent ? &parent->LaidOut() : nullptr); }
+
+const GameObject::Layout& GameObject::LaidOutUnder(const Layout* above) const
 {
-    Rect parentRect;
-    Affine parentMatrix;
-    std::uint64_t parentVersion = 0;
-    if (parent) {
-        const Layout& above = parent->LaidOut();
-        parentRect = above.own;
-        parentMatrix = above.matrix;
-        parentVersion = above.version;
-    } else {
-        parentRect = screen->GetEngine().ViewRect();
-    }
-    // Compared bit for bit: the same inputs give the same layout, so the cached one is exact.
-    if (layout.version != 0 && layout.parentVersion == parentVersion &&
-        std::memcmp(&layout.rect, &rect, sizeof rect) == 0 &&  // NOLINT(bugprone-suspicious-memory-comparison)
-        std::memcmp(&layout.parentRect, &parentRect, sizeof parentRect) ==
-            0)  // NOLINT(bugprone-suspicious-memory-comparison)
+    // Compared bit for bit: the same inputs give the same layout, so the cached one is exact. A
+    // parent's rect holds while its version does; a root's is the view, which may change shape.
+    if (layout.version != 0 && layout.parentVersion == (above ? above->version : 0) && SameBits(layout.rect, rect) &&
+        (above || SameBits(layout.parentRect, screen->GetEngine().ViewRect())))
         return layout;
+    return Relayout(above);
+}
+
+const GameObject::Layout& GameObject::Relayout(const Layout* above) const
+{
+    const Rect parentRect = above ? above->own : screen->GetEngine().ViewRect();
+    const Rect own = OwnRect(rect, parentRect);
+    const Affine matrix = (above ? above->matrix : Affine{}) * ToParent(rect, parentRect);
     layout.rect = rect;
     layout.parentRect = parentRect;
-    layout.parentVersion = parentVersion;
-    ++layout.version;
-    layout.own = OwnRect(rect, parentRect);
-    layout.matrix = parentMatrix * ToParent(rect, parentRect);
-    layout.hasInverse = false;
-    layout.hasBounds = false;
+    layout.parentVersion = above ? above->version : 0;
+    // A new version only when the result moved: the children's layouts then still hold.
+    if (layout.version == 0 || !SameBits(layout.own, own) || !SameBits(layout.matrix, matrix)) {
+        ++layout.version;
+        layout.own = own;
+        layout.matrix = matrix;
+        layout.hasInverse = false;
+        layout.hasBounds = false;
+    }
     return layout;
 }
 
-Rect GameObject::LocalRect() const { return LaidOut().own; }
-
-Affine GameObject::CanvasMatrix() const { return LaidOut().matrix; }
-
-bool GameObject::Contains(Vec2 canvasPoint) const
+bool GameObject::AcceptsRaycasts() const
 {
-    const Layout& laid = LaidOut();
+    for (const auto& c : components)
+        if (c->enabled && c->AcceptsRaycasts()) return true;
+    return false;
+}
+
+template <class Hit>
+bool GameObject::WalkHits(Vec2 canvasPoint, const Layout* above, Hit& hit) const
+{
+    if (!active) return false;  // nor anything under it
+    const bool accepts = AcceptsRaycasts();
+    if (!accepts && children.empty()) return false;
+    const Layout& laid = LaidOutUnder(above);
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        if ((*child)->WalkHits(canvasPoint, &laid, hit)) return true;
+    return accepts && Inside(laid, canvasPoint) && hit(const_cast<GameObject*>(this));
+}
+
+void GameObject::CollectHits(Vec2 canvasPoint, std::vector<GameObject*>& hits) const
+{
+    auto all = [&hits](GameObject* object) {
+        hits.push_back(object);
+        return false;
+    };
+    WalkHits(canvasPoint, parent ? &parent->LaidOut() : nullptr, all);
+}
+
+GameObject* GameObject::TopmostHit(Vec2 canvasPoint) const
+{
+    GameObject* found = nullptr;
+    auto first = [&found](GameObject* object) {
+        found = object;
+        return true;
+    };
+    WalkHits(canvasPoint, parent ? &parent->LaidOut() : nullptr, first);
+    return found;
+}
+
+bool GameObject::Inside(const Layout& laid, Vec2 canvasPoint) const
+{
     if (!laid.hasInverse) {
         layout.inverse = laid.matrix.Inverse();
         layout.hasInverse = true;
     }
     return laid.own.Contains(laid.inverse.Apply(canvasPoint));
 }
+
+Rect GameObject::LocalRect() const { return LaidOut().own; }
+
+Affine GameObject::CanvasMatrix() const { return LaidOut().matrix; }
+
+Vec2 GameObject::CanvasCentre() const
+{
+    const Layout& laid = LaidOut();
+    return laid.matrix.Apply(laid.own.Center());
+}
+
+bool GameObject::Contains(Vec2 canvasPoint) const { return Inside(LaidOut(), canvasPoint); }
 
 Rect GameObject::CanvasBounds() const
 {

@@ -13,13 +13,6 @@ namespace engine {
 
 namespace {
 
-bool AcceptsRaycasts(const GameObject& object)
-{
-    for (const auto& c : object.Components())
-        if (c->enabled && c->AcceptsRaycasts()) return true;
-    return false;
-}
-
 bool IsDrawn(const GameObject& object) { return object.Get<Image>() || object.Get<Text>() || object.Get<Skeleton>(); }
 
 bool WatchesView(const GameObject& object)
@@ -122,19 +115,22 @@ std::vector<GameObject*> Screen::Raycast(Vec2 point) const
 {
     std::vector<GameObject*> hits;
     if (!RootRect().Contains(point)) return hits;
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        GameObject* object = *it;
-        if (!AcceptsRaycasts(*object) || !object->ActiveInHierarchy()) continue;
-        if (object->Contains(point)) hits.push_back(object);
-    }
+    // The hierarchy walked from its end, each layout checked once on the way down.
+    for (auto root = roots.rbegin(); root != roots.rend(); ++root) (*root)->CollectHits(point, hits);
     return hits;
+}
+
+GameObject* Screen::TopmostAt(Vec2 point) const
+{
+    if (!RootRect().Contains(point)) return nullptr;
+    for (auto root = roots.rbegin(); root != roots.rend(); ++root)
+        if (GameObject* hit = (*root)->TopmostHit(point)) return hit;
+    return nullptr;
 }
 
 GameObject* Screen::ClickHandlerAt(Vec2 point) const
 {
-    const auto hits = Raycast(point);
-    if (hits.empty()) return nullptr;
-    for (GameObject* o = hits.front(); o; o = o->Parent())
+    for (GameObject* o = TopmostAt(point); o; o = o->Parent())
         if (TakesClicks(*o)) return o;
     return nullptr;
 }

@@ -83,6 +83,8 @@ public:
 
 private:
     GameObject* ClickHandlerAt(Vec2 canvasPoint) const;
+    /// The first object `Raycast` would give, found without looking further.
+    GameObject* TopmostAt(Vec2 canvasPoint) const;
     bool Focusable(const GameObject& object) const;
     void Index(GameObject& object);
 
