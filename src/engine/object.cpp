@@ -122,36 +122,11 @@ bool GameObject::AcceptsRaycasts() const
     return false;
 }
 
-template <class Hit>
-bool GameObject::WalkHits(Vec2 canvasPoint, const Layout* above, Hit& hit) const
+bool GameObject::CanAcceptRaycasts() const
 {
-    if (!active) return false;  // nor anything under it
-    const bool accepts = AcceptsRaycasts();
-    if (!accepts && children.empty()) return false;
-    const Layout& laid = LaidOutUnder(above);
-    for (auto child = children.rbegin(); child != children.rend(); ++child)
-        if ((*child)->WalkHits(canvasPoint, &laid, hit)) return true;
-    return accepts && Inside(laid, canvasPoint) && hit(const_cast<GameObject*>(this));
-}
-
-void GameObject::CollectHits(Vec2 canvasPoint, std::vector<GameObject*>& hits) const
-{
-    auto all = [&hits](GameObject* object) {
-        hits.push_back(object);
-        return false;
-    };
-    WalkHits(canvasPoint, parent ? &parent->LaidOut() : nullptr, all);
-}
-
-GameObject* GameObject::TopmostHit(Vec2 canvasPoint) const
-{
-    GameObject* found = nullptr;
-    auto first = [&found](GameObject* object) {
-        found = object;
-        return true;
-    };
-    WalkHits(canvasPoint, parent ? &parent->LaidOut() : nullptr, first);
-    return found;
+    for (const auto& c : components)
+        if (c->CanAcceptRaycasts()) return true;
+    return false;
 }
 
 bool GameObject::Inside(const Layout& laid, Vec2 canvasPoint) const
@@ -174,6 +149,19 @@ Vec2 GameObject::CanvasCentre() const
 }
 
 bool GameObject::Contains(Vec2 canvasPoint) const { return Inside(LaidOut(), canvasPoint); }
+
+const GameObject::Layout& GameObject::LaidOutWithin(std::uint64_t look) const
+{
+    if (checkedInLook == look) return layout;
+    const Layout& laid = LaidOutUnder(parent ? &parent->LaidOutWithin(look) : nullptr);
+    checkedInLook = look;
+    return laid;
+}
+
+bool GameObject::ContainsWithin(std::uint64_t look, Vec2 canvasPoint) const
+{
+    return Inside(LaidOutWithin(look), canvasPoint);
+}
 
 Rect GameObject::CanvasBounds() const
 {

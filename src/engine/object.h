@@ -92,10 +92,15 @@ public:
     Rect CanvasBounds() const;
     /// Whether a canvas point lies on the object's rect (turned, scaled and mirrored as drawn).
     bool Contains(Vec2 canvasPoint) const;
+    /// The same, within one look at the screen (a raycast) during which no rect changes: each
+    /// layout up the hierarchy is checked once in the look numbered `look` (never 0).
+    bool ContainsWithin(std::uint64_t look, Vec2 canvasPoint) const;
     /// The pivot in world units (reference units / 108).
     Vec2 WorldPosition() const;
     /// Whether an enabled component of the object is found by the UI raycast.
     bool AcceptsRaycasts() const;
+    /// Whether a component of the object is of a kind the raycast can find (`CanAcceptRaycasts`).
+    bool CanAcceptRaycasts() const;
 
 private:
     template <class T>
@@ -120,32 +125,22 @@ private:
         Rect bounds;
     };
 
-    friend class Screen;  // its raycast walks the hierarchy with the layouts
-
     void AddComponent(std::unique_ptr<Component> component);
     /// The layout as the rects are now: checked up the hierarchy, computed again where one changed.
     const Layout& LaidOut() const;
     /// The same, given the parent's layout as it is now (null for a root).
     const Layout& LaidOutUnder(const Layout* above) const;
+    const Layout& LaidOutWithin(std::uint64_t look) const;
     /// Lays the object out again under `above`: the slow path, kept apart so the check stays small.
     [[gnu::noinline]] const Layout& Relayout(const Layout* above) const;
     bool Inside(const Layout& laid, Vec2 canvasPoint) const;
-    /// Appends the objects at `canvasPoint` that accept raycasts, of this object and all under it,
-    /// topmost first: the last child's before the first's, and each object's after its children's
-    /// (the reverse of hierarchy order). An inactive object and all under it are passed over; so are
-    /// the ancestors' flags: the screen walks from its roots.
-    void CollectHits(Vec2 canvasPoint, std::vector<GameObject*>& hits) const;
-    /// The first of them, or null.
-    GameObject* TopmostHit(Vec2 canvasPoint) const;
-    /// Calls `hit` with each of them in that order until it answers true; true when one did.
-    template <class Hit>
-    bool WalkHits(Vec2 canvasPoint, const Layout* above, Hit& hit) const;
 
     Screen* screen;
     GameObject* parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> children;
     std::vector<std::unique_ptr<Component>> components;
     mutable Layout layout;
+    mutable std::uint64_t checkedInLook = 0;  // see ContainsWithin
     mutable std::vector<FoundComponent> found;
 };
 

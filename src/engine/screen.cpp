@@ -96,6 +96,9 @@ void Screen::Index(GameObject& object)
 void Screen::Finish()
 {
     for (const auto& root : roots) Index(*root);
+    // The raycast's order: topmost (last in hierarchy order) first.
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        if ((*it)->CanAcceptRaycasts()) raycastable.push_back(*it);
     for (GameObject* object : objects)
         if (WatchesView(*object) && IsDrawn(*object)) watched.push_back({object, false});
     for (Behaviour* b : behaviours) Guarded([b] { b->Create(); });
@@ -115,16 +118,20 @@ std::vector<GameObject*> Screen::Raycast(Vec2 point) const
 {
     std::vector<GameObject*> hits;
     if (!RootRect().Contains(point)) return hits;
-    // The hierarchy walked from its end, each layout checked once on the way down.
-    for (auto root = roots.rbegin(); root != roots.rend(); ++root) (*root)->CollectHits(point, hits);
+    const std::uint64_t look = ++raycasts;  // nothing moves while it looks: each layout is checked once
+    for (GameObject* object : raycastable)
+        if (object->AcceptsRaycasts() && object->ActiveInHierarchy() && object->ContainsWithin(look, point))
+            hits.push_back(object);
     return hits;
 }
 
 GameObject* Screen::TopmostAt(Vec2 point) const
 {
     if (!RootRect().Contains(point)) return nullptr;
-    for (auto root = roots.rbegin(); root != roots.rend(); ++root)
-        if (GameObject* hit = (*root)->TopmostHit(point)) return hit;
+    const std::uint64_t look = ++raycasts;
+    for (GameObject* object : raycastable)
+        if (object->AcceptsRaycasts() && object->ActiveInHierarchy() && object->ContainsWithin(look, point))
+            return object;
     return nullptr;
 }
 

@@ -95,6 +95,9 @@ private:
     SequenceRunner sequences;
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<GameObject*> objects;
+    /// The objects with a component the raycast can find, in reverse hierarchy order.
+    std::vector<GameObject*> raycastable;
+    mutable std::uint64_t raycasts = 0;
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
