@@ -47,12 +47,13 @@ namespace {
 template <class T>
 bool SameBits(const T& a, const T& b)
 {
-    static_assert(sizeof(T) % sizeof(std::uint64_t) == 0 && std::is_trivially_copyable_v<T>);
+    static_assert(sizeof(T) % sizeof(std::uint32_t) == 0 && std::is_trivially_copyable_v<T>);
+    using Word = std::conditional_t<sizeof(T) % sizeof(std::uint64_t) == 0, std::uint64_t, std::uint32_t>;
     const auto* x = reinterpret_cast<const unsigned char*>(&a);
     const auto* y = reinterpret_cast<const unsigned char*>(&b);
-    std::uint64_t differ = 0;
-    for (std::size_t at = 0; at < sizeof(T); at += sizeof(std::uint64_t)) {
-        std::uint64_t u, v;
+    Word differ = 0;
+    for (std::size_t at = 0; at < sizeof(T); at += sizeof(Word)) {
+        Word u, v;
         std::memcpy(&u, x + at, sizeof u);
         std::memcpy(&v, y + at, sizeof v);
         differ |= u ^ v;
@@ -68,18 +69,29 @@ Rect OwnRect(const RectTransform& rect, const Rect& parent)
     return {{-rect.pivot.x * w, -rect.pivot.y * h}, {(1 - rect.pivot.x) * w, (1 - rect.pivot.y) * h}};
 }
 
-/// Own space to the parent's space, given the parent's rect.
-Affine ToParent(const RectTransform& rect, const Rect& parent)
+/// The point of the parent's rect that the anchors and the pivot place the object at, before its position.
+Vec2 AnchorPoint(const RectTransform& rect, const Rect& parent)
 {
     const Vec2 areaMin{Lerp(parent.min.x, parent.max.x, rect.anchorMin.x),
                        Lerp(parent.min.y, parent.max.y, rect.anchorMin.y)};
     const Vec2 areaMax{Lerp(parent.min.x, parent.max.x, rect.anchorMax.x),
                        Lerp(parent.min.y, parent.max.y, rect.anchorMax.y)};
-    const Vec2 anchorPoint{Lerp(areaMin.x, areaMax.x, rect.pivot.x), Lerp(areaMin.y, areaMax.y, rect.pivot.y)};
+    return {Lerp(areaMin.x, areaMax.x, rect.pivot.x), Lerp(areaMin.y, areaMax.y, rect.pivot.y)};
+}
+
+/// The object's scale, mirror and turn about its pivot.
+Affine Local(const RectTransform& rect)
+{
     const bool mirrored = std::abs(rect.rotationY) > 90.0f && std::abs(rect.rotationY) < 270.0f;
     Affine local = Affine::Scale({mirrored ? -rect.scale.x : rect.scale.x, rect.scale.y});
     if (rect.rotation != 0) local = Affine::RotateDegrees(rect.rotation) * local;
-    return Affine::Translate(anchorPoint + rect.anchoredPosition) * local;
+    return local;
+}
+
+/// Own space to the parent's space.
+Affine ToParent(Vec2 anchorPoint, Vec2 anchoredPosition, const Affine& local)
+{
+    return Affine::Translate(anchorPoint + anchoredPosition) * local;
 }
 
 }  // namespace
@@ -99,13 +111,26 @@ const GameObject::Layout& GameObject::LaidOutUnder(const Layout* above) const
 const GameObject::Layout& GameObject::Relayout(const Layout* above) const
 {
     const Rect parentRect = above ? above->own : screen->GetEngine().ViewRect();
-    const Rect own = OwnRect(rect, parentRect);
-    const Affine matrix = (above ? above->matrix : Affine{}) * ToParent(rect, parentRect);
+    // Each part is worked out again only when what it is made of changed, by the same sums, so the
+    // result is the one a full layout gives: a moving object or a child of one redoes the least.
+    const RectTransform& was = layout.rect;
+    const bool fresh = layout.version == 0;
+    const bool sameFrame = !fresh && SameBits(layout.parentRect, parentRect) &&
+                           SameBits(was.anchorMin, rect.anchorMin) && SameBits(was.anchorMax, rect.anchorMax) &&
+                           SameBits(was.sizeDelta, rect.sizeDelta) && SameBits(was.pivot, rect.pivot);
+    const bool sameLocal = !fresh && SameBits(was.rotation, rect.rotation) && SameBits(was.rotationY, rect.rotationY) &&
+                           SameBits(was.scale, rect.scale);
+    const bool samePlace = sameFrame && sameLocal && SameBits(was.anchoredPosition, rect.anchoredPosition);
+    const Rect own = sameFrame ? layout.own : OwnRect(rect, parentRect);
+    if (!sameFrame) layout.anchorPoint = AnchorPoint(rect, parentRect);
+    if (!sameLocal) layout.local = Local(rect);
+    if (!samePlace) layout.toParent = ToParent(layout.anchorPoint, rect.anchoredPosition, layout.local);
+    const Affine matrix = (above ? above->matrix : Affine{}) * layout.toParent;
     layout.rect = rect;
     layout.parentRect = parentRect;
     layout.parentVersion = above ? above->version : 0;
     // A new version only when the result moved: the children's layouts then still hold.
-    if (layout.version == 0 || !SameBits(layout.own, own) || !SameBits(layout.matrix, matrix)) {
+    if (fresh || !SameBits(layout.own, own) || !SameBits(layout.matrix, matrix)) {
         ++layout.version;
         layout.own = own;
         layout.matrix = matrix;

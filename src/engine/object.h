@@ -119,6 +119,9 @@ private:
         std::uint64_t version = 0;  // 0: not computed yet; grows with each new layout
         Affine matrix;              // object space to canvas space
         Rect own;                   // the rect in the object's own space
+        Vec2 anchorPoint;           // the parts the matrix is made of
+        Affine local;
+        Affine toParent;
         bool hasInverse = false;
         Affine inverse;
         bool hasBounds = false;
