@@ -140,20 +140,6 @@ const GameObject::Layout& GameObject::Relayout(const Layout* above) const
     return layout;
 }
 
-bool GameObject::AcceptsRaycasts() const
-{
-    for (const auto& c : components)
-        if (c->enabled && c->AcceptsRaycasts()) return true;
-    return false;
-}
-
-bool GameObject::CanAcceptRaycasts() const
-{
-    for (const auto& c : components)
-        if (c->CanAcceptRaycasts()) return true;
-    return false;
-}
-
 bool GameObject::Inside(const Layout& laid, Vec2 canvasPoint) const
 {
     if (!laid.hasInverse) {

@@ -97,10 +97,6 @@ public:
     bool ContainsWithin(std::uint64_t look, Vec2 canvasPoint) const;
     /// The pivot in world units (reference units / 108).
     Vec2 WorldPosition() const;
-    /// Whether an enabled component of the object is found by the UI raycast.
-    bool AcceptsRaycasts() const;
-    /// Whether a component of the object is of a kind the raycast can find (`CanAcceptRaycasts`).
-    bool CanAcceptRaycasts() const;
 
 private:
     template <class T>

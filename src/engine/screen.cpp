@@ -97,8 +97,13 @@ void Screen::Finish()
 {
     for (const auto& root : roots) Index(*root);
     // The raycast's order: topmost (last in hierarchy order) first.
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-        if ((*it)->CanAcceptRaycasts()) raycastable.push_back(*it);
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        Raycastable r{*it, static_cast<std::uint32_t>(raycastKinds.size()), 0};
+        for (const auto& c : (*it)->Components())
+            if (c->CanAcceptRaycasts()) raycastKinds.push_back(c.get());
+        r.end = static_cast<std::uint32_t>(raycastKinds.size());
+        if (r.end > r.first) raycastable.push_back(r);
+    }
     for (GameObject* object : objects)
         if (WatchesView(*object) && IsDrawn(*object)) watched.push_back({object, false});
     for (Behaviour* b : behaviours) Guarded([b] { b->Create(); });
@@ -119,19 +124,26 @@ std::vector<GameObject*> Screen::Raycast(Vec2 point) const
     std::vector<GameObject*> hits;
     if (!RootRect().Contains(point)) return hits;
     const std::uint64_t look = ++raycasts;  // nothing moves while it looks: each layout is checked once
-    for (GameObject* object : raycastable)
-        if (object->AcceptsRaycasts() && object->ActiveInHierarchy() && object->ContainsWithin(look, point))
-            hits.push_back(object);
+    for (const Raycastable& r : raycastable)
+        if (Accepts(r) && r.object->ActiveInHierarchy() && r.object->ContainsWithin(look, point))
+            hits.push_back(r.object);
     return hits;
+}
+
+bool Screen::Accepts(const Raycastable& r) const
+{
+    // As GameObject::AcceptsRaycasts, asking only the components of a kind the raycast can find.
+    for (std::uint32_t i = r.first; i < r.end; ++i)
+        if (raycastKinds[i]->enabled && raycastKinds[i]->AcceptsRaycasts()) return true;
+    return false;
 }
 
 GameObject* Screen::TopmostAt(Vec2 point) const
 {
     if (!RootRect().Contains(point)) return nullptr;
     const std::uint64_t look = ++raycasts;
-    for (GameObject* object : raycastable)
-        if (object->AcceptsRaycasts() && object->ActiveInHierarchy() && object->ContainsWithin(look, point))
-            return object;
+    for (const Raycastable& r : raycastable)
+        if (Accepts(r) && r.object->ActiveInHierarchy() && r.object->ContainsWithin(look, point)) return r.object;
     return nullptr;
 }
 

@@ -18,6 +18,7 @@ namespace engine {
 
 class Behaviour;
 class Button;
+class Component;
 class ClipPlayer;
 class Engine;
 class Input;
@@ -95,8 +96,15 @@ private:
     SequenceRunner sequences;
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<GameObject*> objects;
-    /// The objects with a component the raycast can find, in reverse hierarchy order.
-    std::vector<GameObject*> raycastable;
+    /// The objects with a component the raycast can find, in reverse hierarchy order, and those
+    /// components: [first, end) in `raycastKinds`.
+    struct Raycastable {
+        GameObject* object;
+        std::uint32_t first, end;
+    };
+    bool Accepts(const Raycastable& r) const;
+    std::vector<Raycastable> raycastable;
+    std::vector<const Component*> raycastKinds;
     mutable std::uint64_t raycasts = 0;
     struct NameHash {
         using is_transparent = void;
