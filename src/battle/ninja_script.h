@@ -69,6 +69,7 @@ private:
     engine::Vec2 ninjaPosition;
     bool canBeKilled = true;
     engine::ClipPlayer* attackAnimation = nullptr;
+    std::string attackClip, zigzagClip;  // this ninja's two leaps
     engine::Random random;
     RopeImages rope;  // mainRope, wornRope1, wornRope2
     engine::AudioSource* audioData = nullptr;

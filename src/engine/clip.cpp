@@ -160,7 +160,7 @@ void ClipPlayer::Play()
 void ClipPlayer::Play(const std::string& name)
 {
     ++generation;
-    auto clip = GetScreen().GetEngine().GetResources().Clip(name);
+    auto clip = Load(name);
     current = clip;
     currentName = clip ? name : std::string();
     time = 0;
@@ -169,6 +169,16 @@ void ClipPlayer::Play(const std::string& name)
     if (!clip) return;
     Bind(*clip);
     Apply(0);
+}
+
+std::shared_ptr<const ClipData> ClipPlayer::Load(const std::string& name)
+{
+    // The resources keep every clip they parsed: what they gave once they give again.
+    for (const auto& [known, data] : loaded)
+        if (known == name) return data;
+    auto data = GetScreen().GetEngine().GetResources().Clip(name);
+    if (data) loaded.emplace_back(name, data);
+    return data;
 }
 
 void ClipPlayer::Bind(const ClipData& clip)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/component.h"
@@ -78,9 +79,12 @@ private:
         std::uint32_t firstImage, endImage, firstText, endText;
         std::uint32_t segment;  // the key the last sample started from
     };
+    /// The clip by its name, from the resources the first time (which report a missing one).
+    std::shared_ptr<const ClipData> Load(const std::string& name);
     void Bind(const ClipData& clip);
     void Apply(double at);
 
+    std::vector<std::pair<std::string, std::shared_ptr<const ClipData>>> loaded;
     std::shared_ptr<const ClipData> current;
     std::string currentName;
     std::vector<Bound> bound;
