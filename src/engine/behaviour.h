@@ -35,7 +35,11 @@ public:
     /// first frame. Find and cache objects here.
     virtual void Create() {}
     /// The per-frame routine: runs each frame while the object is active and the behaviour enabled.
-    virtual void Update() {}
+    /// A behaviour without one is not called again after its first frame (an override does not call
+    /// this one).
+    virtual void Update() { updates = false; }
+    /// False once the default, empty routine has run.
+    bool Updates() const { return updates; }
     /// A pointer click on the object (when `ReceivesPointerClicks`), from the UI raycast or a call.
     virtual void OnPointerClick() {}
     virtual bool ReceivesPointerClicks() const { return false; }
@@ -101,6 +105,7 @@ private:
     friend class ScreenLoader;
     friend class BehaviourRegistry;
     const BehaviourType* type = nullptr;
+    bool updates = true;
 };
 
 /// An operation callable by name, with the button's or event's argument text (empty when none).

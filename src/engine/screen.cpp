@@ -178,7 +178,7 @@ void Screen::Update()
     // By index: nothing is added during a screen's life, but stay safe if a behaviour reads the list.
     for (std::size_t i = 0; i < behaviours.size(); ++i) {
         Behaviour* b = behaviours[i];
-        if (b->enabled && b->Object().ActiveInHierarchy()) Guarded([b] { b->Update(); });
+        if (b->enabled && b->Updates() && b->Object().ActiveInHierarchy()) Guarded([b] { b->Update(); });
     }
 }
 
@@ -189,7 +189,7 @@ void Screen::Animate(double gameSeconds)
             Guarded([player, gameSeconds] { player->Advance(gameSeconds); });
     // A skeleton's completion event calls into the game.
     for (Skeleton* skeleton : skeletons)
-        if (skeleton->enabled && skeleton->Object().ActiveInHierarchy())
+        if (skeleton->enabled && skeleton->Moves() && skeleton->Object().ActiveInHierarchy())
             Guarded([skeleton, gameSeconds] { skeleton->Advance(gameSeconds); });
 }
 
