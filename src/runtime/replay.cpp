@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
@@ -63,6 +64,27 @@ void Number(std::string& out, Integer value)
     out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
+/// A touch's press and release stand at the same point: each coordinate is written as the one
+/// before it when its bits are the same.
+class Coordinate {
+public:
+    void Write(std::string& out, float value)
+    {
+        if (!written || std::memcmp(&value, &last, sizeof value) != 0) {
+            text.clear();
+            Number(text, static_cast<double>(value));
+            last = value;
+            written = true;
+        }
+        out += text;
+    }
+
+private:
+    bool written = false;
+    float last = 0;
+    std::string text;
+};
+
 /// Quoted and escaped, and refused as the library refuses text that is not UTF-8.
 void Text(std::string& out, const std::string& value) { out += nlohmann::json(value).dump(); }
 
@@ -79,6 +101,7 @@ std::string WriteReplay(const Replay& replay)
     out += ",\"gameTime\":";
     Number(out, replay.gameTime);
     out += ",\"input\":[";
+    Coordinate x, y;
     for (std::size_t i = 0; i < replay.input.size(); ++i) {
         const ReplayInput& in = replay.input[i];
         if (i > 0) out += ',';
@@ -100,9 +123,9 @@ std::string WriteReplay(const Replay& replay)
             out += "\",";
             Number(out, in.fingerId);
             out += ',';
-            Number(out, static_cast<double>(in.canvas.x));
+            x.Write(out, in.canvas.x);
             out += ',';
-            Number(out, static_cast<double>(in.canvas.y));
+            y.Write(out, in.canvas.y);
         }
         out += ']';
     }
