@@ -80,7 +80,7 @@ private:
     std::size_t dropped = 0;
     bool failing = false;
     bool overflowing = false;
-    std::vector<std::string> problems;  // for the log, on the main thread
+    std::vector<std::string> problems;     // for the log, on the main thread
     std::atomic<bool> hasProblems{false};  // set with a problem, under the lock
     bool stopping = false;
     std::thread writer;
