@@ -140,7 +140,6 @@ void LocalGamesService::CommitUpdate(const SavedGameMetadata& game, const SavedG
 void LocalGamesService::Pump()
 {
     if (!engine) return;
-    if (signIns.empty() && reports.empty() && savedGameRequests.empty()) return;  // most frames
     // Take what is due first: a completion may ask the service for more.
     std::vector<PendingSignIn> dueSignIns;
     const double now = Now();
