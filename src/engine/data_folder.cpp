@@ -73,4 +73,14 @@ std::optional<std::string> DataFolder::Read(const std::string& name) const
     return text.str();
 }
 
+void StartAfreshWhenLarger(const std::filesystem::path& file, std::uintmax_t limitBytes)
+{
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size < limitBytes) return;
+    std::filesystem::path kept = file;
+    kept += ".1";
+    std::filesystem::rename(file, kept, ec);  // when it fails the file just goes on growing
+}
+
 }  // namespace engine

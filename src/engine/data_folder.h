@@ -1,6 +1,7 @@
 // data_folder.h: the per-user folder for the game's files; every write replaces a file atomically.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,5 +28,10 @@ public:
 private:
     std::filesystem::path root;
 };
+
+/// An append-only file (a log) that has reached `limitBytes` becomes `<file>.1`, replacing the one
+/// before, so that the next line starts a fresh file: the runs just before are kept, and a game played
+/// for years does not fill the disk. Call before the file is opened.
+void StartAfreshWhenLarger(const std::filesystem::path& file, std::uintmax_t limitBytes);
 
 }  // namespace engine

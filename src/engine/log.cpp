@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "engine/data_folder.h"
 
 namespace engine {
 
@@ -21,6 +24,8 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 /// Every live log, for the exit and signal handlers. The engine's logs live on the main thread.
 constexpr std::size_t kMaxLogs = 16;
+// A launch that finds log.txt this large keeps it as log.txt.1 and starts a new one.
+constexpr std::uintmax_t kMaxLogBytes = 4 * 1024 * 1024;
 std::atomic<Log*> liveLogs[kMaxLogs];
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGINT, SIGHUP, SIGQUIT};
@@ -103,7 +108,10 @@ void LeaveStopSignalsToTheWindow()
 
 Log::Log(const std::filesystem::path& path, bool echo) : echo(echo), buffer(new char[kBufferSize])
 {
-    if (!path.empty()) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (!path.empty()) {
+        StartAfreshWhenLarger(path, kMaxLogBytes);
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    }
     InstallHandlersOnce();
     for (auto& slot : liveLogs) {
         Log* empty = nullptr;

@@ -2,16 +2,21 @@
 #include "platform/analytics.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data_folder.h"
 #include "engine/log.h"
 
 namespace platform {
 
 namespace {
+
+// A launch that finds the file this large keeps it as analytics.jsonl.1 and starts a new one.
+constexpr std::uintmax_t kMaxFileBytes = 4 * 1024 * 1024;
 
 // "2026-12-23T13:45:07.123Z"
 std::string UtcNow()
@@ -29,7 +34,10 @@ std::string UtcNow()
 
 }  // namespace
 
-LocalAnalytics::LocalAnalytics(std::filesystem::path path) : file(std::move(path)) {}
+LocalAnalytics::LocalAnalytics(std::filesystem::path path) : file(std::move(path))
+{
+    engine::StartAfreshWhenLarger(file, kMaxFileBytes);
+}
 
 LocalAnalytics::~LocalAnalytics()
 {

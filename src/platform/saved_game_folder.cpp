@@ -27,6 +27,8 @@ namespace {
 constexpr std::size_t kMaxNameLength = 100;
 constexpr const char* kVersionExtension = ".json";
 constexpr std::int64_t kKeepReplacedMillis = 60 * 60 * 1000;
+// However often the game syncs, an open reads at most this many versions besides the heads.
+constexpr std::size_t kMaxReplacersKept = 32;
 
 struct Version {
     std::string id;
@@ -159,14 +161,21 @@ bool WriteWhole(const std::filesystem::path& file, const std::string& content, s
     return true;
 }
 
-/// Removes the versions that a later version replaced over an hour ago: nobody opens them any more,
-/// and the folder stays small however often the game syncs. Heads are never removed.
+/// Removes the versions that a later version replaced over an hour ago, or that one of more than the
+/// newest 32 versions replaced: a reader that opened one a moment ago still finds it, and the folder
+/// stays small however often the game syncs. Heads are never removed.
 void RemoveReplaced(const std::filesystem::path& folder, const std::vector<Version>& versions)
 {
     const std::int64_t cutoff = UnixMillis() - kKeepReplacedMillis;
+    std::vector<const Version*> newestFirst;
+    for (const Version& version : versions) newestFirst.push_back(&version);
+    std::sort(newestFirst.begin(), newestFirst.end(), [](const Version* a, const Version* b) {
+        return std::tie(a->modified, a->id) > std::tie(b->modified, b->id);
+    });
     std::set<std::string> replaced;
-    for (const Version& version : versions)
-        if (version.modified < cutoff) replaced.insert(version.bases.begin(), version.bases.end());
+    for (std::size_t i = 0; i < newestFirst.size(); ++i)
+        if (newestFirst[i]->modified < cutoff || i >= kMaxReplacersKept)
+            replaced.insert(newestFirst[i]->bases.begin(), newestFirst[i]->bases.end());
     for (const std::string& id : replaced) {
         std::error_code ignored;
         std::filesystem::remove(folder / (id + kVersionExtension), ignored);

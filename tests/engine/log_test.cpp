@@ -117,5 +117,23 @@ TEST(Log, LinesWaitForTheFramesEndAndSinksSeeThemAtOnce)
     EXPECT_EQ(Read(data / "log.txt"), "one\n");
 }
 
+TEST(Log, ALaunchThatFindsALargeLogKeepsItBesideAFreshOne)
+{
+    TempFolder data;
+    const std::string earlier(4 * 1024 * 1024, 'e');
+    {
+        std::ofstream(data / "log.txt", std::ios::binary) << earlier;
+        engine::Log log(data / "log.txt", false);
+        log.Line("a new launch");
+    }
+    EXPECT_EQ(Read(data / "log.txt"), "a new launch\n");
+    EXPECT_EQ(Read(data / "log.txt.1"), earlier);
+    {
+        engine::Log log(data / "log.txt", false);  // a small log goes on where it was
+        log.Line("and another");
+    }
+    EXPECT_EQ(Read(data / "log.txt"), "a new launch\nand another\n");
+}
+
 }  // namespace
 }  // namespace rgtest

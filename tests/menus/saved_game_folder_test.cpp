@@ -169,6 +169,17 @@ TEST(SavedGameFolder, VersionsReplacedOverAnHourAgoAreRemovedAndHeadsKept)
     EXPECT_EQ(Read(folder, game), "1");
 }
 
+TEST(SavedGameFolder, SyncingOftenKeepsTheFolderSmallAndTheLatestVersion)
+{
+    rgtest::TempFolder root;
+    SavedGameFolder folder(root.Path());
+    for (int round = 1; round <= 200; ++round)
+        Commit(folder, Open(folder), minutes(round % 60 + 1), std::to_string(round));
+    const SavedGameMetadata latest = Open(folder);
+    EXPECT_EQ(Read(folder, latest), "200");
+    EXPECT_LE(FilesIn(folder.FolderOf("Aiko", "file_total_hits")), 34u) << "every sync of the last hour was kept";
+}
+
 TEST(SavedGameFolder, OnlyAnOpenedGameCanBeReadOrCommitted)
 {
     rgtest::TempFolder root;

@@ -23,6 +23,19 @@ std::vector<std::string> Lines(const std::filesystem::path& file)
     return lines;
 }
 
+TEST(LocalAnalytics, ALaunchThatFindsALargeFileKeepsItBesideAFreshOne)
+{
+    rgtest::TempFolder folder;
+    const std::string earlier(4 * 1024 * 1024, '\n');
+    std::ofstream(folder / "analytics.jsonl", std::ios::binary) << earlier;
+    {
+        platform::LocalAnalytics analytics(folder / "analytics.jsonl");
+        analytics.LogEvent("gameStarted", {});
+    }
+    EXPECT_EQ(Lines(folder / "analytics.jsonl").size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(folder / "analytics.jsonl.1"), earlier.size());
+}
+
 TEST(LocalAnalytics, AppendsOneLinePerEventWithItsParametersInOrder)
 {
     rgtest::TempFolder folder;
