@@ -102,6 +102,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
     engine::sdl::GameWindow window("Ropeguard", engine::sdl::ReadWindowSize(engine.Data(), log), log);
     if (!window.Ok()) return 1;  // the reason is logged
     engine::sdl::ScreenRenderer renderer(window.Renderer(), engine.GetResources());
+    renderer.CropPicturesToOutput(true);  // the backdrop reaches far beyond most windows
     renderer.ReadAhead(std::move(firstPictures));
     engine::sdl::EventTranslator translator;
     int screenLoads = engine.ScreenLoads();
