@@ -3,7 +3,7 @@
 // (NaN, infinity, out of range), without copying subtrees.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <optional>

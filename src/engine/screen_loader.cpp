@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/behaviour.h"
 #include "engine/clip.h"
 #include "engine/components.h"
@@ -242,6 +244,13 @@ void ScreenLoader::CheckReferences(const json& objects)
             }
         }
     }
+}
+
+std::unique_ptr<Screen> ScreenLoader::Load(const std::string& name, std::uint64_t seed)
+{
+    const auto description = Read(name);
+    if (!description) return nullptr;
+    return Build(*description, seed);
 }
 
 std::unique_ptr<Screen> ScreenLoader::Build(const json& description, std::uint64_t seed)

@@ -5,6 +5,8 @@
 #include <limits>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/json_limits.h"
 
 namespace game {
