@@ -6,6 +6,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "engine/json_limits.h"
 #include "engine/view.h"
 
 namespace game {
@@ -59,7 +60,7 @@ std::string WriteReplay(const Replay& replay)
                                  {"step", replay.step},     {"timeScale", replay.timeScale},
                                  {"settings", settings},    {"input", input},
                                  {"score", replay.score},   {"frames", replay.frames}};
-    return text.dump();
+    return engine::DumpJson(text);
 }
 
 std::optional<Replay> ReadReplay(std::string_view text, std::string& error)
@@ -87,7 +88,7 @@ std::optional<Replay> ReadReplay(std::string_view text, std::string& error)
             --depth;
         }
     }
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json json = engine::ParseOrDiscarded(text);
     if (!json.is_object()) {
         error = "not a replay (not a JSON object)";
         return std::nullopt;
