@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "game/object_names.h"
 #include "battle/helper_script.h"
 #include "battle/ninja_script.h"
 #include "engine/clip.h"
@@ -14,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/settings.h"
+#include "game/object_names.h"
 #include "game/screen_music.h"
 #include "game/settings_keys.h"
 
@@ -52,10 +52,7 @@ void GameScript::Create()
     SwitchMusic(Find(objects::kMainCamera), settings);
     settings.SetString(keys::kGameMode, modes::kSurvival);
     random = MakeRandom();
-    countdownText = &Require(objects::kCountdownText);
-    audioData = &RequireOwn<engine::AudioSource>();
-    counterSound = GetResources().LoadSound("counterSound");
-    beepSound = GetResources().LoadSound("beepSound");
+    openingCount.Find(*this, GetResources(), settings);
     waveTwoScore = 10;
     waveThreeScore = 30;
     waveFourScore = 80;
@@ -106,19 +103,14 @@ engine::Sequence GameScript::SendNinja()
 engine::Sequence GameScript::StartCountdown(float countdownValue)
 {
     currentCountdown = countdownValue;
-    auto& text = RequireOn<engine::Text>(*countdownText);
     while (currentCountdown > 0) {
-        if (SoundOn(GetSettings())) audioData->PlayOneShot(counterSound);
-        text.text = std::to_string(static_cast<int>(currentCountdown));
-        RequireOn<engine::ClipPlayer>(*countdownText).Play();
+        openingCount.Show(currentCountdown);
         co_await engine::Wait(1);
         currentCountdown -= 1;
         GetLog().Line("COUR " + std::to_string(static_cast<int>(currentCountdown)));
     }
     if (currentCountdown != 0) co_return;  // stepped below 0 without meeting it
-    if (SoundOn(GetSettings())) audioData->PlayOneShot(beepSound);
-    text.text.clear();
-    Require(objects::kPauseButton).rect.anchoredPosition = {-20, 20};
+    openingCount.Finish();
     wavePaletteAnimation->Play(objects::kWaveSlideIn);
 }
 

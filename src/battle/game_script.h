@@ -6,6 +6,7 @@
 
 #include "battle/battle_controller.h"
 #include "battle/battle_field.h"
+#include "battle/opening_count.h"
 #include "engine/behaviour.h"
 #include "engine/random.h"
 #include "engine/resources.h"
@@ -57,10 +58,7 @@ private:
     engine::GameObject* helper = nullptr;
     engine::GameObject* helperRect = nullptr;
     float flagsRepeatTime = 12;
-    engine::GameObject* countdownText = nullptr;
-    engine::AudioSource* audioData = nullptr;
-    engine::SoundClip counterSound;
-    engine::SoundClip beepSound;
+    OpeningCount openingCount;
     /// The ninjas, the rope and the hearts.
     BattleField field;
 };

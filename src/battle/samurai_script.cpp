@@ -1,9 +1,8 @@
 // samurai_script.cpp: swings, the end of a run, the best score and its leaderboard report.
 #include "battle/samurai_script.h"
 
-#include "game/object_names.h"
-#include "battle/check_clicks.h"
 #include "battle/battle_controller.h"
+#include "battle/check_clicks.h"
 #include "engine/components.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -11,6 +10,8 @@
 #include "engine/object.h"
 #include "engine/settings.h"
 #include "engine/skeleton.h"
+#include "game/object_names.h"
+#include "game/play_session.h"
 #include "game/screen_names.h"
 #include "game/settings_keys.h"
 #include "platform/ad_network.h"
@@ -85,7 +86,9 @@ void SamuraiScript::FinishGame()
     BattleController* game = ControllerPlaying(GetScreen(), BattleMode::Survival);
     if (!game) return;  // only the survival screen ends a run this way
     const std::int32_t total = game->TotalScore();
-    if (!settings.HasKey(keys::kBestScore) || settings.GetInt(keys::kBestScore) < total) {
+    const bool newBest = !settings.HasKey(keys::kBestScore) || settings.GetInt(keys::kBestScore) < total;
+    if (auto* session = GetEngine().Service<PlaySession>()) session->runSetNewBest = newBest;
+    if (newBest) {
         settings.SetInt(keys::kBestScore, total);
         auto* games = GetEngine().Service<platform::GamesService>();
         if (games && games->IsAuthenticated()) {

@@ -1,4 +1,4 @@
-// audio.h: what the engine needs of a sound backend; the desktop mixes with SDL2_mixer, headless records.
+// audio.h: what the engine needs of a sound backend; the desktop mixes with our own mixer, headless records.
 #pragma once
 
 #include "engine/resources.h"

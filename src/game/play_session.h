@@ -1,5 +1,6 @@
 // play_session.h: what one run of the game remembers across its screens without the settings store:
-// how much of its playing time the saved game has been credited with already.
+// how much of its playing time the saved game has been credited with already, and whether the
+// battle just ended raised the best score.
 #pragma once
 
 namespace game {
@@ -8,6 +9,9 @@ namespace game {
 struct PlaySession {
     /// Real seconds of this run (the engine's clock) already added to the saved game's played time.
     double playedTimeCounted = 0;
+    /// The survival run that just ended beat the stored best (a tie does not); the score screen
+    /// celebrates it once.
+    bool runSetNewBest = false;
 };
 
 }  // namespace game

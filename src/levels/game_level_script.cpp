@@ -57,10 +57,7 @@ void GameLevelScript::Create()
     SwitchMusic(Find(objects::kMainCamera), settings);
     settings.SetString(keys::kGameMode, modes::kLevels);
     random = MakeRandom();
-    countdownText = &Require(objects::kCountdownText);
-    audioData = &RequireOwn<engine::AudioSource>();
-    counterSound = GetResources().LoadSound("counterSound");
-    beepSound = GetResources().LoadSound("beepSound");
+    openingCount.Find(*this, GetResources(), settings);
     // Every object the level drives is found before anything runs, so a missing one stops the level
     // before its first attack rather than in the middle of it.
     scoreText = &Require(objects::kScoreText);
@@ -108,18 +105,13 @@ engine::Sequence GameLevelScript::SendNinja()
 engine::Sequence GameLevelScript::StartCountdown(float countdownValue)
 {
     currentCountdown = countdownValue;
-    auto& text = RequireOn<engine::Text>(*countdownText);
     while (currentCountdown > 0) {
-        if (SoundOn(GetSettings())) audioData->PlayOneShot(counterSound);
-        text.text = std::to_string(static_cast<int>(currentCountdown));
-        RequireOn<engine::ClipPlayer>(*countdownText).Play();
+        openingCount.Show(currentCountdown);
         co_await engine::Wait(1);
         currentCountdown -= 1;
     }
     if (currentCountdown != 0) co_return;  // stepped below 0 without meeting it
-    if (SoundOn(GetSettings())) audioData->PlayOneShot(beepSound);
-    text.text.clear();
-    Require(objects::kPauseButton).rect.anchoredPosition = {-20, 20};
+    openingCount.Finish();
 }
 
 void GameLevelScript::NinjaAttack()

@@ -9,6 +9,7 @@
 #include "battle/battle_controller.h"
 #include "battle/battle_field.h"
 #include "battle/ninja_type.h"
+#include "battle/opening_count.h"
 #include "engine/behaviour.h"
 #include "engine/random.h"
 #include "engine/resources.h"
@@ -52,10 +53,7 @@ private:
 
     bool pauseOnGameStart = true;
     engine::GameObject* scoreText = nullptr;
-    engine::GameObject* countdownText = nullptr;
-    engine::AudioSource* audioData = nullptr;
-    engine::SoundClip counterSound;
-    engine::SoundClip beepSound;
+    OpeningCount openingCount;
     SpeedDetails currentLevelSpeedDetails;
     engine::GameObject* levelFinishedText = nullptr;
     /// The ninjas, the rope and the hearts.

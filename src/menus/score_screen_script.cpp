@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <utility>
 
 #include "engine/components.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/settings.h"
+#include "game/play_session.h"
 #include "game/replay_files.h"
 #include "game/screen_music.h"
 #include "game/screen_names.h"
@@ -93,8 +95,10 @@ void ScoreScreenScript::Create()
         });
         Show(Find("score"), FillNumber(kScoreText, score));
         Show(Find("coins"), std::to_string(earned));
-        // The run just ended is the stored best: it beat the old one (or, rarely, tied it).
-        if (score > 0 && score == bestScore) CelebrateNewBest();
+        // Only the run that beat the old best is celebrated, once: a tie, or the screen opened on a
+        // score left from an earlier launch, is not a new best.
+        auto* session = GetEngine().Service<PlaySession>();
+        if (session && std::exchange(session->runSetNewBest, false) && score > 0) CelebrateNewBest();
     }
     if (settings.HasKey(keys::kPlayerCoins))
         Show(Find("totalCoins"), std::to_string(settings.GetInt(keys::kPlayerCoins)));
@@ -107,15 +111,15 @@ void ScoreScreenScript::Create()
     const std::string url = config ? config->DocumentUrl() : platform::BestScoreConfig{}.DocumentUrl();
     // The comparison and the raise are the player's data: they go on when the screen is left before
     // the answer lands (the client outlives every screen); only the texts go with the screen.
-    http->GetBeyondTheScreen(url, [http, url, best = bestScore, data = GetEngine().Data(),
-                                   shown = texts](const std::string& body) {
-        const auto shared = ParseDecimal(body);
-        if (!shared) return;
-        if (shown->gameBestScore) shown->gameBestScore->text = FillNumber(kGameBestScoreText, *shared);
-        if (best <= *shared || !http->Put(url, std::to_string(best), BestReplayHeader(data))) return;
-        // The raise is on its way: the text above still shows the shared value as it was fetched.
-        if (shown->gameBestHeld) shown->gameBestHeld->enabled = true;
-    });
+    http->GetBeyondTheScreen(
+        url, [http, url, best = bestScore, data = GetEngine().Data(), shown = texts](const std::string& body) {
+            const auto shared = ParseDecimal(body);
+            if (!shared) return;
+            if (shown->gameBestScore) shown->gameBestScore->text = FillNumber(kGameBestScoreText, *shared);
+            if (best <= *shared || !http->Put(url, std::to_string(best), BestReplayHeader(data))) return;
+            // The raise is on its way: the text above still shows the shared value as it was fetched.
+            if (shown->gameBestHeld) shown->gameBestHeld->enabled = true;
+        });
 }
 
 ScoreScreenScript::~ScoreScreenScript() { *texts = {}; }

@@ -3,6 +3,7 @@
 #include "battle_test.h"
 
 #include "engine/behaviour.h"
+#include "engine/components.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/screen.h"
@@ -53,11 +54,19 @@ TEST_P(BestScore, OnlyAStrictlyGreaterTotalIsANewBest)
     EXPECT_EQ(h.Settings().GetInt(kYourScore), c.kills + c.extra);
     h.Step(3);
     EXPECT_EQ(h.LogLinesWith("Leaderboard update success").size(), c.reported ? 1u : 0u);
+    ASSERT_EQ(h.Screen().Name(), "ScoreScene");
+    const auto* banner = h.Find("newBestText")->Get<engine::Text>();
+    EXPECT_EQ(banner->enabled, c.reported && c.bestAfter > 0) << "the score screen celebrates a raise, never a tie";
 }
 
 INSTANTIATE_TEST_SUITE_P(Totals, BestScore,
                          testing::Values(BestCase{-1, 0, 0, 0, true}, BestCase{7, 5, 2, 7, false},
-                                         BestCase{7, 6, 2, 8, true}, BestCase{30, 4, 0, 30, false}));
+                                         BestCase{7, 6, 2, 8, true}, BestCase{30, 4, 0, 30, false}),
+                         [](const testing::TestParamInfo<BestCase>& tested) {
+                             const BestCase& c = tested.param;
+                             return (c.storedBest < 0 ? std::string("NoBest") : "Best" + std::to_string(c.storedBest)) +
+                                    "Total" + std::to_string(c.kills + c.extra);
+                         });
 
 TEST_F(BattleTest, TheRunEndsWhenTheRopeIsCut)
 {

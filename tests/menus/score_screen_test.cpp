@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -23,6 +23,7 @@
 #include "engine/headless/input_script.h"
 #include "engine/screen.h"
 #include "engine/settings.h"
+#include "game/play_session.h"
 #include "game/settings_keys.h"
 #include "platform/best_score_config.h"
 #include "platform/http_client.h"
@@ -204,6 +205,7 @@ struct NewBestCase {
     const char* name;
     std::optional<int> yourScore;  // nothing: no run just ended (the screen opened again)
     int bestScore;
+    bool runSetTheBest;  // what the samurai's end of the run found
     bool banner;
 };
 
@@ -217,6 +219,7 @@ TEST_P(ScoreScreenNewBest, ShowsTheBannerWithItsSoundOnlyForTheRunThatSetTheBest
     Settings().SetInt(keys::kPlaySounds, 1);
     Settings().SetInt(keys::kBestScore, c.bestScore);
     if (c.yourScore) Settings().SetInt(keys::kYourScore, *c.yourScore);
+    engine->Service<game::PlaySession>()->runSetNewBest = c.runSetTheBest;
     Show();
     EXPECT_EQ(Shows("newBestText"), c.banner);
     int fanfares = 0;
@@ -225,11 +228,14 @@ TEST_P(ScoreScreenNewBest, ShowsTheBannerWithItsSoundOnlyForTheRunThatSetTheBest
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ScoreScreenNewBest,
-                         testing::Values(NewBestCase{"TheRunSetTheBest", 37, 37, true},
-                                         NewBestCase{"TheRunFellShort", 20, 37, false},
-                                         NewBestCase{"NoRunJustEnded", std::nullopt, 37, false},
-                                         NewBestCase{"AnEmptyRun", 0, 0, false}),
-                         [](const testing::TestParamInfo<NewBestCase>& tested) { return std::string(tested.param.name); });
+                         testing::Values(NewBestCase{"TheRunSetTheBest", 37, 37, true, true},
+                                         NewBestCase{"TheRunTiedTheBest", 37, 37, false, false},
+                                         NewBestCase{"TheRunFellShort", 20, 37, false, false},
+                                         NewBestCase{"NoRunJustEnded", std::nullopt, 37, false, false},
+                                         NewBestCase{"AnEmptyRun", 0, 0, true, false}),
+                         [](const testing::TestParamInfo<NewBestCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 struct CoinCase {
     std::optional<int> coinsBefore;  // nothing: "PlayerCoins" absent

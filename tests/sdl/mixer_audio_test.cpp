@@ -1,4 +1,4 @@
-// mixer_audio_test.cpp: sounds on SDL2_mixer (through SDL's dummy audio driver, so no sound card is
+// mixer_audio_test.cpp: sounds on our mixer (through SDL's dummy audio driver, so no sound card is
 // needed): files decode off the frame, a looping clip plays until stopped, a one-shot ends by itself,
 // an old voice never stops a newer sound, bad files are one log line, with no device the game is silent.
 #include <gtest/gtest.h>
@@ -21,17 +21,9 @@ using engine::sdl::MixerAudio;
 std::string Wav(double seconds)
 {
     const std::uint32_t rate = 22050;
-    const auto samples = static_cast<std::uint32_t>(seconds * rate);
-    std::string data;
-    for (std::uint32_t i = 0; i < samples; ++i) {
-        const std::int16_t v = (i / 25) % 2 ? 2000 : -2000;
-        data.push_back(static_cast<char>(v & 0xFF));
-        data.push_back(static_cast<char>((v >> 8) & 0xFF));
-    }
-    auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
-           u32(rate) + u32(rate * 2) + u16(2) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * rate));
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = (i / 25) % 2 ? 2000 : -2000;
+    return rgsdl::WavFile(rate, 1, samples);
 }
 
 class Mixer : public testing::Test {
@@ -74,7 +66,7 @@ TEST_F(Mixer, ALoopingClipPlaysUntilStopped)
     ASSERT_NE(voice, 0);
     EXPECT_TRUE(audio.IsPlaying(voice)) << "while its file decodes, it counts as playing";
     audio.FinishLoading();
-    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(audio.ChannelsPlaying(), 1);
     SDL_Delay(200);  // four times the clip's length
     audio.Pump();
     EXPECT_TRUE(audio.IsPlaying(voice));
@@ -106,7 +98,7 @@ TEST_F(Mixer, SoundsPlayTogetherOnTheirOwnChannels)
     for (int i = 0; i < MixerAudio::kChannels; ++i) voices.push_back(audio.Play(Clip("long.wav"), true, 1));
     audio.FinishLoading();
     for (int voice : voices) EXPECT_TRUE(audio.IsPlaying(voice));
-    EXPECT_EQ(Mix_Playing(-1), MixerAudio::kChannels);
+    EXPECT_EQ(audio.ChannelsPlaying(), MixerAudio::kChannels);
     EXPECT_EQ(audio.Play(Clip("long.wav"), true, 1), 0) << "every channel is busy";
 }
 
@@ -124,7 +116,7 @@ TEST_F(Mixer, AMissingOrBrokenFileIsOneLogLineAndPlaysNothing)
         EXPECT_EQ(audio.Play(Clip("broken.wav"), false, 1), 0);
         audio.Pump();
     }
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(audio.ChannelsPlaying(), 0);
     EXPECT_EQ(LinesWith("absent.wav"), 1);
     EXPECT_EQ(LinesWith("broken.wav"), 1);
 }
@@ -137,7 +129,24 @@ TEST_F(Mixer, ASoundReadAheadStartsTheMomentItIsPlayed)
     audio.FinishLoading();
     const int voice = audio.Play(Clip("long.wav"), false, 1);
     EXPECT_TRUE(audio.IsPlaying(voice));
-    EXPECT_EQ(Mix_Playing(-1), 1) << "on its channel already, with no frame in between";
+    EXPECT_EQ(audio.ChannelsPlaying(), 1) << "on its channel already, with no frame in between";
+}
+
+TEST_F(Mixer, OggMusicStreamsOnItsChannelUntilStopped)
+{
+    MixerAudio audio;
+    ASSERT_TRUE(audio.Open(log));
+    const engine::SoundClip music{ROPEGUARD_ASSETS_DIR "/sounds/scoreMusic.ogg", "scoreMusic"};
+    const int voice = audio.Play(music, true, 0.8f);
+    ASSERT_NE(voice, 0);
+    audio.FinishLoading();
+    EXPECT_EQ(audio.ChannelsPlaying(), 1);
+    SDL_Delay(100);
+    audio.Pump();
+    EXPECT_TRUE(audio.IsPlaying(voice));
+    audio.Stop(voice);
+    EXPECT_EQ(audio.ChannelsPlaying(), 0);
+    EXPECT_EQ(LinesWith("cannot be read"), 0);
 }
 
 TEST_F(Mixer, WithNoAudioDeviceTheGameRunsSilentWithOneLogLine)

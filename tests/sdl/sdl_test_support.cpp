@@ -30,6 +30,21 @@ void TempDir::Write(const std::string& name, const std::string& contents) const
     std::ofstream(file, std::ios::binary) << contents;
 }
 
+std::string WavFile(std::uint32_t rate, std::uint16_t channels, const std::vector<std::int16_t>& samples)
+{
+    std::string data;
+    for (const std::int16_t v : samples) {
+        data.push_back(static_cast<char>(v & 0xFF));
+        data.push_back(static_cast<char>((v >> 8) & 0xFF));
+    }
+    auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    const auto blockAlign = static_cast<std::uint16_t>(channels * 2);
+    return "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(channels) +
+           u32(rate) + u32(rate * blockAlign) + u16(blockAlign) + u16(16) + "data" +
+           u32(static_cast<std::uint32_t>(data.size())) + data;
+}
+
 void WriteTwoTonePng(const std::filesystem::path& file, int width, int height)
 {
     std::filesystem::create_directories(file.parent_path());

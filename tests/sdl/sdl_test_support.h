@@ -1,8 +1,10 @@
-// sdl_test_support.h: screens drawn offscreen for pixel checks, temporary folders and generated pictures.
+// sdl_test_support.h: screens drawn offscreen for pixel checks, temporary folders, generated pictures
+// and sounds.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,6 +34,9 @@ public:
 private:
     std::filesystem::path path;
 };
+
+/// A 16-bit PCM WAV file's bytes: `samples` interleaved over `channels`, at `rate` frames a second.
+std::string WavFile(std::uint32_t rate, std::uint16_t channels, const std::vector<std::int16_t>& samples);
 
 /// A picture of `width` x `height` pixels, its left half red and its right half blue, fully opaque.
 void WriteTwoTonePng(const std::filesystem::path& file, int width = 4, int height = 2);

@@ -13,8 +13,8 @@ inline constexpr float kLimiterCeiling = 0.94f;
 /// One sample, -1..1 (or beyond), limited to below the ceiling.
 float Limit(float sample);
 
-/// SDL_mixer's post-mix callback: `format` points to the mix's SDL_AudioFormat (signed 16-bit or
-/// 32-bit float; others pass unchanged).
+/// Limits a mix in place: `format` points to its SDL_AudioFormat (signed 16-bit or 32-bit float;
+/// others pass unchanged).
 void LimitMix(void* format, Uint8* stream, int bytes);
 
 }  // namespace engine::sdl

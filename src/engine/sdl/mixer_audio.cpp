@@ -1,5 +1,6 @@
 // mixer_audio.cpp: voices by id, each knowing its channel, so an old voice never stops a newer sound
-// that took its channel; decoding on worker threads, collected once a frame.
+// that took its channel; files read on worker threads, collected once a frame; the mix rendered on
+// SDL's audio thread.
 #include "engine/sdl/mixer_audio.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/screen.h"
-#include "engine/sdl/mix_limiter.h"
 
 namespace engine::sdl {
 
@@ -29,16 +29,27 @@ std::vector<std::string> SoundsOf(const Screen& screen)
 
 namespace {
 
-// SDL sets up its sample converters on first use. Left to the decoding threads, that first use races
-// with the rest of start-up, and now and then leaves SDL_mixer's Ogg decoder refusing every file for
-// the whole run ("Unrecognized audio format"). One conversion on the main thread settles it first.
+// SDL sets up its sample converters on first use, with no lock. Left to the decoding threads, that
+// first use races with the others' and the audio thread's; one conversion on the main thread settles it.
 void PrepareConverters()
 {
     SDL_AudioCVT cvt;
-    SDL_BuildAudioCVT(&cvt, AUDIO_S16, 1, 22050, MIX_DEFAULT_FORMAT, 2, 44100);
-    if (SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16, 1, 22050, MIX_DEFAULT_FORMAT, 2, 44100))
+    SDL_BuildAudioCVT(&cvt, AUDIO_S16, 1, 22050, kMixFormat, kMixChannels, kMixRate);
+    if (SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16, 1, 22050, kMixFormat, kMixChannels, kMixRate))
         SDL_FreeAudioStream(stream);
 }
+
+/// Holds the audio thread off the channels while the main thread changes them.
+class DeviceLock {
+public:
+    explicit DeviceLock(SDL_AudioDeviceID device) : device(device) { SDL_LockAudioDevice(device); }
+    ~DeviceLock() { SDL_UnlockAudioDevice(device); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    SDL_AudioDeviceID device;
+};
 
 #if defined(__linux__) && !defined(__ANDROID__)
 // ALSA prints its own lines to stderr when there is no sound card, before SDL tells us; the game says
@@ -69,21 +80,22 @@ bool MixerAudio::Open(Log& logTo)
         log->Line(std::string("Sound off: no audio device (") + SDL_GetError() + ")");
         return false;
     }
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log->Line(std::string("Sound off: no audio device (") + Mix_GetError() + ")");
-        Mix_Quit();
+    PrepareConverters();
+    SDL_AudioSpec wanted{};
+    wanted.freq = kMixRate;
+    wanted.format = kMixFormat;
+    wanted.channels = kMixChannels;
+    wanted.samples = 1024;
+    wanted.callback = &MixerAudio::Render;
+    wanted.userdata = this;
+    // No changes allowed: SDL converts for the device when it differs, and the mix keeps one format.
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device == 0) {
+        log->Line(std::string("Sound off: no audio device (") + SDL_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    channelVoice.assign(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)), 0);
-    // Headroom for sounds that play together, and a soft limit on what is left: the mix stays below
-    // full scale instead of clipping.
-    Mix_MasterVolume(static_cast<int>(std::lround(kMasterVolume * MIX_MAX_VOLUME)));
-    int frequency = 0, channels = 0;
-    Mix_QuerySpec(&frequency, &mixFormat, &channels);
-    Mix_SetPostMix(&LimitMix, &mixFormat);
-    PrepareConverters();
+    SDL_PauseAudioDevice(device, 0);
     open = true;
     return true;
 }
@@ -91,12 +103,8 @@ bool MixerAudio::Open(Log& logTo)
 MixerAudio::~MixerAudio()
 {
     if (open) {
-        loading.clear();  // waits for decoding still going on
-        Mix_HaltChannel(-1);
-        Mix_SetPostMix(nullptr, nullptr);
-        chunks.clear();
-        Mix_CloseAudio();
-        Mix_Quit();
+        loading.clear();               // waits for decoding still going on
+        SDL_CloseAudioDevice(device);  // waits for the audio thread
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 #if defined(__linux__) && !defined(__ANDROID__)
@@ -104,23 +112,34 @@ MixerAudio::~MixerAudio()
 #endif
 }
 
-void MixerAudio::Load(const std::string& file)
+float MixerAudio::GainOf(float volume) { return (volume > 0 ? std::min(volume, 1.0f) : 0.0f) * kMasterVolume; }
+
+void SDLCALL MixerAudio::Render(void* self, Uint8* stream, int bytes)
 {
-    if (chunks.contains(file) || loading.contains(file)) return;
-    loading.emplace(file, SdlTask<Decoded>([file] {
-                        Decoded decoded;
-                        SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-                        decoded.chunk.reset(rw ? Mix_LoadWAV_RW(rw, 1) : nullptr);
-                        if (!decoded.chunk) decoded.error = Mix_GetError();
-                        return decoded;
-                    }));
+    static_cast<MixerAudio*>(self)->mix.Render(reinterpret_cast<Sint16*>(stream), bytes / kMixFrameBytes);
 }
 
-bool MixerAudio::Start(int id, Voice& voice, Mix_Chunk& chunk)
+void MixerAudio::Load(const std::string& file)
 {
-    const int channel = Mix_PlayChannel(-1, &chunk, voice.loop ? -1 : 0);
-    if (channel < 0 || channel >= static_cast<int>(channelVoice.size())) return false;
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(voice.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (sounds.contains(file) || loading.contains(file)) return;
+    loading.emplace(file, SdlTask<ReadSound>([file] { return ReadSoundFile(file); }));
+}
+
+bool MixerAudio::Start(int id, Voice& voice, const std::shared_ptr<const SoundFile>& sound)
+{
+    std::unique_ptr<OggStream> stream;
+    if (sound->Streamed()) {
+        std::string error;  // the file opened when it was read: only memory can fail it now
+        stream = OggStream::Open(sound, error);
+        if (!stream) return false;
+    }
+    int channel = -1;
+    {
+        const DeviceLock lock(device);
+        channel = mix.FirstIdle();
+        if (channel >= 0) mix.Start(channel, sound, std::move(stream), GainOf(voice.volume), voice.loop);
+    }
+    if (channel < 0) return false;
     voices.erase(channelVoice[static_cast<std::size_t>(channel)]);  // the sound it played has ended
     channelVoice[static_cast<std::size_t>(channel)] = id;
     voice.channel = channel;
@@ -130,16 +149,16 @@ bool MixerAudio::Start(int id, Voice& voice, Mix_Chunk& chunk)
 int MixerAudio::Play(const SoundClip& clip, bool loop, float volume)
 {
     if (!open || !clip) return 0;
-    const auto decoded = chunks.find(clip.file);
-    if (decoded != chunks.end() && !decoded->second) return 0;
+    const auto decoded = sounds.find(clip.file);
+    if (decoded != sounds.end() && !decoded->second) return 0;
     const int id = nextVoice++;
     Voice& voice = voices[id];
     voice = {-1, clip.file, loop, volume};
-    if (decoded == chunks.end()) {
+    if (decoded == sounds.end()) {
         Load(clip.file);
         return id;
     }
-    if (Start(id, voice, *decoded->second)) return id;
+    if (Start(id, voice, decoded->second)) return id;
     voices.erase(id);
     return 0;
 }
@@ -151,24 +170,32 @@ void MixerAudio::Pump()
             ++it;
             continue;
         }
-        Decoded decoded = it->second.Take();
-        if (!decoded.chunk) log->Line("Sound cannot be read: " + it->first + " (" + decoded.error + ")");
-        chunks[it->first] = std::move(decoded.chunk);
+        ReadSound read = it->second.Take();
+        if (!read.sound) log->Line("Sound cannot be read: " + it->first + " (" + read.error + ")");
+        sounds[it->first] = std::move(read.sound);
         it = loading.erase(it);
     }
+    std::vector<int> ended;  // channels whose sounds have ended: their decoders and samples are let go
     for (auto it = voices.begin(); it != voices.end();) {
         auto& [id, voice] = *it;
         bool keep = true;
         if (voice.channel < 0) {
-            if (const auto chunk = chunks.find(voice.file); chunk != chunks.end())
-                keep = chunk->second && Start(id, voice, *chunk->second);
+            if (const auto sound = sounds.find(voice.file); sound != sounds.end())
+                keep = sound->second && Start(id, voice, sound->second);
         } else {
             const auto channel = static_cast<std::size_t>(voice.channel);
-            keep = channelVoice[channel] == id && Mix_Playing(voice.channel);
-            if (!keep && channelVoice[channel] == id) channelVoice[channel] = 0;
+            keep = channelVoice[channel] == id && mix.Playing(voice.channel);
+            if (!keep && channelVoice[channel] == id) {
+                channelVoice[channel] = 0;
+                ended.push_back(voice.channel);
+            }
         }
         it = keep ? std::next(it) : voices.erase(it);
     }
+    if (ended.empty()) return;
+    const DeviceLock lock(device);
+    for (const int channel : ended)
+        if (!mix.Playing(channel)) mix.Halt(channel);
 }
 
 void MixerAudio::Stop(int id)
@@ -176,7 +203,10 @@ void MixerAudio::Stop(int id)
     const auto it = voices.find(id);
     if (it == voices.end()) return;
     if (const int channel = it->second.channel; channel >= 0 && channelVoice[static_cast<std::size_t>(channel)] == id) {
-        Mix_HaltChannel(channel);
+        {
+            const DeviceLock lock(device);
+            mix.Halt(channel);
+        }
         channelVoice[static_cast<std::size_t>(channel)] = 0;
     }
     voices.erase(it);
@@ -187,7 +217,14 @@ bool MixerAudio::IsPlaying(int id) const
     const auto it = voices.find(id);
     if (it == voices.end()) return false;
     const int channel = it->second.channel;
-    return channel < 0 || (channelVoice[static_cast<std::size_t>(channel)] == id && Mix_Playing(channel) != 0);
+    return channel < 0 || (channelVoice[static_cast<std::size_t>(channel)] == id && mix.Playing(channel));
+}
+
+int MixerAudio::ChannelsPlaying() const
+{
+    int playing = 0;
+    for (int channel = 0; channel < mix.Size(); ++channel) playing += mix.Playing(channel);
+    return playing;
 }
 
 void MixerAudio::ReadAhead(const std::vector<std::string>& files)
@@ -195,7 +232,7 @@ void MixerAudio::ReadAhead(const std::vector<std::string>& files)
     if (!open) return;
     std::set<std::string> keep(files.begin(), files.end());
     for (const auto& [id, voice] : voices) keep.insert(voice.file);
-    std::erase_if(chunks, [&keep](const auto& entry) { return !keep.contains(entry.first); });
+    std::erase_if(sounds, [&keep](const auto& entry) { return !keep.contains(entry.first); });
     for (const std::string& file : files) Load(file);
 }
 

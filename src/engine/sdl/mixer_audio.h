@@ -1,6 +1,7 @@
-// mixer_audio.h: the engine's audio device on SDL2_mixer: each sound on a free channel; WAV and OGG
-// files decoded once, on worker threads so no frame waits for them; the mix kept below full scale; with
-// no audio device the game runs silent, with one line of its own.
+// mixer_audio.h: the engine's audio device, a mixer of our own on SDL's audio device: each sound on a
+// free channel; WAV files decoded once and Ogg files checked once, on worker threads so no frame waits
+// for them, Ogg music then decoded as it plays; the mix kept below full scale; with no audio device the
+// game runs silent, with one line of its own.
 #pragma once
 
 #include <string>
@@ -8,8 +9,9 @@
 #include <vector>
 
 #include "engine/audio.h"
-#include "engine/sdl/sdl_handles.h"
+#include "engine/sdl/channel_mix.h"
 #include "engine/sdl/sdl_task.h"
+#include "engine/sdl/sound_file.h"
 #include "engine/services.h"
 
 namespace engine {
@@ -27,6 +29,8 @@ public:
     static constexpr int kChannels = 32;
     /// Every sound's gain before the mix: room for several loud sounds at once below the limiter.
     static constexpr float kMasterVolume = 0.55f;
+    /// A sound's gain in the mix at `volume` (0..1; beyond it, the nearest end; not a number, silence).
+    static float GainOf(float volume);
 
     MixerAudio() = default;
     ~MixerAudio() override;
@@ -55,12 +59,10 @@ public:
 
     /// Waits until every file being decoded is done, then pumps. For tests and tools.
     void FinishLoading();
+    /// How many channels are sounding now. For tests and tools.
+    int ChannelsPlaying() const;
 
 private:
-    struct Decoded {
-        ChunkHandle chunk;
-        std::string error;
-    };
     struct Voice {
         int channel = -1;  // -1 while its file is being decoded
         std::string file;
@@ -68,17 +70,19 @@ private:
         float volume = 1;
     };
     void Load(const std::string& file);
-    /// Starts `voice` on a free channel; false when there is none.
-    bool Start(int id, Voice& voice, Mix_Chunk& chunk);
+    /// Starts `voice` on a free channel; false when there is none (or a streamed file will not open).
+    bool Start(int id, Voice& voice, const std::shared_ptr<const SoundFile>& sound);
+    static void SDLCALL Render(void* self, Uint8* stream, int bytes);
 
     Log* log = nullptr;
     bool open = false;
-    void* alsa = nullptr;                                 // kept open while its quiet error handler is set
-    SDL_AudioFormat mixFormat = 0;                        // read by the limiter on the audio thread
-    std::unordered_map<std::string, ChunkHandle> chunks;  // a file that cannot be read keeps a null entry
-    std::unordered_map<std::string, SdlTask<Decoded>> loading;
+    void* alsa = nullptr;  // kept open while its quiet error handler is set
+    SDL_AudioDeviceID device = 0;
+    ChannelMix mix{kChannels};  // shared with the audio thread: changed with the device locked
+    std::unordered_map<std::string, std::shared_ptr<const SoundFile>> sounds;  // an unreadable file keeps a null entry
+    std::unordered_map<std::string, SdlTask<ReadSound>> loading;
     std::unordered_map<int, Voice> voices;
-    std::vector<int> channelVoice;  // per channel: the voice it plays, 0 for none
+    std::vector<int> channelVoice = std::vector<int>(kChannels, 0);  // per channel: the voice it plays, 0 for none
     int nextVoice = 1;
 };
 

@@ -1,4 +1,4 @@
-// sdl_host.h: the host of a real device: sound through SDL2_mixer, URLs through the system's opener.
+// sdl_host.h: the host of a real device: sound through our mixer on SDL's audio device, URLs through the system's opener.
 #pragma once
 
 #include <string>
