@@ -1,6 +1,7 @@
 # build_speed.cmake: a faster build. The headers nearly every file includes (the standard library's,
-# and GoogleTest's in the tests) are compiled once and reused by every target, and links go through
-# lld when it is installed (Debian's lld package; gold, from binutils, otherwise).
+# and GoogleTest's in the tests) are compiled once and reused by every target, the test executables
+# are compiled in unity batches, and links go through lld when it is installed (Debian's lld
+# package; gold, from binutils, otherwise). docs/performance.md has the figures.
 
 include(CheckLinkerFlag)
 
@@ -39,6 +40,8 @@ function(rg_precompile_common_headers)
     get_target_property(dir ${target} SOURCE_DIR)
     if(ROPEGUARD_UNITY_TESTS AND dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/" AND NOT target IN_LIST rg_unity_skip)
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ROPEGUARD_UNITY_BATCH})
+      # GCC takes the batched files for headers and warns of their own anonymous-namespace types.
+      target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endif()
     if(with_tests AND dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/")
       target_link_libraries(${target} PRIVATE GTest::gtest)
