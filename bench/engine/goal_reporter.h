@@ -1,6 +1,7 @@
 // goal_reporter.h: a console reporter that ends the run with one line per benchmark giving its
 // figure beside its goal and its baseline from the same run. A benchmark states its goal in
-// microseconds as the counter "goal_us"; its baseline is the benchmark named "<name>_Baseline".
+// microseconds as the counter "goal_us"; its baseline is the benchmark named "<name>_Baseline" (with the
+// same arguments, if any).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -32,7 +33,7 @@ public:
         for (const Figure& f : figures) {
             std::printf("%s: %.2f us (goal: under %.0f us) %s", f.name.c_str(), f.micros, f.goal,
                         f.micros < f.goal ? "met" : "MISSED");
-            if (const auto baseline = times.find(f.name + "_Baseline"); baseline != times.end())
+            if (const auto baseline = times.find(BaselineOf(f.name)); baseline != times.end())
                 std::printf("; baseline %s: %.2f us, %.2fx the baseline\n", baseline->first.c_str(), baseline->second,
                             f.micros / baseline->second);
             else
@@ -50,6 +51,14 @@ public:
     }
 
 private:
+    /// "<name>_Baseline", with the same arguments after the name ("Name/iterations:10").
+    static std::string BaselineOf(const std::string& name)
+    {
+        const auto slash = name.find('/');
+        return slash == std::string::npos ? name + "_Baseline"
+                                          : name.substr(0, slash) + "_Baseline" + name.substr(slash);
+    }
+
     static double Scale(benchmark::TimeUnit unit)
     {
         switch (unit) {

@@ -6,24 +6,15 @@
 # Usage: bench/reliability/kill_settings.sh [RUNS]   (builds the release preset's writer first)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source bench/reliability/kill_loop.sh
 runs=${1:-100}
 cmake --preset release >/dev/null
-cmake --build --preset release -j8 --target settings_crash_writer >/dev/null
+cmake --build --preset release -j6 --target settings_crash_writer >/dev/null
 writer=build/release/bench/reliability/settings_crash_writer
 work=$(mktemp -d /tmp/ropeguard-kill-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-for mode in direct busy; do
-  store="$work/$mode/settings.db"
-  mkdir -p "$work/$mode"
-  bad=0
-  for ((i = 1; i <= runs; i++)); do
-    "$writer" "$store" $mode >"$work/out" 2>"$work/err" &
-    pid=$!
-    sleep "0.$(printf '%03d' $((RANDOM % 300 + 5)))"
-    kill -9 "$pid"
-    wait "$pid" 2>/dev/null || true
-    reported=$(tail -n 2 "$work/out" | head -n 1)
-    if ! python3 - "$store" "${reported:-0}" "$mode" <<'PY'
+check() {
+  python3 - "$store" "${1:-0}" "$mode" <<'PY'
 import os, sqlite3, sys
 store, reported, mode = sys.argv[1], int(sys.argv[2] or 0), sys.argv[3]
 db = sqlite3.connect(store)
@@ -38,9 +29,12 @@ folder = os.path.dirname(store)
 assert not [f for f in os.listdir(folder) if ".unreadable-" in f], "set aside"
 print(round_)
 PY
-    then
-      bad=$((bad + 1))
-    fi
-  done >"$work/$mode.rounds"
-  echo "$mode: $runs kills, $bad with a broken store; rounds on disk after the last kill: $(tail -n 1 "$work/$mode.rounds")"
+}
+status=0
+for mode in direct busy; do
+  store="$work/$mode/settings.db"
+  mkdir -p "$work/$mode"
+  echo -n "$mode: "
+  kill_at_random "$runs" check "$writer" "$store" $mode || status=1
 done
+exit $status

@@ -1,4 +1,5 @@
-// leaderboard_script.cpp: reads the local leaderboard once, when the screen opens.
+// leaderboard_script.cpp: asks the local leaderboard once, when the screen opens, and fills the rows
+// when the answer arrives (a frame later; later still while another process holds the file).
 #include "menus/leaderboard_script.h"
 
 #include <string>
@@ -27,11 +28,29 @@ void SetText(engine::GameObject* object, const std::string& value)
 
 void LeaderboardScript::Create()
 {
-    const auto* games = GetEngine().Service<platform::LocalGamesService>();
+    auto* games = GetEngine().Service<platform::LocalGamesService>();
     std::string board = games ? games->ShownLeaderboard() : std::string();
     if (board.empty()) board = platform::config::kLeaderboardId;
-    const auto entries = games ? games->TopScores(board, kRows) : std::vector<platform::LeaderboardEntry>{};
+    // "No scores yet" waits for the answer, so that a full board never flashes it.
+    if (auto* empty = Find("emptyText"); empty && empty->Get<engine::Text>()) {
+        emptyText = empty->Get<engine::Text>()->text;
+        SetText(empty, "");
+    }
+    ShowRows({});
+    if (games)
+        games->RequestTopScores(board, kRows, [this](std::vector<platform::LeaderboardEntry> entries) {
+            ShowRows(entries);
+            if (entries.empty()) SetText(Find("emptyText"), emptyText);
+        });
+    else
+        SetText(Find("emptyText"), emptyText);
+    if (games && games->IsAuthenticated()) SetText(Find("playerText"), "Signed in as " + games->UserName());
 
+    SwitchMusic(Find("Canvas"), GetSettings());
+}
+
+void LeaderboardScript::ShowRows(const std::vector<platform::LeaderboardEntry>& entries)
+{
     for (int row = 1; row <= kRows; ++row) {
         const std::string n = std::to_string(row);
         const bool filled = row <= static_cast<int>(entries.size());
@@ -40,10 +59,6 @@ void LeaderboardScript::Create()
         SetText(Find("name" + n), entry ? entry->player : std::string());
         SetText(Find("score" + n), entry ? std::to_string(entry->score) : std::string());
     }
-    if (!entries.empty()) SetText(Find("emptyText"), "");
-    if (games && games->IsAuthenticated()) SetText(Find("playerText"), "Signed in as " + games->UserName());
-
-    SwitchMusic(Find("Canvas"), GetSettings());
 }
 
 void LeaderboardScript::Update()

@@ -1,8 +1,7 @@
-// games_service.cpp: the local games service: timed sign-in, leaderboard in SQLite, saved games in a
-// shared folder, every completion from Pump on a later frame.
+// games_service.cpp: the local games service: timed sign-in, leaderboard in SQLite (leaderboard_file.h),
+// saved games in a shared folder, every completion from Pump on a later frame.
 #include "platform/games_service.h"
 
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <pwd.h>
@@ -22,107 +21,7 @@ namespace {
 constexpr const char* kTag = "(LocalGames) ";
 constexpr const char* kLeaderboardScreen = "LeaderboardScene";
 
-std::int64_t UnixMillis()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
-
-// The leaderboard file: one row per leaderboard and player, holding that player's best score.
-class LocalGamesService::Database {
-public:
-    /// Opens or creates the file; a file that is not a usable database is set aside and started afresh.
-    Database(const std::filesystem::path& file, engine::Log& log) : log(log)
-    {
-        if (Open(file)) return;
-        Close();
-        std::filesystem::path aside = file;
-        aside += ".unreadable-" + std::to_string(UnixMillis());
-        std::error_code ec;
-        std::filesystem::rename(file, aside, ec);
-        log.Line(std::string(kTag) + "leaderboard file " + file.string() + " is unreadable; set aside as " +
-                 aside.string());
-        if (!Open(file)) {
-            log.Line(std::string(kTag) + "cannot open leaderboard file " + file.string() + "; scores are not kept");
-            Close();
-        }
-    }
-    ~Database() { Close(); }
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
-
-    bool Record(const std::string& leaderboardId, const std::string& player, std::int64_t score)
-    {
-        if (!record) return false;
-        sqlite3_bind_text(record, 1, leaderboardId.data(), static_cast<int>(leaderboardId.size()), SQLITE_STATIC);
-        sqlite3_bind_text(record, 2, player.data(), static_cast<int>(player.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(record, 3, score);
-        sqlite3_bind_int64(record, 4, UnixMillis());
-        const bool ok = sqlite3_step(record) == SQLITE_DONE;
-        if (!ok) log.Line(std::string(kTag) + "cannot record a score: " + sqlite3_errmsg(db));
-        sqlite3_reset(record);
-        sqlite3_clear_bindings(record);
-        return ok;
-    }
-
-    std::vector<LeaderboardEntry> Top(const std::string& leaderboardId, int limit) const
-    {
-        std::vector<LeaderboardEntry> rows;
-        if (!top || limit <= 0) return rows;
-        sqlite3_bind_text(top, 1, leaderboardId.data(), static_cast<int>(leaderboardId.size()), SQLITE_STATIC);
-        sqlite3_bind_int(top, 2, limit);
-        while (sqlite3_step(top) == SQLITE_ROW) {
-            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(top, 0));
-            rows.push_back({static_cast<int>(rows.size()) + 1, name ? name : "", sqlite3_column_int64(top, 1)});
-        }
-        sqlite3_reset(top);
-        sqlite3_clear_bindings(top);
-        return rows;
-    }
-
-private:
-    bool Open(const std::filesystem::path& file)
-    {
-        if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return false;
-        sqlite3_busy_timeout(db, 2000);
-        const char* setup =
-            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-            "CREATE TABLE IF NOT EXISTS scores (leaderboard TEXT NOT NULL, player TEXT NOT NULL,"
-            " score INTEGER NOT NULL, achieved INTEGER NOT NULL, PRIMARY KEY (leaderboard, player)) WITHOUT ROWID;"
-            "SELECT count(*) FROM scores;";
-        if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-        // A lower report keeps the player's best, and the time it was first reached.
-        return Prepare(
-                   "INSERT INTO scores(leaderboard, player, score, achieved) VALUES(?1, ?2, ?3, ?4) "
-                   "ON CONFLICT(leaderboard, player) DO UPDATE SET "
-                   "achieved = CASE WHEN excluded.score > score THEN excluded.achieved ELSE achieved END, "
-                   "score = max(score, excluded.score)",
-                   record) &&
-               Prepare(
-                   "SELECT player, score FROM scores WHERE leaderboard = ?1 "
-                   "ORDER BY score DESC, achieved ASC, player ASC LIMIT ?2",
-                   top);
-    }
-    bool Prepare(const char* sql, sqlite3_stmt*& statement)
-    {
-        return sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK;
-    }
-    void Close()
-    {
-        sqlite3_finalize(record);
-        sqlite3_finalize(top);
-        record = top = nullptr;
-        if (db) sqlite3_close(db);
-        db = nullptr;
-    }
-
-    engine::Log& log;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* record = nullptr;
-    sqlite3_stmt* top = nullptr;
-};
 
 LocalGamesService::LocalGamesService(LocalGamesServiceConfig configuration)
     : config(std::move(configuration)), savedGameFolder(config.savedGamesFolder)
@@ -134,7 +33,7 @@ LocalGamesService::~LocalGamesService() = default;
 void LocalGamesService::Attach(engine::Engine& attached)
 {
     engine = &attached;
-    database = std::make_unique<Database>(config.database, engine->GetLog());
+    leaderboard = std::make_unique<LeaderboardFile>(config.database, engine->GetLog());
 }
 
 void LocalGamesService::Configure(bool enableSavedGames)
@@ -271,12 +170,35 @@ void LocalGamesService::Pump()
     std::move(savedGameRequests.begin(), waiting, std::back_inserter(dueSavedGames));
     savedGameRequests.erase(savedGameRequests.begin(), waiting);
 
+    std::vector<PendingTop> dueTops;
+    auto askedNow = std::stable_partition(tops.begin(), tops.end(),
+                                          [frame](const PendingTop& t) { return t.askedInFrame < frame; });
+    std::move(tops.begin(), askedNow, std::back_inserter(dueTops));
+    tops.erase(tops.begin(), askedNow);
+
+    // Answers to requests that met a busy file, then the new requests: a busy file never holds the
+    // frame, as the leaderboard waits its turn on a thread of its own.
+    if (leaderboard) leaderboard->Pump();
     for (PendingReport& report : dueReports) {
-        const bool success = !report.player.empty() && !report.leaderboardId.empty() && database &&
-                             database->Record(report.leaderboardId, report.player, report.score);
-        Say("score " + std::to_string(report.score) + " to " + report.leaderboardId +
-            (success ? " recorded" : " refused"));
-        if (report.done) report.done(success);
+        auto done = [this, score = report.score, id = report.leaderboardId,
+                     reported = std::move(report.done)](bool success) {
+            Say("score " + std::to_string(score) + " to " + id + (success ? " recorded" : " refused"));
+            if (reported) reported(success);
+        };
+        if (report.player.empty() || report.leaderboardId.empty() || !leaderboard)
+            done(false);
+        else
+            leaderboard->Record(report.leaderboardId, report.player, report.score, std::move(done));
+    }
+    for (PendingTop& top : dueTops) {
+        auto done = [this, generation = screenGeneration,
+                     asked = std::move(top.done)](std::vector<LeaderboardEntry> rows) {
+            if (generation == screenGeneration && asked) asked(std::move(rows));
+        };
+        if (leaderboard)
+            leaderboard->Top(top.leaderboardId, top.limit, std::move(done));
+        else
+            done({});
     }
     for (PendingSavedGame& request : dueSavedGames) request.run(request.deliver);
 }
@@ -286,11 +208,17 @@ void LocalGamesService::OnScreenUnload()
     for (PendingSignIn& signIn : signIns)
         if (!signIn.beyondTheScreen) signIn.done = nullptr;
     for (PendingSavedGame& request : savedGameRequests) request.deliver = false;
+    ++screenGeneration;
 }
 
-std::vector<LeaderboardEntry> LocalGamesService::TopScores(const std::string& leaderboardId, int limit) const
+void LocalGamesService::RequestTopScores(const std::string& leaderboardId, int limit, LeaderboardFile::TopDone done)
 {
-    return database ? database->Top(leaderboardId, limit) : std::vector<LeaderboardEntry>{};
+    tops.push_back({FrameNumber(), leaderboardId, limit, std::move(done)});
+}
+
+std::size_t LocalGamesService::FlushLeaderboard(std::chrono::milliseconds limit)
+{
+    return leaderboard ? leaderboard->Flush(limit) : 0;
 }
 
 std::string LocalGamesService::DesktopUserName()

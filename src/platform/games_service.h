@@ -3,6 +3,7 @@
 // own and the saved games in a folder that several installs may share.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/services.h"
+#include "platform/leaderboard_file.h"
 #include "platform/saved_game_folder.h"
 #include "platform/saved_games.h"
 
@@ -71,14 +73,6 @@ public:
                               SavedGameDone done) = 0;
 };
 
-/// One row of a leaderboard, best first.
-struct LeaderboardEntry {
-    /// 1 for the best score.
-    int rank = 0;
-    std::string player;
-    std::int64_t score = 0;
-};
-
 struct LocalGamesServiceConfig {
     /// The service's own database (never the settings store), e.g. <data>/games_service.db.
     std::filesystem::path database;
@@ -127,8 +121,15 @@ public:
     void Pump() override;
     void OnScreenUnload() override;
 
-    /// The best `limit` players of `leaderboardId`, best first (equal scores: the earlier one first).
-    std::vector<LeaderboardEntry> TopScores(const std::string& leaderboardId, int limit) const;
+    /// The best `limit` players of `leaderboardId`, best first (equal scores: the earlier one first),
+    /// handed to `done` on a later frame, as every completion is; the frame never waits for the file.
+    /// Lifetime: as for `Authenticate`, `done` is dropped, never called, when the screen that asked
+    /// unloads first.
+    void RequestTopScores(const std::string& leaderboardId, int limit, LeaderboardFile::TopDone done);
+    /// Waits up to `limit` for the leaderboard requests that met a busy file to land; the number
+    /// still waiting (their completions run from the next frames). It blocks: for tests and the end
+    /// of a run, never from inside a frame.
+    std::size_t FlushLeaderboard(std::chrono::milliseconds limit);
     /// The leaderboard the last `ShowLeaderboardUI` asked for.
     const std::string& ShownLeaderboard() const { return shownLeaderboard; }
     bool SavedGamesEnabled() const { return savedGames; }
@@ -158,7 +159,12 @@ private:
         std::function<void(bool deliver)> run;
         bool deliver = true;
     };
-    class Database;
+    struct PendingTop {
+        long askedInFrame;
+        std::string leaderboardId;
+        int limit;
+        LeaderboardFile::TopDone done;
+    };
 
     /// Whether saved-game requests can be served now; otherwise the status to answer with.
     SavedGameStatus SavedGamesReady() const;
@@ -171,7 +177,7 @@ private:
 
     LocalGamesServiceConfig config;
     engine::Engine* engine = nullptr;
-    std::unique_ptr<Database> database;
+    std::unique_ptr<LeaderboardFile> leaderboard;
     bool savedGames = false;
     bool debugLogging = false;
     bool active = false;
@@ -180,6 +186,9 @@ private:
     std::string shownLeaderboard;
     std::vector<PendingSignIn> signIns;
     std::vector<PendingReport> reports;
+    std::vector<PendingTop> tops;
+    /// One more at each screen unload: a top asked before it is not delivered.
+    long screenGeneration = 0;
     SavedGameFolder savedGameFolder;
     std::vector<PendingSavedGame> savedGameRequests;
 };

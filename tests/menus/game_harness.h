@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -23,6 +24,18 @@ inline HarnessOptions SignedOut()
     return options;
 }
 
+/// The leaderboard as the game reads it: asked, then answered on the next frame (after the wait, if
+/// another process held the file).
+inline std::vector<platform::LeaderboardEntry> TopScores(ScreenHarness& screens, platform::LocalGamesService& games,
+                                                         const std::string& leaderboardId, int limit = 10)
+{
+    std::vector<platform::LeaderboardEntry> rows;
+    games.RequestTopScores(leaderboardId, limit, [&](std::vector<platform::LeaderboardEntry> top) { rows = top; });
+    games.FlushLeaderboard(std::chrono::seconds(10));
+    screens.Step(1);
+    return rows;
+}
+
 class GameHarness {
 public:
     explicit GameHarness(HarnessOptions options = {}) : screens(std::move(options)) {}
@@ -30,6 +43,10 @@ public:
     ScreenHarness& Screens() { return screens; }
     platform::LocalGamesService& Games() { return screens.Runtime().Games(); }
     engine::Settings& Settings() { return screens.Settings(); }
+    std::vector<platform::LeaderboardEntry> TopScores(const std::string& leaderboardId)
+    {
+        return rgtest::TopScores(screens, Games(), leaderboardId);
+    }
 
     /// The loaded screen's name, or "" when none is loaded.
     std::string ScreenName()

@@ -1,6 +1,8 @@
 // games_service_test.cpp: the local games service against a real engine's frames: timed sign-in, its
-// completion dropped with the screen, reports completing a frame later, the leaderboard file.
+// completion dropped with the screen, reports completing a frame later, the leaderboard file, and a
+// leaderboard file that another process holds.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <optional>
@@ -73,7 +75,7 @@ TEST(GamesService, AReportCompletesOnALaterFrameEvenAfterAnUnload)
     game.Screens().Step(1);
     EXPECT_EQ(report, true);
     EXPECT_EQ(reportedInFrame, 31);
-    ASSERT_EQ(game.Games().TopScores(kBoard, 10).size(), 1u);
+    ASSERT_EQ(game.TopScores(kBoard).size(), 1u);
 }
 
 TEST(GamesService, AReportWithoutSignInFailsAndRecordsNothing)
@@ -83,7 +85,7 @@ TEST(GamesService, AReportWithoutSignInFailsAndRecordsNothing)
     game.Games().ReportScore(9, kBoard, [&](bool success) { report = success; });
     game.Screens().Step(1);
     EXPECT_EQ(report, false);
-    EXPECT_TRUE(game.Games().TopScores(kBoard, 10).empty());
+    EXPECT_TRUE(game.TopScores(kBoard).empty());
 }
 
 TEST(GamesService, TheLeaderboardKeepsEachPlayersBestAndListsTheBestFirst)
@@ -101,7 +103,7 @@ TEST(GamesService, TheLeaderboardKeepsEachPlayersBestAndListsTheBestFirst)
         for (const auto score : scores) games.ReportScore(score, kBoard, {});
         games.ReportScore(1000, "another_board", {});
         screens.Step(1);
-        return games.TopScores(kBoard, 10);
+        return rgtest::TopScores(screens, games, kBoard);
     };
     play("Aiko", {10, 5});
     play("Botan", {30});
@@ -129,7 +131,78 @@ TEST(GamesService, AnUnreadableLeaderboardFileIsSetAsideAndAFreshOneUsed)
     games.ReportScore(3, kBoard, [&](bool success) { report = success; });
     screens.Step(1);
     EXPECT_EQ(report, true);
-    EXPECT_EQ(games.TopScores(kBoard, 10).size(), 1u);
+    EXPECT_EQ(rgtest::TopScores(screens, games, kBoard).size(), 1u);
+}
+
+// Another process's write on the leaderboard file, held until Release.
+class FileHolder {
+public:
+    explicit FileHolder(const std::filesystem::path& file)
+    {
+        sqlite3_open(file.c_str(), &db);
+        held = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~FileHolder() { sqlite3_close(db); }
+    FileHolder(const FileHolder&) = delete;
+    FileHolder& operator=(const FileHolder&) = delete;
+    bool Held() const { return held; }
+    void Release() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* db = nullptr;
+    bool held = false;
+};
+
+TEST(GamesService, WhileAnotherProcessHoldsTheLeaderboardFileFramesGoOnAndTheScoreLandsAfter)
+{
+    GameHarness game;
+    game.Games().Authenticate({});
+    game.Screens().StepFor(0.5);
+    ASSERT_EQ(game.TopScores(kBoard).size(), 0u);  // the file exists, and is free
+    FileHolder other(game.Screens().DataFolder() / "games_service.db");
+    ASSERT_TRUE(other.Held());
+
+    std::optional<bool> report;
+    std::optional<std::vector<platform::LeaderboardEntry>> top;
+    game.Games().ReportScore(77, kBoard, [&](bool success) { report = success; });
+    game.Games().RequestTopScores(kBoard, 10, [&](std::vector<platform::LeaderboardEntry> rows) { top = rows; });
+    const long before = game.Screens().Engine().GetTime().frameCount;
+    game.Screens().Step(120);
+    EXPECT_EQ(game.Screens().Engine().GetTime().frameCount - before, 120);
+    EXPECT_FALSE(report);
+    EXPECT_FALSE(top);
+    EXPECT_EQ(game.Screens().LogLinesWith("leaderboard file busy").size(), 1u);
+
+    other.Release();
+    EXPECT_EQ(game.Games().FlushLeaderboard(std::chrono::seconds(10)), 0u);
+    game.Screens().Step(1);
+    EXPECT_EQ(report, true);
+    // The top asked after the report waited behind it, so it holds the score.
+    ASSERT_TRUE(top);
+    ASSERT_EQ(top->size(), 1u);
+    EXPECT_EQ((*top)[0].score, 77);
+}
+
+TEST(GamesService, ATopWaitingForABusyFileIsDroppedWhenItsScreenUnloads)
+{
+    GameHarness game;
+    game.Games().Authenticate({});
+    game.Screens().StepFor(0.5);
+    FileHolder other(game.Screens().DataFolder() / "games_service.db");
+    ASSERT_TRUE(other.Held());
+    // A read does not wait for another's write; it waits behind a report that does.
+    game.Games().ReportScore(5, kBoard, {});
+    game.Screens().Step(1);
+    ASSERT_TRUE(game.Screens().Boot("LeaderboardScene"));  // its own rows wait as well
+    bool called = false;
+    game.Games().RequestTopScores(kBoard, 10, [&](std::vector<platform::LeaderboardEntry>) { called = true; });
+    game.Screens().Step(2);
+    game.Screens().Engine().LoadScreen("MainMenu");
+    game.Screens().Step(1);
+    other.Release();
+    EXPECT_EQ(game.Games().FlushLeaderboard(std::chrono::seconds(10)), 0u);
+    game.Screens().Step(1);
+    EXPECT_FALSE(called);
 }
 
 }  // namespace

@@ -177,6 +177,7 @@ TEST(MainMenu, LeaderboardListsTheBestFirstAndGoesBack)
 
     ASSERT_TRUE(game.Press("ShowLeaderboards"));
     ASSERT_EQ(game.ScreenName(), "LeaderboardScene");
+    game.Screens().Step(1);  // the rows come on the frame after the screen asks
     EXPECT_EQ(game.Screens().Get<engine::Text>("rank1")->text, "1.");
     EXPECT_EQ(game.Screens().Get<engine::Text>("name1")->text, "Tester");
     EXPECT_EQ(game.Screens().Get<engine::Text>("score1")->text, "12");

@@ -10,6 +10,7 @@
 #include "engine/components.h"
 #include "engine/headless/input_script.h"
 #include "engine/screen.h"
+#include "menus/game_harness.h"
 #include "platform/http_client.h"
 #include "runtime/register.h"
 #include "server/running_service.h"
@@ -123,7 +124,7 @@ TEST_F(SurvivalLoop, FromLaunchThroughTheLessonAndARunBackToTheMainMenu)
     // The report reached the leaderboard, and the shared best score was raised to the new best.
     for (int frame = 0; frame < 10; ++frame) PlayFrame();
     http.Drain(std::chrono::seconds(5));
-    const auto top = screens.Runtime().Games().TopScores(kBoard, 10);
+    const auto top = rgtest::TopScores(screens, screens.Runtime().Games(), kBoard);
     ASSERT_EQ(top.size(), 1u);
     EXPECT_EQ(top[0].player, player);
     EXPECT_EQ(top[0].score, best);
