@@ -8,13 +8,8 @@ include(CheckLinkerFlag)
 option(ROPEGUARD_PRECOMPILED_HEADERS "Compile the common headers once for every target" ON)
 option(ROPEGUARD_UNITY_TESTS "Compile each test executable's files in a few batches (unity build)" ON)
 set(ROPEGUARD_UNITY_BATCH 4 CACHE STRING "Files compiled together in each batch of a unity build")
-# The game's own libraries in unity batches too: only the fuzz preset, whose build is the longest and
-# whose code runs nowhere else; the game that ships and is tested is compiled file by file.
-option(ROPEGUARD_UNITY_GAME "Compile the game's libraries (src/) in unity batches" OFF)
 # Test executables whose files share names in their anonymous namespaces: compiled file by file.
 set(rg_unity_skip levels_screens_test runtime_tests sdl_app_test tutorials_test)
-# Game files with a name in their anonymous namespace that another file declares in `engine`.
-set(rg_unity_skip_files ${PROJECT_SOURCE_DIR}/src/engine/skeleton_data.cpp)
 
 set(rg_std_headers
   <algorithm> <array> <chrono> <cstdint> <filesystem> <fstream> <functional> <map> <memory> <optional>
@@ -43,13 +38,10 @@ function(rg_precompile_common_headers)
       continue()
     endif()
     get_target_property(dir ${target} SOURCE_DIR)
-    if((ROPEGUARD_UNITY_TESTS AND dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/" AND NOT target IN_LIST rg_unity_skip) OR
-       (ROPEGUARD_UNITY_GAME AND dir MATCHES "^${PROJECT_SOURCE_DIR}/src/"))
+    if(ROPEGUARD_UNITY_TESTS AND dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/" AND NOT target IN_LIST rg_unity_skip)
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ROPEGUARD_UNITY_BATCH})
       # GCC takes the batched files for headers and warns of their own anonymous-namespace types.
       target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-      set_source_files_properties(${rg_unity_skip_files} TARGET_DIRECTORY ${target}
-                                  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
     if(with_tests AND dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/")
       target_link_libraries(${target} PRIVATE GTest::gtest)
