@@ -41,10 +41,12 @@ std::vector<PlayerLevel> ProgressWriter::Read()
 
 void ProgressWriter::Pump()
 {
+    if (!anyLines.load(std::memory_order_acquire)) return;
     std::vector<std::string> taken;
     {
         std::lock_guard lock(mutex);
         taken = std::exchange(lines, {});
+        anyLines.store(false, std::memory_order_relaxed);
     }
     for (const std::string& line : taken) log.Line(line);
 }
@@ -68,6 +70,7 @@ void ProgressWriter::Say(const std::string& line)
 {
     std::lock_guard lock(mutex);
     lines.push_back(line);
+    anyLines.store(true, std::memory_order_release);
 }
 
 void ProgressWriter::Run()

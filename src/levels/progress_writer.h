@@ -2,6 +2,7 @@
 // the order they were won, so a level's end never waits for the disk; reading waits for them first.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -68,6 +69,7 @@ private:
     std::condition_variable landed;
     std::deque<Result> pending;  // the front one stays until it has landed
     std::vector<std::string> lines;
+    std::atomic<bool> anyLines{false};  // lets the frame's pump skip the lock when there is nothing
     bool stopping = false;
     std::thread thread;
 };
