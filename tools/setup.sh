@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Ropeguard builds with, when any is missing. Sourced by ./play and ./test.
 packages=(build-essential cmake pkg-config lld
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libvorbis-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libvorbis-dev libpng-dev
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev zlib1g-dev
   libmicrohttpd-dev libpqxx-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev python3

@@ -145,6 +145,9 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
         renderer.EndFrame();
         if (engine.ScreenLoads() != screenLoads) {  // a new screen (or overlay) draws next frame
             screenLoads = engine.ScreenLoads();
+            // libcurl and its libraries load on a worker once the first screen is left: the menu
+            // neither waits for them nor holds their memory, and the score screen finds them loaded.
+            game.Http().LoadAhead();
             renderer.ReadAhead(engine);
             std::vector<std::string> sounds;
             for (const engine::Screen* screen : {engine.CurrentScreen(), engine.Overlay()})
@@ -157,9 +160,11 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
                 SaveScreenshot(window.Renderer(), *file, log);
         }
         SDL_RenderPresent(&window.Renderer());
+        renderer.UploadReadAhead();  // a frame makes textures of what it draws; the rest follow it
         if (!presented) {
             presented = true;
             log.Line("First frame presented");
+            window.StartGamepads();
         }
         if (options.seconds && static_cast<double>(now - start) / ticksPerSecond >= *options.seconds) engine.Quit();
     }

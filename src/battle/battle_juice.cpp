@@ -24,22 +24,14 @@ constexpr engine::Color kHeartRed{1, 0.42f, 0.42f, 1};
 constexpr float kRise = 140;  // reference units a number rises
 constexpr float kFlashAlpha = 0.32f;
 
-BattleController* ControllerOf(const engine::Screen& screen)
-{
-    engine::GameObject* scene = screen.Find(objects::kScene);
-    auto* controller = scene ? scene->Get<BattleController>() : nullptr;
-    const auto* behaviour = dynamic_cast<const engine::Behaviour*>(controller);
-    return controller && behaviour->enabled ? controller : nullptr;
-}
-
-std::optional<BattleJuice::Counts> CountsOf(const engine::Screen& screen)
-{
-    const BattleController* controller = ControllerOf(screen);
-    if (!controller) return std::nullopt;
-    return BattleJuice::Counts{controller->Score, controller->ExtraScore, controller->HitsLeft};
-}
-
 }  // namespace
+
+std::optional<BattleJuice::Counts> BattleJuice::CountsNow() const
+{
+    // A controller stopped for a missing object counts no more.
+    if (!controller || !controllerBehaviour->enabled) return std::nullopt;
+    return Counts{controller->Score, controller->ExtraScore, controller->HitsLeft};
+}
 
 void BattleJuice::Create()
 {
@@ -53,7 +45,11 @@ void BattleJuice::Create()
     samurai = &Require(objects::kSamurai);
     scoreText = &Require(objects::kScoreText);
     helperHitBox = &Require(objects::kHelperHitBox);
-    last = CountsOf(GetScreen());  // the controller, earlier on the screen, has made its start
+    // A screen's objects stay as they are built: the controller is found once.
+    engine::GameObject* scene = Find(objects::kScene);
+    controller = scene ? scene->Get<BattleController>() : nullptr;
+    controllerBehaviour = dynamic_cast<const engine::Behaviour*>(controller);
+    last = CountsNow();  // the controller, earlier on the screen, has made its start
     helperWas = Centre(*helperHitBox);
     for (const char* name : objects::kNinjasInSpawnOrder) {
         engine::GameObject& ninja = Require(name);
@@ -62,10 +58,7 @@ void BattleJuice::Create()
     }
 }
 
-engine::Vec2 BattleJuice::Centre(const engine::GameObject& object) const
-{
-    return object.CanvasMatrix().Apply(object.LocalRect().Center());
-}
+engine::Vec2 BattleJuice::Centre(const engine::GameObject& object) const { return object.CanvasCentre(); }
 
 void BattleJuice::Pop(engine::Vec2 point, const std::string& text, engine::Color color)
 {
@@ -83,7 +76,7 @@ void BattleJuice::Pop(engine::Vec2 point, const std::string& text, engine::Color
 
 void BattleJuice::Update()
 {
-    const std::optional<Counts> now = CountsOf(GetScreen());
+    const std::optional<Counts> now = CountsNow();
     std::vector<engine::Vec2> deaths;
     for (WatchedNinja& watched : ninjas) {
         const bool dying = watched.skeleton->CurrentAnimation() == "die";

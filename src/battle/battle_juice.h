@@ -58,8 +58,11 @@ private:
         double dyingFor = 0;  // a dying ninja tapped again dies over, from the start
     };
     void Animate(float seconds);
+    std::optional<Counts> CountsNow() const;
     engine::Vec2 Centre(const engine::GameObject& object) const;
 
+    BattleController* controller = nullptr;
+    const engine::Behaviour* controllerBehaviour = nullptr;  // the same object
     std::vector<Popup> popups;
     std::vector<WatchedNinja> ninjas;
     engine::GameObject* helperHitBox = nullptr;

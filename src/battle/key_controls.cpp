@@ -22,10 +22,7 @@ const std::array<KeyControls::Spot, 4> KeyControls::kSpots{{
 
 namespace {
 
-engine::Vec2 CentreOf(const engine::GameObject& object)
-{
-    return object.CanvasMatrix().Apply(object.LocalRect().Center());
-}
+engine::Vec2 CentreOf(const engine::GameObject& object) { return object.CanvasCentre(); }
 
 }  // namespace
 
@@ -72,7 +69,8 @@ void KeyControls::Update()
             if (const auto point = SpotPoint(i)) tap(*point);
     const bool powerUp =
         input.KeyDown(engine::keys::kSpace) || input.KeyDown(engine::keys::kPadX) || input.KeyDown(engine::keys::kPadY);
-    if (const engine::Vec2 helper = CentreOf(*helperHitBox); powerUp && InView(helper)) tap(helper);
+    if (!powerUp) return;
+    if (const engine::Vec2 helper = CentreOf(*helperHitBox); InView(helper)) tap(helper);
 }
 
 }  // namespace game

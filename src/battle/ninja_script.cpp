@@ -46,10 +46,13 @@ void NinjaScript::MoveNinja(NinjaType type)
     GetLog().Line(std::string("Move : ") + NinjaTypeName(type));
     IsNinjaMoving = true;
     attackStartTime = GetTime().gameTime;
-    std::string clip = Object().name.substr(5) + "NinjaAttackAnimation";
+    if (attackClip.empty()) {  // named after the ninja's spot: "NinjaRR" leaps by "RRNinjaAttackAnimation"
+        attackClip = Object().name.substr(5) + "NinjaAttackAnimation";
+        zigzagClip = attackClip + "Zigzag";
+    }
     // A level may forbid the zigzag; then no draw is made at all.
     const BattleController* level = Controller(BattleMode::Levels);
-    if ((!level || level->AllowsZigzag()) && random.Range(1, 4) == 1) clip += "Zigzag";
+    const bool zigzag = (!level || level->AllowsZigzag()) && random.Range(1, 4) == 1;
     skeletalAnimation->ClearSkin();
     switch (type) {
     case NinjaType::DoubleHit:
@@ -65,7 +68,7 @@ void NinjaScript::MoveNinja(NinjaType type)
         ninjaType = NinjaType::Normal;
         break;
     }
-    attackAnimation->Play(clip);
+    attackAnimation->Play(zigzag ? zigzagClip : attackClip);
     if (SoundOn(GetSettings())) {
         const int draw = random.Range(1, 4);
         audioData->PlayOneShot(draw == 1 ? firstSound : draw == 2 ? secondSound : thirdSound);

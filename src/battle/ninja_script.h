@@ -29,6 +29,7 @@ public:
     void Create() override;
     /// Back home when the ninja's drawn bounds leave the view.
     void OnLeftView() override { KillNinja(); }
+    bool ReceivesLeftView() const override { return true; }
 
     /// The ninja is out: set when sent, cleared when back home.
     bool IsNinjaMoving = false;
@@ -68,6 +69,7 @@ private:
     engine::Vec2 ninjaPosition;
     bool canBeKilled = true;
     engine::ClipPlayer* attackAnimation = nullptr;
+    std::string attackClip, zigzagClip;  // this ninja's two leaps
     engine::Random random;
     RopeImages rope;  // mainRope, wornRope1, wornRope2
     engine::AudioSource* audioData = nullptr;

@@ -20,9 +20,9 @@ namespace {
 constexpr const char* kPromptClose = "Hide";
 
 /// Game seconds until the ninja's strike; negative once it has begun.
-double TimeToStrike(engine::Engine& engine, const engine::ClipPlayer& clip)
+double TimeToStrike(const engine::ClipPlayer& clip)
 {
-    const auto data = engine.GetResources().Clip(clip.CurrentClip());
+    const engine::ClipData* data = clip.CurrentData();
     if (!data) return 0;
     for (const auto& event : data->events)
         if (event.operation == "PlayAttackAnimation") return event.time - clip.ClipTime();
@@ -31,7 +31,7 @@ double TimeToStrike(engine::Engine& engine, const engine::ClipPlayer& clip)
 
 std::optional<engine::Vec2> InReach(const engine::GameObject& box)
 {
-    const engine::Vec2 centre = box.CanvasMatrix().Apply(box.LocalRect().Center());
+    const engine::Vec2 centre = box.CanvasCentre();
     if (!box.GetScreen().RootRect().Contains(centre)) return std::nullopt;
     return centre;
 }
@@ -94,7 +94,7 @@ void SimulatedPlayer::BeforeFrame(engine::Engine& engine)
             &ninja == lastTarget && ninja.Kind() == NinjaType::DoubleHit && ninja.HitsCountLeft() == 1;
         if (now - lastTap < (followUp ? kFollowUpSeconds : reaction)) continue;
         const auto point = a.hitBox ? InReach(*a.hitBox) : std::nullopt;
-        const double strike = TimeToStrike(engine, *a.clip);
+        const double strike = TimeToStrike(*a.clip);
         if (point && strike < nearest) {
             nearest = strike;
             target = point;

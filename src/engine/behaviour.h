@@ -35,13 +35,20 @@ public:
     /// first frame. Find and cache objects here.
     virtual void Create() {}
     /// The per-frame routine: runs each frame while the object is active and the behaviour enabled.
-    virtual void Update() {}
+    /// A behaviour without one is not called again after its first frame (an override does not call
+    /// this one).
+    virtual void Update() { updates = false; }
+    /// False once the default, empty routine has run.
+    bool Updates() const { return updates; }
     /// A pointer click on the object (when `ReceivesPointerClicks`), from the UI raycast or a call.
     virtual void OnPointerClick() {}
     virtual bool ReceivesPointerClicks() const { return false; }
     bool TakesClicks() const final { return ReceivesPointerClicks(); }
-    /// The object's drawn bounds left the view.
+    /// The object's drawn bounds left the view (when `ReceivesLeftView`).
     virtual void OnLeftView() {}
+    /// Whether the screen watches this object's drawn bounds for `OnLeftView`: fixed for the
+    /// behaviour's life, asked once when the screen is built, so only those objects cost a check a frame.
+    virtual bool ReceivesLeftView() const { return false; }
     /// The window or app lost (false) or regained (true) focus.
     virtual void OnFocusChanged(bool /*focused*/) {}
     /// Values from the screen file's "fields" object, before `Create`.
@@ -98,6 +105,7 @@ private:
     friend class ScreenLoader;
     friend class BehaviourRegistry;
     const BehaviourType* type = nullptr;
+    bool updates = true;
 };
 
 /// An operation callable by name, with the button's or event's argument text (empty when none).

@@ -61,15 +61,29 @@ GameObject* ResolvePath(GameObject& root, const std::string& path)
     return at;
 }
 
-std::array<float, 4> Sample(const ClipData::Track& track, double at)
+/// The track's value at `at`. `segment` is the key the last sample started from: clips move on
+/// in small steps, so the next sample's keys are nearly always the same two, or the two after.
+std::array<float, 4> Sample(const ClipData::Track& track, double at, std::uint32_t& segment)
 {
     const auto& keys = track.keys;
     if (at <= keys.front().time) return keys.front().value;
     if (at >= keys.back().time) return keys.back().value;
-    const auto next =
-        std::upper_bound(keys.begin(), keys.end(), at, [](double t, const ClipData::Key& k) { return t < k.time; });
-    const auto& b = *next;
-    const auto& a = *(next - 1);
+    // The key before the first one later than `at`, the one a binary search over the keys finds.
+    auto holds = [&](std::size_t i) { return i + 1 < keys.size() && keys[i].time <= at && at < keys[i + 1].time; };
+    std::size_t first = segment;
+    if (!holds(first)) {
+        if (holds(first + 1))
+            ++first;
+        else
+            first =
+                static_cast<std::size_t>(std::upper_bound(keys.begin(), keys.end(), at,
+                                                          [](double t, const ClipData::Key& k) { return t < k.time; }) -
+                                         keys.begin()) -
+                1;
+        segment = static_cast<std::uint32_t>(first);
+    }
+    const auto& a = keys[first];
+    const auto& b = keys[first + 1];
     if (IsStep(track.property)) return a.value;
     const float t = static_cast<float>((at - a.time) / (b.time - a.time));
     std::array<float, 4> v{};
@@ -146,7 +160,7 @@ void ClipPlayer::Play()
 void ClipPlayer::Play(const std::string& name)
 {
     ++generation;
-    auto clip = GetScreen().GetEngine().GetResources().Clip(name);
+    auto clip = Load(name);
     current = clip;
     currentName = clip ? name : std::string();
     time = 0;
@@ -157,6 +171,16 @@ void ClipPlayer::Play(const std::string& name)
     Apply(0);
 }
 
+std::shared_ptr<const ClipData> ClipPlayer::Load(const std::string& name)
+{
+    // The resources keep every clip they parsed: what they gave once they give again.
+    for (const auto& [known, data] : loaded)
+        if (known == name) return data;
+    auto data = GetScreen().GetEngine().GetResources().Clip(name);
+    if (data) loaded.emplace_back(name, data);
+    return data;
+}
+
 void ClipPlayer::Bind(const ClipData& clip)
 {
     boundImages.clear();
@@ -164,7 +188,7 @@ void ClipPlayer::Bind(const ClipData& clip)
     for (const auto& track : clip.tracks) {
         GameObject* target = ResolvePath(Object(), track.path);
         if (!target) continue;
-        Bound b{&track, target, 0, 0, 0, 0};
+        Bound b{&track, target, 0, 0, 0, 0, 0};
         b.firstImage = static_cast<std::uint32_t>(boundImages.size());
         b.firstText = static_cast<std::uint32_t>(boundTexts.size());
         const auto p = track.property;
@@ -188,8 +212,8 @@ void ClipPlayer::Stop()
 
 void ClipPlayer::Apply(double at)
 {
-    for (const Bound& b : bound) {
-        const auto v = Sample(*b.track, at);
+    for (Bound& b : bound) {
+        const auto v = Sample(*b.track, at, b.segment);
         RectTransform& rect = b.target->rect;
         switch (b.track->property) {
         case ClipData::Property::Position: rect.anchoredPosition = {v[0], v[1]}; break;
@@ -226,7 +250,8 @@ void ClipPlayer::Apply(double at)
 void ClipPlayer::Advance(double seconds)
 {
     if (!current) return;
-    const std::shared_ptr<const ClipData> clip = current;  // an event may stop or replace it
+    // Alive while `current` holds it: only an event's operation can stop or replace the clip.
+    const ClipData* clip = current.get();
     const unsigned playing = generation;
     double lower = time;
     bool includeLower = !started;  // the first step also takes the events at the clip's start
@@ -240,6 +265,7 @@ void ClipPlayer::Advance(double seconds)
                 (includeLower ? event.time + kTimeTolerance >= lower : event.time > lower + kTimeTolerance) &&
                 event.time <= upper + kTimeTolerance;
             if (!inside) continue;
+            const std::shared_ptr<const ClipData> alive = current;  // through the call, which may stop it
             InvokeOperation(Object(), event.operation, event.argument);
             if (generation != playing) return false;
         }

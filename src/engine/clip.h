@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/component.h"
@@ -60,6 +61,8 @@ public:
     bool IsPlaying() const { return current != nullptr; }
     bool IsPlaying(const std::string& name) const { return current && currentName == name; }
     const std::string& CurrentClip() const { return currentName; }
+    /// The clip playing, as `Resources::Clip` gave it; null when none plays.
+    const ClipData* CurrentData() const { return current.get(); }
     /// Seconds into the current clip.
     double ClipTime() const { return time; }
 
@@ -74,10 +77,14 @@ private:
         const ClipData::Track* track;
         GameObject* target;
         std::uint32_t firstImage, endImage, firstText, endText;
+        std::uint32_t segment;  // the key the last sample started from
     };
+    /// The clip by its name, from the resources the first time (which report a missing one).
+    std::shared_ptr<const ClipData> Load(const std::string& name);
     void Bind(const ClipData& clip);
     void Apply(double at);
 
+    std::vector<std::pair<std::string, std::shared_ptr<const ClipData>>> loaded;
     std::shared_ptr<const ClipData> current;
     std::string currentName;
     std::vector<Bound> bound;

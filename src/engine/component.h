@@ -17,6 +17,10 @@ public:
 
     /// Found by the UI raycast while enabled (pictures and texts that ask for it).
     virtual bool AcceptsRaycasts() const { return false; }
+    /// Whether this kind of component can ever answer `AcceptsRaycasts` with true (a kind that
+    /// overrides one overrides both): a screen asks once, when it is built, and its raycast looks
+    /// only at the objects that carry such a component.
+    virtual bool CanAcceptRaycasts() const { return false; }
     /// Takes pointer clicks while enabled (buttons, behaviours that ask for them).
     virtual bool TakesClicks() const { return false; }
     Screen& GetScreen() const;

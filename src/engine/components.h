@@ -22,6 +22,7 @@ public:
     /// Found by the UI raycast (hit boxes are transparent images that accept raycasts).
     bool raycastTarget = true;
     bool AcceptsRaycasts() const override { return raycastTarget; }
+    bool CanAcceptRaycasts() const override { return true; }
 };
 
 /// A line or lines of text drawn in the object's rect, centred on it upright.
@@ -42,6 +43,7 @@ public:
     bool shrinkToFit = false;
     bool raycastTarget = false;
     bool AcceptsRaycasts() const override { return raycastTarget; }
+    bool CanAcceptRaycasts() const override { return true; }
 };
 
 /// A click on the object (press and release over it) calls a named operation on a named object.

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -161,8 +162,15 @@ void Log::Flush()
 void Log::EndFrame()
 {
     if (kept.load() == 0) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastFlush < kFlushInterval) return;
+    // Frames that come faster than the interval read the clock less often, every second frame, then
+    // every fourth, up to every 64th; a window's frames, slower than the interval, read it each frame.
+    if (++framesUnchecked < framesBetweenChecks) return;
+    framesUnchecked = 0;
+    if (std::chrono::steady_clock::now() - lastFlush < kFlushInterval) {
+        framesBetweenChecks = std::min(framesBetweenChecks * 2, kMaxFramesBetweenChecks);
+        return;
+    }
+    framesBetweenChecks = 1;
     Flush();
 }
 

@@ -26,7 +26,8 @@ public:
     void Flush();
     /// The frame's end: writes the kept lines unless the last write was less than `kFlushInterval`
     /// of real time ago. A window's frames all write; headless frames, thousands a second, write
-    /// together, so a run's log costs a few writes a second instead of one a line.
+    /// together, so a run's log costs a few writes a second instead of one a line (and they read
+    /// the clock at most every few frames).
     void EndFrame();
     static constexpr std::chrono::milliseconds kFlushInterval{10};
 
@@ -47,6 +48,9 @@ private:
     std::atomic<std::size_t> toStdout{0};
     std::atomic<std::size_t> toFile{0};
     std::chrono::steady_clock::time_point lastFlush;
+    static constexpr int kMaxFramesBetweenChecks = 64;
+    int framesBetweenChecks = 1;  // frames' ends between two looks at the clock
+    int framesUnchecked = 0;
     std::vector<std::function<void(std::string_view)>> sinks;
 };
 

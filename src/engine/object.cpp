@@ -2,8 +2,11 @@
 #include "engine/object.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
+#include "engine/engine.h"
 #include "engine/screen.h"
 
 namespace engine {
@@ -40,6 +43,24 @@ bool GameObject::ActiveInHierarchy() const
 
 namespace {
 
+/// Whether two values hold the same bits, a word at a time (a layout's inputs and results are floats).
+template <class T>
+bool SameBits(const T& a, const T& b)
+{
+    static_assert(sizeof(T) % sizeof(std::uint32_t) == 0 && std::is_trivially_copyable_v<T>);
+    using Word = std::conditional_t<sizeof(T) % sizeof(std::uint64_t) == 0, std::uint64_t, std::uint32_t>;
+    const auto* x = reinterpret_cast<const unsigned char*>(&a);
+    const auto* y = reinterpret_cast<const unsigned char*>(&b);
+    Word differ = 0;
+    for (std::size_t at = 0; at < sizeof(T); at += sizeof(Word)) {
+        Word u, v;
+        std::memcpy(&u, x + at, sizeof u);
+        std::memcpy(&v, y + at, sizeof v);
+        differ |= u ^ v;
+    }
+    return differ == 0;
+}
+
 /// The rect of `rect` in its own space, given its parent's rect.
 Rect OwnRect(const RectTransform& rect, const Rect& parent)
 {
@@ -48,61 +69,109 @@ Rect OwnRect(const RectTransform& rect, const Rect& parent)
     return {{-rect.pivot.x * w, -rect.pivot.y * h}, {(1 - rect.pivot.x) * w, (1 - rect.pivot.y) * h}};
 }
 
-/// Own space to the parent's space, given the parent's rect.
-Affine ToParent(const RectTransform& rect, const Rect& parent)
+/// The point of the parent's rect that the anchors and the pivot place the object at, before its position.
+Vec2 AnchorPoint(const RectTransform& rect, const Rect& parent)
 {
     const Vec2 areaMin{Lerp(parent.min.x, parent.max.x, rect.anchorMin.x),
                        Lerp(parent.min.y, parent.max.y, rect.anchorMin.y)};
     const Vec2 areaMax{Lerp(parent.min.x, parent.max.x, rect.anchorMax.x),
                        Lerp(parent.min.y, parent.max.y, rect.anchorMax.y)};
-    const Vec2 anchorPoint{Lerp(areaMin.x, areaMax.x, rect.pivot.x), Lerp(areaMin.y, areaMax.y, rect.pivot.y)};
+    return {Lerp(areaMin.x, areaMax.x, rect.pivot.x), Lerp(areaMin.y, areaMax.y, rect.pivot.y)};
+}
+
+/// The object's scale, mirror and turn about its pivot.
+Affine Local(const RectTransform& rect)
+{
     const bool mirrored = std::abs(rect.rotationY) > 90.0f && std::abs(rect.rotationY) < 270.0f;
     Affine local = Affine::Scale({mirrored ? -rect.scale.x : rect.scale.x, rect.scale.y});
     if (rect.rotation != 0) local = Affine::RotateDegrees(rect.rotation) * local;
-    return Affine::Translate(anchorPoint + rect.anchoredPosition) * local;
+    return local;
+}
+
+/// Own space to the parent's space.
+Affine ToParent(Vec2 anchorPoint, Vec2 anchoredPosition, const Affine& local)
+{
+    return Affine::Translate(anchorPoint + anchoredPosition) * local;
 }
 
 }  // namespace
 
-const GameObject::Layout& GameObject::LaidOut() const
+const GameObject::Layout& GameObject::LaidOut() const { return LaidOutUnder(parent ? &parent->LaidOut() : nullptr); }
+
+const GameObject::Layout& GameObject::LaidOutUnder(const Layout* above) const
 {
-    Rect parentRect = screen->RootRect();
-    Affine parentMatrix;
-    std::uint64_t parentVersion = 0;
-    if (parent) {
-        const Layout& above = parent->LaidOut();
-        parentRect = above.own;
-        parentMatrix = above.matrix;
-        parentVersion = above.version;
-    }
-    // Compared bit for bit: the same inputs give the same layout, so the cached one is exact.
-    if (layout.version != 0 && layout.parentVersion == parentVersion &&
-        std::memcmp(&layout.rect, &rect, sizeof rect) == 0 &&  // NOLINT(bugprone-suspicious-memory-comparison)
-        std::memcmp(&layout.parentRect, &parentRect, sizeof parentRect) == 0)  // NOLINT(bugprone-suspicious-memory-comparison)
+    // Compared bit for bit: the same inputs give the same layout, so the cached one is exact. A
+    // parent's rect holds while its version does; a root's is the view, which may change shape.
+    if (layout.version != 0 && layout.parentVersion == (above ? above->version : 0) && SameBits(layout.rect, rect) &&
+        (above || SameBits(layout.parentRect, screen->GetEngine().ViewRect())))
         return layout;
+    return Relayout(above);
+}
+
+const GameObject::Layout& GameObject::Relayout(const Layout* above) const
+{
+    const Rect parentRect = above ? above->own : screen->GetEngine().ViewRect();
+    // Each part is worked out again only when what it is made of changed, by the same sums, so the
+    // result is the one a full layout gives: a moving object or a child of one redoes the least.
+    const RectTransform& was = layout.rect;
+    const bool fresh = layout.version == 0;
+    const bool sameFrame = !fresh && SameBits(layout.parentRect, parentRect) &&
+                           SameBits(was.anchorMin, rect.anchorMin) && SameBits(was.anchorMax, rect.anchorMax) &&
+                           SameBits(was.sizeDelta, rect.sizeDelta) && SameBits(was.pivot, rect.pivot);
+    const bool sameLocal = !fresh && SameBits(was.rotation, rect.rotation) && SameBits(was.rotationY, rect.rotationY) &&
+                           SameBits(was.scale, rect.scale);
+    const bool samePlace = sameFrame && sameLocal && SameBits(was.anchoredPosition, rect.anchoredPosition);
+    const Rect own = sameFrame ? layout.own : OwnRect(rect, parentRect);
+    if (!sameFrame) layout.anchorPoint = AnchorPoint(rect, parentRect);
+    if (!sameLocal) layout.local = Local(rect);
+    if (!samePlace) layout.toParent = ToParent(layout.anchorPoint, rect.anchoredPosition, layout.local);
+    const Affine matrix = (above ? above->matrix : Affine{}) * layout.toParent;
     layout.rect = rect;
     layout.parentRect = parentRect;
-    layout.parentVersion = parentVersion;
-    ++layout.version;
-    layout.own = OwnRect(rect, parentRect);
-    layout.matrix = parentMatrix * ToParent(rect, parentRect);
-    layout.hasInverse = false;
-    layout.hasBounds = false;
+    layout.parentVersion = above ? above->version : 0;
+    // A new version only when the result moved: the children's layouts then still hold.
+    if (fresh || !SameBits(layout.own, own) || !SameBits(layout.matrix, matrix)) {
+        ++layout.version;
+        layout.own = own;
+        layout.matrix = matrix;
+        layout.hasInverse = false;
+        layout.hasBounds = false;
+    }
     return layout;
+}
+
+bool GameObject::Inside(const Layout& laid, Vec2 canvasPoint) const
+{
+    if (!laid.hasInverse) {
+        layout.inverse = laid.matrix.Inverse();
+        layout.hasInverse = true;
+    }
+    return laid.own.Contains(laid.inverse.Apply(canvasPoint));
 }
 
 Rect GameObject::LocalRect() const { return LaidOut().own; }
 
 Affine GameObject::CanvasMatrix() const { return LaidOut().matrix; }
 
-bool GameObject::Contains(Vec2 canvasPoint) const
+Vec2 GameObject::CanvasCentre() const
 {
     const Layout& laid = LaidOut();
-    if (!laid.hasInverse) {
-        layout.inverse = laid.matrix.Inverse();
-        layout.hasInverse = true;
-    }
-    return laid.own.Contains(laid.inverse.Apply(canvasPoint));
+    return laid.matrix.Apply(laid.own.Center());
+}
+
+bool GameObject::Contains(Vec2 canvasPoint) const { return Inside(LaidOut(), canvasPoint); }
+
+const GameObject::Layout& GameObject::LaidOutWithin(std::uint64_t look) const
+{
+    if (checkedInLook == look) return layout;
+    const Layout& laid = LaidOutUnder(parent ? &parent->LaidOutWithin(look) : nullptr);
+    checkedInLook = look;
+    return laid;
+}
+
+bool GameObject::ContainsWithin(std::uint64_t look, Vec2 canvasPoint) const
+{
+    return Inside(LaidOutWithin(look), canvasPoint);
 }
 
 Rect GameObject::CanvasBounds() const

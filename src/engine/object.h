@@ -86,10 +86,15 @@ public:
     Rect LocalRect() const;
     /// Object space to canvas space (reference units, origin at the centre).
     Affine CanvasMatrix() const;
+    /// The rect's centre in canvas space (`CanvasMatrix().Apply(LocalRect().Center())`).
+    Vec2 CanvasCentre() const;
     /// The bounds of the rect in canvas space.
     Rect CanvasBounds() const;
     /// Whether a canvas point lies on the object's rect (turned, scaled and mirrored as drawn).
     bool Contains(Vec2 canvasPoint) const;
+    /// The same, within one look at the screen (a raycast) during which no rect changes: each
+    /// layout up the hierarchy is checked once in the look numbered `look` (never 0).
+    bool ContainsWithin(std::uint64_t look, Vec2 canvasPoint) const;
     /// The pivot in world units (reference units / 108).
     Vec2 WorldPosition() const;
 
@@ -110,6 +115,9 @@ private:
         std::uint64_t version = 0;  // 0: not computed yet; grows with each new layout
         Affine matrix;              // object space to canvas space
         Rect own;                   // the rect in the object's own space
+        Vec2 anchorPoint;           // the parts the matrix is made of
+        Affine local;
+        Affine toParent;
         bool hasInverse = false;
         Affine inverse;
         bool hasBounds = false;
@@ -119,12 +127,19 @@ private:
     void AddComponent(std::unique_ptr<Component> component);
     /// The layout as the rects are now: checked up the hierarchy, computed again where one changed.
     const Layout& LaidOut() const;
+    /// The same, given the parent's layout as it is now (null for a root).
+    const Layout& LaidOutUnder(const Layout* above) const;
+    const Layout& LaidOutWithin(std::uint64_t look) const;
+    /// Lays the object out again under `above`: the slow path, kept apart so the check stays small.
+    [[gnu::noinline]] const Layout& Relayout(const Layout* above) const;
+    bool Inside(const Layout& laid, Vec2 canvasPoint) const;
 
     Screen* screen;
     GameObject* parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> children;
     std::vector<std::unique_ptr<Component>> components;
     mutable Layout layout;
+    mutable std::uint64_t checkedInLook = 0;  // see ContainsWithin
     mutable std::vector<FoundComponent> found;
 };
 

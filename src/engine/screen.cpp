@@ -13,14 +13,14 @@ namespace engine {
 
 namespace {
 
-bool AcceptsRaycasts(const GameObject& object)
+bool IsDrawn(const GameObject& object) { return object.Get<Image>() || object.Get<Text>() || object.Get<Skeleton>(); }
+
+bool WatchesView(const GameObject& object)
 {
     for (const auto& c : object.Components())
-        if (c->enabled && c->AcceptsRaycasts()) return true;
+        if (const auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->ReceivesLeftView()) return true;
     return false;
 }
-
-bool IsDrawn(const GameObject& object) { return object.Get<Image>() || object.Get<Text>() || object.Get<Skeleton>(); }
 
 bool TakesClicks(const GameObject& object)
 {
@@ -96,8 +96,16 @@ void Screen::Index(GameObject& object)
 void Screen::Finish()
 {
     for (const auto& root : roots) Index(*root);
+    // The raycast's order: topmost (last in hierarchy order) first.
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        Raycastable r{*it, static_cast<std::uint32_t>(raycastKinds.size()), 0};
+        for (const auto& c : (*it)->Components())
+            if (c->CanAcceptRaycasts()) raycastKinds.push_back(c.get());
+        r.end = static_cast<std::uint32_t>(raycastKinds.size());
+        if (r.end > r.first) raycastable.push_back(r);
+    }
     for (GameObject* object : objects)
-        if (object->Get<Behaviour>() && IsDrawn(*object)) watched.push_back({object, false});
+        if (WatchesView(*object) && IsDrawn(*object)) watched.push_back({object, false});
     for (Behaviour* b : behaviours) Guarded([b] { b->Create(); });
     for (GameObject* object : objects) {
         for (AudioSource* source : object->GetAll<AudioSource>())
@@ -115,19 +123,33 @@ std::vector<GameObject*> Screen::Raycast(Vec2 point) const
 {
     std::vector<GameObject*> hits;
     if (!RootRect().Contains(point)) return hits;
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        GameObject* object = *it;
-        if (!AcceptsRaycasts(*object) || !object->ActiveInHierarchy()) continue;
-        if (object->Contains(point)) hits.push_back(object);
-    }
+    const std::uint64_t look = ++raycasts;  // nothing moves while it looks: each layout is checked once
+    for (const Raycastable& r : raycastable)
+        if (Accepts(r) && r.object->ActiveInHierarchy() && r.object->ContainsWithin(look, point))
+            hits.push_back(r.object);
     return hits;
+}
+
+bool Screen::Accepts(const Raycastable& r) const
+{
+    // As GameObject::AcceptsRaycasts, asking only the components of a kind the raycast can find.
+    for (std::uint32_t i = r.first; i < r.end; ++i)
+        if (raycastKinds[i]->enabled && raycastKinds[i]->AcceptsRaycasts()) return true;
+    return false;
+}
+
+GameObject* Screen::TopmostAt(Vec2 point) const
+{
+    if (!RootRect().Contains(point)) return nullptr;
+    const std::uint64_t look = ++raycasts;
+    for (const Raycastable& r : raycastable)
+        if (Accepts(r) && r.object->ActiveInHierarchy() && r.object->ContainsWithin(look, point)) return r.object;
+    return nullptr;
 }
 
 GameObject* Screen::ClickHandlerAt(Vec2 point) const
 {
-    const auto hits = Raycast(point);
-    if (hits.empty()) return nullptr;
-    for (GameObject* o = hits.front(); o; o = o->Parent())
+    for (GameObject* o = TopmostAt(point); o; o = o->Parent())
         if (TakesClicks(*o)) return o;
     return nullptr;
 }
@@ -156,7 +178,7 @@ void Screen::Update()
     // By index: nothing is added during a screen's life, but stay safe if a behaviour reads the list.
     for (std::size_t i = 0; i < behaviours.size(); ++i) {
         Behaviour* b = behaviours[i];
-        if (b->enabled && b->Object().ActiveInHierarchy()) Guarded([b] { b->Update(); });
+        if (b->enabled && b->Updates() && b->Object().ActiveInHierarchy()) Guarded([b] { b->Update(); });
     }
 }
 
@@ -167,7 +189,7 @@ void Screen::Animate(double gameSeconds)
             Guarded([player, gameSeconds] { player->Advance(gameSeconds); });
     // A skeleton's completion event calls into the game.
     for (Skeleton* skeleton : skeletons)
-        if (skeleton->enabled && skeleton->Object().ActiveInHierarchy())
+        if (skeleton->enabled && skeleton->Moves() && skeleton->Object().ActiveInHierarchy())
             Guarded([skeleton, gameSeconds] { skeleton->Advance(gameSeconds); });
 }
 
@@ -180,7 +202,7 @@ void Screen::CheckVisibility()
         w.visible = visible;
         if (!left) continue;
         for (Behaviour* b : w.object->GetAll<Behaviour>())
-            if (b->enabled) Guarded([b] { b->OnLeftView(); });
+            if (b->enabled && b->ReceivesLeftView()) Guarded([b] { b->OnLeftView(); });
     }
 }
 

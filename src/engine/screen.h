@@ -18,6 +18,7 @@ namespace engine {
 
 class Behaviour;
 class Button;
+class Component;
 class ClipPlayer;
 class Engine;
 class Input;
@@ -83,6 +84,8 @@ public:
 
 private:
     GameObject* ClickHandlerAt(Vec2 canvasPoint) const;
+    /// The first object `Raycast` would give, found without looking further.
+    GameObject* TopmostAt(Vec2 canvasPoint) const;
     bool Focusable(const GameObject& object) const;
     void Index(GameObject& object);
 
@@ -93,6 +96,16 @@ private:
     SequenceRunner sequences;
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<GameObject*> objects;
+    /// The objects with a component the raycast can find, in reverse hierarchy order, and those
+    /// components: [first, end) in `raycastKinds`.
+    struct Raycastable {
+        GameObject* object;
+        std::uint32_t first, end;
+    };
+    bool Accepts(const Raycastable& r) const;
+    std::vector<Raycastable> raycastable;
+    std::vector<const Component*> raycastKinds;
+    mutable std::uint64_t raycasts = 0;
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }

@@ -12,7 +12,7 @@ namespace engine {
 
 namespace {
 
-Vec2 CentreOf(const GameObject& object) { return object.CanvasMatrix().Apply(object.LocalRect().Center()); }
+Vec2 CentreOf(const GameObject& object) { return object.CanvasCentre(); }
 
 bool HasButton(const GameObject& object)
 {

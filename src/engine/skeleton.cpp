@@ -68,7 +68,7 @@ const std::string& Skeleton::CurrentAnimation() const { return track ? track->an
 
 void Skeleton::Advance(double seconds)
 {
-    if (!track || (track->completed && !track->loop)) return;
+    if (!Moves()) return;
     const double step = seconds * timeScale;
     if (step > 0) holdSetupPose = false;  // the track poses the bones again once it moves on
     track->time += step;

@@ -50,6 +50,8 @@ public:
 
     /// Moves the track on by `seconds` of game time (times `timeScale`). Called by the engine.
     void Advance(double seconds);
+    /// Whether `Advance` has anything to move: a track that has not completed, or one that loops.
+    bool Moves() const { return track && !(track->completed && !track->loop); }
 
     /// One attachment to draw: its picture and corners in the object's space, in slot order.
     struct Quad {

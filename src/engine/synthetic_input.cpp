@@ -19,7 +19,7 @@ std::optional<Vec2> ObjectCentre(Engine& engine, const std::string& name)
     Screen* screen = engine.CurrentScreen();
     GameObject* object = screen ? screen->Find(name) : nullptr;
     if (!object) return std::nullopt;
-    return object->CanvasMatrix().Apply(object->LocalRect().Center());
+    return object->CanvasCentre();
 }
 
 std::optional<Vec2> ButtonCentre(Engine& engine, const std::string& operation)
@@ -29,8 +29,7 @@ std::optional<Vec2> ButtonCentre(Engine& engine, const std::string& operation)
     for (GameObject* object : screen->Objects()) {
         if (!object->ActiveInHierarchy()) continue;
         for (Button* button : object->GetAll<Button>())
-            if (button->enabled && button->operation == operation)
-                return object->CanvasMatrix().Apply(object->LocalRect().Center());
+            if (button->enabled && button->operation == operation) return object->CanvasCentre();
     }
     return std::nullopt;
 }

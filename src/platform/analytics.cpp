@@ -55,7 +55,10 @@ void LocalAnalytics::LogEvent(const std::string& name, const std::vector<Analyti
         std::lock_guard lock(mutex);
         if (queued.size() >= kMaxQueued) {
             ++dropped;
-            if (!overflowing) problems.push_back("Analytics: too many events waiting for the disk; events are dropped");
+            if (!overflowing) {
+                problems.push_back("Analytics: too many events waiting for the disk; events are dropped");
+                hasProblems = true;
+            }
             overflowing = true;
             return;
         }
@@ -89,7 +92,10 @@ void LocalAnalytics::Write()
         inFlight = 0;
         if (!written) {
             dropped += batch.size();
-            if (!failing) problems.push_back("Analytics: cannot write " + file.string() + "; events are dropped");
+            if (!failing) {
+                problems.push_back("Analytics: cannot write " + file.string() + "; events are dropped");
+                hasProblems = true;
+            }
             failing = true;
         } else {
             failing = false;
@@ -100,9 +106,11 @@ void LocalAnalytics::Write()
 
 void LocalAnalytics::Pump()
 {
+    if (!hasProblems) return;  // most frames: no lock taken
     std::vector<std::string> lines;
     {
         std::lock_guard lock(mutex);
+        hasProblems = false;
         if (problems.empty()) return;
         lines.swap(problems);
     }

@@ -2,6 +2,7 @@
 // appends one JSON line per event to a file in the data folder from a writer thread of its own.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <filesystem>
@@ -79,7 +80,8 @@ private:
     std::size_t dropped = 0;
     bool failing = false;
     bool overflowing = false;
-    std::vector<std::string> problems;  // for the log, on the main thread
+    std::vector<std::string> problems;     // for the log, on the main thread
+    std::atomic<bool> hasProblems{false};  // set with a problem, under the lock
     bool stopping = false;
     std::thread writer;
 };

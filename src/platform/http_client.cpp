@@ -2,11 +2,12 @@
 // curl_multi_perform, which never waits, and collects finished transfers.
 #include "platform/http_client.h"
 
-#include <curl/curl.h>
+#include <SDL_thread.h>
 
 #include <algorithm>
 
 #include "engine/log.h"
+#include "platform/curl_library.h"
 
 namespace platform {
 
@@ -17,25 +18,33 @@ constexpr const char* kUserAgent = "ropeguard/0.1";
 constexpr auto kDrainPoll = std::chrono::milliseconds(100);
 
 struct EasyCloser {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    const CurlApi* api = nullptr;
+    void operator()(CURL* easy) const { api->EasyCleanup(easy); }
 };
 struct HeaderCloser {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    const CurlApi* api = nullptr;
+    void operator()(curl_slist* list) const { api->SlistFreeAll(list); }
 };
 struct UrlCloser {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    const CurlApi* api = nullptr;
+    void operator()(CURLU* url) const { api->UrlCleanup(url); }
 };
 
 // Only well-formed http and https addresses are started; anything else fails at once.
-bool IsWebAddress(const std::string& url)
+bool IsWebAddress(const CurlApi& api, const std::string& url)
 {
-    std::unique_ptr<CURLU, UrlCloser> parsed(curl_url());
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
+    std::unique_ptr<CURLU, UrlCloser> parsed(api.Url(), UrlCloser{&api});
+    if (!parsed || api.UrlSet(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
     char* scheme = nullptr;
-    if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return false;
+    if (api.UrlGet(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return false;
     const std::string name = scheme;
-    curl_free(scheme);
+    api.Free(scheme);
     return name == "http" || name == "https";
+}
+
+std::unique_ptr<CurlLibrary> OpenCurl(const std::string& file)
+{
+    return std::make_unique<CurlLibrary>(file.empty() ? kCurlLibraryFile : file);
 }
 
 }  // namespace
@@ -66,20 +75,59 @@ struct HttpClient::Request {
     }
 };
 
-void HttpClient::MultiCloser::operator()(void* handle) const { curl_multi_cleanup(static_cast<CURLM*>(handle)); }
+void HttpClient::MultiCloser::operator()(void* handle) const { api->MultiCleanup(static_cast<CURLM*>(handle)); }
 
-HttpClient::HttpClient(HttpClientOptions opts) : options(std::move(opts))
-{
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi.reset(curl_multi_init());
-}
+HttpClient::HttpClient(HttpClientOptions opts) : options(std::move(opts)) {}
 
 HttpClient::~HttpClient()
 {
-    for (auto& request : requests) curl_multi_remove_handle(multi.get(), request->easy.get());
+    for (auto& request : requests) api->MultiRemoveHandle(multi.get(), request->easy.get());
     requests.clear();
     multi.reset();
-    curl_global_cleanup();
+}
+
+struct HttpClient::Loading {
+    std::string file;
+    std::unique_ptr<CurlLibrary> library;
+    SDL_Thread* thread = nullptr;  // joined by the joiner, or by Curl() when it takes the library
+
+    static int Run(void* self)
+    {
+        auto& loading = *static_cast<Loading*>(self);
+        loading.library = OpenCurl(loading.file);
+        return 0;
+    }
+};
+
+void HttpClient::LoadingJoiner::operator()(Loading* loading) const
+{
+    if (loading->thread) SDL_WaitThread(loading->thread, nullptr);
+    delete loading;
+}
+
+void HttpClient::LoadAhead()
+{
+    if (curl || loading) return;
+    loading.reset(new Loading{options.library, nullptr, nullptr});
+    loading->thread = SDL_CreateThread(&Loading::Run, "ropeguard-curl", loading.get());
+    if (!loading->thread) Loading::Run(loading.get());  // no thread to be had: here and now
+}
+
+const CurlApi* HttpClient::Curl()
+{
+    if (curl) return api;
+    if (loading) {
+        const std::unique_ptr<Loading, LoadingJoiner> done = std::move(loading);
+        if (done->thread) SDL_WaitThread(done->thread, nullptr);
+        done->thread = nullptr;
+        curl = std::move(done->library);
+    } else {
+        curl = OpenCurl(options.library);
+    }
+    api = curl->Api();
+    if (api) multi = std::unique_ptr<void, MultiCloser>(api->MultiInit(), MultiCloser{api});
+    if (!api) Report("HTTP is off: " + curl->Error());
+    return api;
 }
 
 bool HttpClient::Get(const std::string& url, BodyHandler onSuccess)
@@ -100,7 +148,11 @@ bool HttpClient::Put(const std::string& url, std::string body, const std::vector
 bool HttpClient::Start(const char* method, const std::string& url, std::string upload, BodyHandler onSuccess,
                        const std::vector<Header>& extraHeaders, bool beyondTheScreen)
 {
-    if (!multi || !IsWebAddress(url)) {
+    if (!Curl() || !multi) {
+        Report(std::string("HTTP ") + method + " " + url + " not started: libcurl is not available");
+        return false;
+    }
+    if (!IsWebAddress(*api, url)) {
         Report(std::string("HTTP ") + method + " " + url + " not started: not an http or https address");
         return false;
     }
@@ -111,7 +163,7 @@ bool HttpClient::Start(const char* method, const std::string& url, std::string u
         }
     }
     auto request = std::make_unique<Request>();
-    request->easy.reset(curl_easy_init());
+    request->easy = std::unique_ptr<CURL, EasyCloser>(api->EasyInit(), EasyCloser{api});
     if (!request->easy) return false;
     request->method = method;
     request->url = url;
@@ -121,37 +173,38 @@ bool HttpClient::Start(const char* method, const std::string& url, std::string u
     request->beyondTheScreen = beyondTheScreen;
 
     CURL* easy = request->easy.get();
-    curl_easy_setopt(easy, CURLOPT_URL, request->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxResponseBytes));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Request::Write);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->error);
+    api->EasySetopt(easy, CURLOPT_URL, request->url.c_str());
+    api->EasySetopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
+    api->EasySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+    api->EasySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    api->EasySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    api->EasySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+    api->EasySetopt(easy, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+    api->EasySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    api->EasySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.caFile.empty()) api->EasySetopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
+    api->EasySetopt(easy, CURLOPT_USERAGENT, kUserAgent);
+    api->EasySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxResponseBytes));
+    api->EasySetopt(easy, CURLOPT_WRITEFUNCTION, &Request::Write);
+    api->EasySetopt(easy, CURLOPT_WRITEDATA, request.get());
+    api->EasySetopt(easy, CURLOPT_ERRORBUFFER, request->error);
 
-    curl_slist* headers = curl_slist_append(nullptr, "Accept: application/json");
+    curl_slist* headers = api->SlistAppend(nullptr, "Accept: application/json");
     if (request->onSuccess) {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        api->EasySetopt(easy, CURLOPT_HTTPGET, 1L);
     } else {
-        headers = curl_slist_append(headers, "Content-Type: application/json");
-        headers = curl_slist_append(headers, "Expect:");
-        for (const auto& [name, value] : extraHeaders) headers = curl_slist_append(headers, (name + ": " + value).c_str());
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->upload.data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->upload.size()));
+        headers = api->SlistAppend(headers, "Content-Type: application/json");
+        headers = api->SlistAppend(headers, "Expect:");
+        for (const auto& [name, value] : extraHeaders)
+            headers = api->SlistAppend(headers, (name + ": " + value).c_str());
+        api->EasySetopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
+        api->EasySetopt(easy, CURLOPT_POSTFIELDS, request->upload.data());
+        api->EasySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->upload.size()));
     }
-    request->headers.reset(headers);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    request->headers = std::unique_ptr<curl_slist, HeaderCloser>(headers, HeaderCloser{api});
+    api->EasySetopt(easy, CURLOPT_HTTPHEADER, headers);
 
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi.get()), easy) != CURLM_OK) return false;
+    if (api->MultiAddHandle(static_cast<CURLM*>(multi.get()), easy) != CURLM_OK) return false;
     requests.push_back(std::move(request));
     return true;
 }
@@ -163,7 +216,7 @@ std::unique_ptr<HttpClient::Request> HttpClient::Take(void* easy)
     if (it == requests.end()) return nullptr;
     auto request = std::move(*it);
     requests.erase(it);
-    curl_multi_remove_handle(static_cast<CURLM*>(multi.get()), request->easy.get());
+    api->MultiRemoveHandle(static_cast<CURLM*>(multi.get()), request->easy.get());
     return request;
 }
 
@@ -172,22 +225,22 @@ void HttpClient::Pump()
     if (requests.empty()) return;
     CURLM* handle = static_cast<CURLM*>(multi.get());
     int running = 0;
-    curl_multi_perform(handle, &running);
+    api->MultiPerform(handle, &running);
 
     std::vector<std::unique_ptr<Request>> succeeded;
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(handle, &queued)) {
+    while (CURLMsg* message = api->MultiInfoRead(handle, &queued)) {
         if (message->msg != CURLMSG_DONE) continue;
         const CURLcode result = message->data.result;
         auto request = Take(message->easy_handle);
         if (!request) continue;
         long status = 0;
-        curl_easy_getinfo(request->easy.get(), CURLINFO_RESPONSE_CODE, &status);
+        api->EasyGetinfo(request->easy.get(), CURLINFO_RESPONSE_CODE, &status);
         const std::string what = std::string("HTTP ") + request->method + " " + request->url;
         if (request->tooLong || result == CURLE_FILESIZE_EXCEEDED)
             Report(what + " failed: the answer is longer than " + std::to_string(request->cap) + " bytes");
         else if (result != CURLE_OK)
-            Report(what + " failed: " + (request->error[0] ? request->error : curl_easy_strerror(result)));
+            Report(what + " failed: " + (request->error[0] ? request->error : api->EasyStrerror(result)));
         else if (status < 200 || status > 299)
             Report(what + " answered " + std::to_string(status));
         else if (request->onSuccess)
@@ -201,7 +254,7 @@ void HttpClient::OnScreenUnload()
 {
     std::erase_if(requests, [&](const std::unique_ptr<Request>& request) {
         if (!request->onSuccess || request->beyondTheScreen) return false;
-        curl_multi_remove_handle(static_cast<CURLM*>(multi.get()), request->easy.get());
+        api->MultiRemoveHandle(static_cast<CURLM*>(multi.get()), request->easy.get());
         return true;
     });
 }
@@ -214,8 +267,8 @@ void HttpClient::Drain(std::chrono::milliseconds limit)
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         int ready = 0;
-        curl_multi_poll(static_cast<CURLM*>(multi.get()), nullptr, 0,
-                        static_cast<int>(std::min(left, kDrainPoll).count()), &ready);
+        api->MultiPoll(static_cast<CURLM*>(multi.get()), nullptr, 0,
+                       static_cast<int>(std::min(left, kDrainPoll).count()), &ready);
         Pump();
     }
 }

@@ -1,5 +1,6 @@
 // http_client.h: GET and PUT for JSON REST calls on libcurl's multi interface, pumped once a frame:
-// nothing blocks a frame, and completions run on the main thread.
+// nothing blocks a frame, and completions run on the main thread. libcurl is opened at run time, on
+// a worker thread once asked to load ahead, else at the first request.
 #pragma once
 
 #include <chrono>
@@ -17,6 +18,9 @@ class Log;
 
 namespace platform {
 
+class CurlLibrary;
+struct CurlApi;
+
 struct HttpClientOptions {
     /// Real milliseconds allowed for setting up a connection (name lookup, TCP, TLS).
     long connectTimeoutMs = 5000;
@@ -27,6 +31,9 @@ struct HttpClientOptions {
     /// A PEM file of certificate authorities to trust instead of the system's (for tests); empty
     /// trusts the system's. Certificates and host names are always verified.
     std::string caFile;
+    /// The libcurl file to open; empty opens the system's (kCurlLibraryFile). When it cannot be
+    /// opened, one log line says why and every request fails to start.
+    std::string library;
 };
 
 /// Made before the engine and kept until the engine is gone: the engine pumps it each frame and
@@ -57,6 +64,10 @@ public:
     /// not started (a header with a line break is refused).
     bool Put(const std::string& url, std::string body, const std::vector<Header>& extraHeaders = {});
 
+    /// Opens libcurl on a worker thread now, so the first request does not wait for it; at most once.
+    /// Without it the first request opens libcurl itself.
+    void LoadAhead();
+
     /// Moves requests on without waiting and runs the completions that have arrived.
     void Pump() override;
     /// Drops every running GET without calling its handler.
@@ -75,6 +86,7 @@ public:
 private:
     struct Request;
     struct MultiCloser {
+        const CurlApi* api;  // no initialiser: GCC would not see the closer as default-constructible
         void operator()(void* multi) const;
     };
 
@@ -82,9 +94,19 @@ private:
                const std::vector<Header>& extraHeaders = {}, bool beyondTheScreen = false);
     std::unique_ptr<Request> Take(void* easy);
     void Report(const std::string& line) const;
+    /// libcurl's functions, opening the library (or waiting for `LoadAhead`'s opening) the first
+    /// time; null, said once in the log, when it cannot be opened.
+    const CurlApi* Curl();
 
     HttpClientOptions options;
     engine::Log* log = nullptr;
+    struct Loading;  // libcurl being opened on an SDL thread (whose thread-local errors SDL cleans up)
+    struct LoadingJoiner {
+        void operator()(Loading* loading) const;
+    };
+    std::unique_ptr<Loading, LoadingJoiner> loading;
+    std::unique_ptr<CurlLibrary> curl;  // before the handles below, so it closes after them
+    const CurlApi* api = nullptr;       // curl's functions once opened
     std::unique_ptr<void, MultiCloser> multi;
     std::vector<std::unique_ptr<Request>> requests;
 };

@@ -1,25 +1,63 @@
-// replay_header.cpp: zlib for the size, OpenSSL's base64 for a header-safe text.
+// replay_header.cpp: zlib for the size, base64 for a header-safe text.
 #include "platform/replay_header.h"
 
-#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <vector>
 
 namespace platform {
 
+namespace {
+
+constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string EncodeBase64(const unsigned char* data, std::size_t size)
+{
+    std::string out;
+    out.reserve(4 * ((size + 2) / 3));
+    for (std::size_t i = 0; i < size; i += 3) {
+        const std::size_t left = size - i;
+        const unsigned bits = (unsigned{data[i]} << 16) | (left > 1 ? unsigned{data[i + 1]} << 8 : 0u) |
+                              (left > 2 ? unsigned{data[i + 2]} : 0u);
+        out += kBase64[(bits >> 18) & 63];
+        out += kBase64[(bits >> 12) & 63];
+        out += left > 1 ? kBase64[(bits >> 6) & 63] : '=';
+        out += left > 2 ? kBase64[bits & 63] : '=';
+    }
+    return out;
+}
+
+// `text` holds only base64's letters and '=' (read as zero bits, wherever it stands), in groups of four.
+std::vector<unsigned char> DecodeBase64(std::string_view text)
+{
+    const auto value = [](char c) {
+        const std::size_t at = kBase64.find(c);
+        return at == std::string_view::npos ? 0u : static_cast<unsigned>(at);
+    };
+    std::vector<unsigned char> out;
+    out.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i + 3 < text.size(); i += 4) {
+        const unsigned bits =
+            (value(text[i]) << 18) | (value(text[i + 1]) << 12) | (value(text[i + 2]) << 6) | value(text[i + 3]);
+        out.push_back(static_cast<unsigned char>(bits >> 16));
+        out.push_back(static_cast<unsigned char>(bits >> 8));
+        out.push_back(static_cast<unsigned char>(bits));
+    }
+    return out;
+}
+
+}  // namespace
+
 std::optional<std::string> PackReplayHeader(std::string_view text)
 {
     uLongf packedSize = compressBound(static_cast<uLong>(text.size()));
     std::vector<unsigned char> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()),
-                  Z_BEST_COMPRESSION) != Z_OK)
+    if (compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(text.data()),
+                  static_cast<uLong>(text.size()), Z_BEST_COMPRESSION) != Z_OK)
         return std::nullopt;
     const std::size_t encodedSize = 4 * ((packedSize + 2) / 3);
     if (encodedSize > kMaxReplayHeaderBytes) return std::nullopt;
-    std::string encoded(encodedSize + 1, '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), packed.data(), static_cast<int>(packedSize));
-    encoded.resize(static_cast<std::size_t>(written));
+    std::string encoded = EncodeBase64(packed.data(), packedSize);
     return encoded;
 }
 
@@ -29,19 +67,14 @@ std::optional<std::string> UnpackReplayHeader(std::string_view value, std::size_
         error = "the replay header is longer than " + std::to_string(kMaxReplayHeaderBytes) + " bytes";
         return std::nullopt;
     }
-    if (value.empty() || value.size() % 4 != 0 || value.find_first_not_of(
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=") != std::string_view::npos) {
+    if (value.empty() || value.size() % 4 != 0 ||
+        value.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=") !=
+            std::string_view::npos) {
         error = "the replay header is not base64";
         return std::nullopt;
     }
-    std::vector<unsigned char> packed(value.size() / 4 * 3);
-    const int decoded = EVP_DecodeBlock(packed.data(), reinterpret_cast<const unsigned char*>(value.data()),
-                                        static_cast<int>(value.size()));
-    if (decoded < 0) {
-        error = "the replay header is not base64";
-        return std::nullopt;
-    }
-    std::size_t size = static_cast<std::size_t>(decoded);
+    const std::vector<unsigned char> packed = DecodeBase64(value);
+    std::size_t size = packed.size();
     for (auto it = value.rbegin(); it != value.rend() && *it == '='; ++it) --size;  // the padding's zeros
 
     // Unpacked in pieces, so that a small bomb never allocates more than `maxText`.
@@ -50,7 +83,7 @@ std::optional<std::string> UnpackReplayHeader(std::string_view value, std::size_
         error = "cannot unpack";
         return std::nullopt;
     }
-    stream.next_in = packed.data();
+    stream.next_in = const_cast<Bytef*>(packed.data());  // zlib reads it only
     stream.avail_in = static_cast<uInt>(size);
     std::string text;
     char piece[16 * 1024];

@@ -2,7 +2,9 @@
 #include "runtime/replay.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
@@ -40,26 +42,122 @@ bool Finite(double value, double limit) { return std::isfinite(value) && std::fa
 
 }  // namespace
 
+namespace {
+
+// The text is written straight, byte for byte as a JSON document of the same values would dump it
+// (keys in order, numbers as the JSON library prints them): a long run's replay holds tens of
+// thousands of inputs, and a document of them cost a tenth of the run.
+void Number(std::string& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char digits[64];
+    out.append(digits, nlohmann::detail::to_chars(digits, digits + sizeof digits, value));
+}
+
+template <class Integer>
+void Number(std::string& out, Integer value)
+{
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+/// A touch's press and release stand at the same point: each coordinate is written as the one
+/// before it when its bits are the same.
+class Coordinate {
+public:
+    void Write(std::string& out, float value)
+    {
+        if (!written || std::memcmp(&value, &last, sizeof value) != 0) {
+            text.clear();
+            Number(text, static_cast<double>(value));
+            last = value;
+            written = true;
+        }
+        out += text;
+    }
+
+private:
+    bool written = false;
+    float last = 0;
+    std::string text;
+};
+
+/// Quoted and escaped, and refused as the library refuses text that is not UTF-8.
+void Text(std::string& out, const std::string& value) { out += nlohmann::json(value).dump(); }
+
+}  // namespace
+
 std::string WriteReplay(const Replay& replay)
 {
-    nlohmann::json settings = nlohmann::json::array();
-    for (const auto& entry : replay.settings) {
-        if (entry.isInt) settings.push_back({entry.key, entry.intValue});
-        else settings.push_back({entry.key, entry.stringValue});
+    std::string out;
+    out.reserve(256 + replay.input.size() * 48);
+    out += "{\"format\":";
+    Number(out, kReplayFormat);
+    out += ",\"frames\":";
+    Number(out, replay.frames);
+    out += ",\"gameTime\":";
+    Number(out, replay.gameTime);
+    out += ",\"input\":[";
+    Coordinate x, y;
+    for (std::size_t i = 0; i < replay.input.size(); ++i) {
+        const ReplayInput& in = replay.input[i];
+        if (i > 0) out += ',';
+        out += '[';
+        Number(out, in.frame);
+        if (in.view) {
+            out += ",\"view\",";
+            Number(out, static_cast<double>(in.view->x));
+            out += ',';
+            Number(out, static_cast<double>(in.view->y));
+        } else if (in.focus) {
+            out += *in.focus ? ",\"focus\",true" : ",\"focus\",false";
+        } else if (in.kind == Kind::KeyDown) {
+            out += ",\"key\",";
+            Text(out, in.key);
+        } else {
+            out += ",\"";
+            out += NameOf(in.kind);
+            out += "\",";
+            Number(out, in.fingerId);
+            out += ',';
+            x.Write(out, in.canvas.x);
+            out += ',';
+            y.Write(out, in.canvas.y);
+        }
+        out += ']';
     }
-    nlohmann::json input = nlohmann::json::array();
-    for (const ReplayInput& in : replay.input) {
-        if (in.view) input.push_back({in.frame, "view", in.view->x, in.view->y});
-        else if (in.focus) input.push_back({in.frame, "focus", *in.focus});
-        else if (in.kind == Kind::KeyDown) input.push_back({in.frame, "key", in.key});
-        else input.push_back({in.frame, NameOf(in.kind), in.fingerId, in.canvas.x, in.canvas.y});
+    out += "],\"realTime\":";
+    Number(out, replay.realTime);
+    out += ",\"score\":";
+    Number(out, replay.score);
+    out += ",\"screen\":";
+    Text(out, replay.screen);
+    out += ",\"seed\":";
+    Number(out, replay.seed);
+    out += ",\"settings\":[";
+    for (std::size_t i = 0; i < replay.settings.size(); ++i) {
+        const auto& entry = replay.settings[i];
+        if (i > 0) out += ',';
+        out += '[';
+        Text(out, entry.key);
+        out += ',';
+        if (entry.isInt)
+            Number(out, entry.intValue);
+        else
+            Text(out, entry.stringValue);
+        out += ']';
     }
-    const nlohmann::json text = {{"format", kReplayFormat}, {"version", replay.version}, {"screen", replay.screen},
-                                 {"seed", replay.seed},     {"realTime", replay.realTime}, {"gameTime", replay.gameTime},
-                                 {"step", replay.step},     {"timeScale", replay.timeScale},
-                                 {"settings", settings},    {"input", input},
-                                 {"score", replay.score},   {"frames", replay.frames}};
-    return text.dump();
+    out += "],\"step\":";
+    Number(out, replay.step);
+    out += ",\"timeScale\":";
+    Number(out, static_cast<double>(replay.timeScale));
+    out += ",\"version\":";
+    Text(out, replay.version);
+    out += '}';
+    return out;
 }
 
 std::optional<Replay> ReadReplay(std::string_view text, std::string& error)

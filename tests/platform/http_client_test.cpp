@@ -1,5 +1,6 @@
 // http_client_test.cpp: the HTTP client against real loopback servers: handlers only for 2xx with a
-// body that fits, PUT bodies as sent, dropped GETs, time-outs, refused addresses and certificates.
+// body that fits, PUT bodies as sent, dropped GETs, time-outs, refused addresses and certificates;
+// libcurl opened ahead on a worker, or missing.
 #include "platform/http_client.h"
 
 #include <httplib.h>
@@ -242,5 +243,63 @@ TEST(HttpClient, TrustsOnlyCertificatesItCanVerifyForTheHost)
     EXPECT_NE(lines.back().find("subject name"), std::string::npos) << lines.back();
     EXPECT_EQ(service.Count("GET", 1), 1);
 }
+
+TEST(HttpClient, OpenedAheadOnAWorkerItCarriesGetsAndPuts)
+{
+    TestServer server;
+    platform::HttpClient client;
+    client.LoadAhead();
+    client.LoadAhead();  // once is enough: a second call changes nothing
+    EXPECT_EQ(Fetch(client, server.Url("/ok")), "123");
+    ASSERT_TRUE(client.Put(server.Url("/upload"), "42"));
+    client.Drain(10s);
+    EXPECT_EQ(server.Uploads(), std::vector<std::string>{"42"});
+}
+
+struct MissingCurlCase {
+    std::string name;
+    std::string library;
+    bool loadAhead = false;
+    std::string reason;  // in the one line that says HTTP is off
+};
+
+void PrintTo(const MissingCurlCase& c, std::ostream* out) { *out << c.name; }
+
+class WithoutCurl : public testing::TestWithParam<MissingCurlCase> {};
+
+TEST_P(WithoutCurl, EveryRequestFailsToStartAndTheLogSaysWhyOnce)
+{
+    TestServer server;
+    platform::HttpClientOptions options;
+    options.library = GetParam().library;
+    platform::HttpClient client(options);
+    engine::Log log({}, false);
+    std::vector<std::string> lines;
+    log.AddSink([&lines](std::string_view line) { lines.emplace_back(line); });
+    client.SetLog(&log);
+    if (GetParam().loadAhead) client.LoadAhead();
+    client.Pump();
+    bool called = false;
+    EXPECT_FALSE(client.Get(server.Url("/ok"), [&called](const std::string&) { called = true; }));
+    EXPECT_FALSE(client.Put(server.Url("/upload"), "42"));
+    client.Pump();
+    client.Drain(1s);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(client.InFlight(), 0u);
+    EXPECT_TRUE(server.Uploads().empty());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("HTTP is off: " + GetParam().library, 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(GetParam().reason), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], "HTTP GET " + server.Url("/ok") + " not started: libcurl is not available");
+    EXPECT_EQ(lines[2], "HTTP PUT " + server.Url("/upload") + " not started: libcurl is not available");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, WithoutCurl,
+    testing::Values(MissingCurlCase{"MissingAtTheFirstRequest", "libcurl-missing.so.4", false, "cannot be loaded"},
+                    MissingCurlCase{"MissingWhenLoadedAhead", "libcurl-missing.so.4", true, "cannot be loaded"},
+                    MissingCurlCase{"NotCurl", "libz.so.1", true,
+                                    "is not a usable libcurl: it has no curl_global_init"}),
+    [](const testing::TestParamInfo<MissingCurlCase>& c) { return c.param.name; });
 
 }  // namespace

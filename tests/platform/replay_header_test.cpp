@@ -19,6 +19,15 @@ TEST(ReplayHeader, PacksAndUnpacksAReplaysText)
     EXPECT_EQ(platform::UnpackReplayHeader(*packed, 1 << 20, error), text) << error;
 }
 
+TEST(ReplayHeader, IsStandardBase64OfAZlibStream)
+{
+    // Both ends of every padding: what other base64 and zlib implementations write and read.
+    EXPECT_EQ(platform::PackReplayHeader("120"), "eNozNDIAAAEqAJQ=");
+    EXPECT_EQ(platform::PackReplayHeader("ropeguard"), "eNoryi9ITS9NLEoBABMzA8o=");
+    std::string error;
+    EXPECT_EQ(platform::UnpackReplayHeader("eJxLTEoGAAJNASc=", 64, error), "abc") << error;
+}
+
 struct Refused {
     const char* name;
     std::string value;

@@ -3,6 +3,8 @@
 // is refused with its reason.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -200,6 +202,70 @@ TEST(Replay, OfThisBuildReadsBackAsWritten)
     ASSERT_EQ(replay->input.size(), 1u);
     EXPECT_EQ(replay->input[0].frame, 10);
     EXPECT_EQ(replay->input[0].canvas, (engine::Vec2{1, 2}));
+}
+
+/// The replay as a JSON document of its values dumps it: what the written text must match byte for byte.
+std::string AsDocument(const game::Replay& replay)
+{
+    using nlohmann::json;
+    json settings = json::array();
+    for (const auto& entry : replay.settings) {
+        if (entry.isInt)
+            settings.push_back({entry.key, entry.intValue});
+        else
+            settings.push_back({entry.key, entry.stringValue});
+    }
+    const char* kinds[] = {"down", "move", "up", "mdown", "mmove", "mup", "key"};
+    json input = json::array();
+    for (const game::ReplayInput& in : replay.input) {
+        if (in.view)
+            input.push_back({in.frame, "view", in.view->x, in.view->y});
+        else if (in.focus)
+            input.push_back({in.frame, "focus", *in.focus});
+        else if (in.kind == engine::InputEvent::Kind::KeyDown)
+            input.push_back({in.frame, "key", in.key});
+        else
+            input.push_back({in.frame, kinds[static_cast<int>(in.kind)], in.fingerId, in.canvas.x, in.canvas.y});
+    }
+    const json text = {{"format", game::kReplayFormat}, {"version", replay.version},
+                       {"screen", replay.screen},       {"seed", replay.seed},
+                       {"realTime", replay.realTime},   {"gameTime", replay.gameTime},
+                       {"step", replay.step},           {"timeScale", replay.timeScale},
+                       {"settings", settings},          {"input", input},
+                       {"score", replay.score},         {"frames", replay.frames}};
+    return text.dump();
+}
+
+TEST(Replay, IsWrittenAsItsJsonDocumentDumps)
+{
+    using Kind = engine::InputEvent::Kind;
+    game::Replay replay;
+    replay.screen = "Sample \"Scene\"\t\u00e9";
+    replay.seed = 18446744073709551615ull;
+    replay.realTime = 1e-7;
+    replay.gameTime = 123456789012345678.0;
+    replay.step = 1.0 / 60;
+    replay.timeScale = 0.1f;
+    replay.score = 2147483647;
+    replay.frames = 4395;
+    replay.settings = {{"PlaySounds", true, -12, {}}, {"GameMode", false, 0, "Survival\\\n"}};
+    replay.input.push_back({1, {}, 0, {}, {}, {}, engine::Vec2{1920, 1080}});
+    replay.input.push_back({2, {}, 0, {}, {}, false});
+    replay.input.push_back({3, Kind::KeyDown, 0, {}, "Space", {}});
+    for (int i = 0; i < 7; ++i)
+        if (static_cast<Kind>(i) != Kind::KeyDown)
+            replay.input.push_back({10 + i,
+                                    static_cast<Kind>(i),
+                                    i,
+                                    engine::Vec2{621.78223f * static_cast<float>(i) - 0.0f, -1e-5f},
+                                    {},
+                                    {}});
+    replay.input.push_back({20, Kind::TouchDown, 0, engine::Vec2{-0.0f, 3e20f}, {}, {}});
+    replay.input.push_back({21, Kind::TouchUp, 16, engine::Vec2{0.1f, 1.0f / 3}, {}, {}});
+    EXPECT_EQ(game::WriteReplay(replay), AsDocument(replay));
+    replay.input.clear();
+    replay.settings.clear();
+    EXPECT_EQ(game::WriteReplay(replay), AsDocument(replay));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/object.h"
 #include "engine/screen.h"
+#include "engine/sdl/picture_reader.h"
 #include "sdl/sdl_test_support.h"
 
 namespace {
@@ -98,6 +99,30 @@ TEST(ReadAhead, PicturesDecodedAheadDrawTheSame)
     EXPECT_TRUE(Near(screen.At(1700, 90), kBlue));
     EXPECT_TRUE(Near(screen.At(1520, 840), kRed)) << "a skeleton's attachment";
     EXPECT_EQ(screen.LinesWith("nowhere"), 1);
+}
+
+TEST(ReadAhead, AFrameMakesTexturesOnlyOfWhatItDrawsAndTheRestFollowAfterIt)
+{
+    rgsdl::FixtureAssets assets;
+    assets.Dir().Write("screens/LaterPicture.json", R"({"objects": [
+        {"name": "Shown", "position": [-480, 0], "size": [400, 200],
+         "components": [{"type": "Image", "image": "two_tone"}]},
+        {"name": "Later", "active": false, "position": [480, 0], "size": [400, 200],
+         "components": [{"type": "Image", "image": "big_two_tone"}]}]})");
+    DrawnScreen screen(assets.Root(), "LaterPicture");
+    ASSERT_TRUE(screen.Booted());
+    screen.Renderer().ReadAhead(screen.Engine());  // both pictures, the hidden one too
+    const auto& textures = screen.Renderer().Textures();
+    screen.Draw();
+    EXPECT_EQ(textures.Size(), 1u) << "the frame made a texture of the picture it drew only";
+    screen.Renderer().UploadReadAhead();
+    EXPECT_EQ(textures.Size(), 2u) << "the hidden picture follows the frame";
+    screen.Engine().CurrentScreen()->Find("Later")->active = true;
+    screen.Draw();
+    EXPECT_EQ(textures.Size(), 2u);
+    EXPECT_TRUE(Near(screen.AtCanvas({380, 0}), kRed)) << "the later picture, left half";
+    EXPECT_TRUE(Near(screen.AtCanvas({580, 0}), kBlue)) << "the later picture, right half";
+    EXPECT_EQ(screen.LinesWith("Image"), 0);
 }
 
 TEST_F(PixelsScreen, AMissingPictureIsNamedInOneLogLine)

@@ -26,25 +26,30 @@ std::optional<int> HeadlessRunner::Ended() const
     return std::nullopt;
 }
 
+void HeadlessRunner::RunFrame()
+{
+    const double next = static_cast<double>(frames + 1) / options.fps;
+    script.Feed(engine, next);
+    for (auto& hook : hooks) hook(engine, next);
+    engine.Frame(1.0 / options.fps);
+    ++frames;
+    if (engine.CurrentScreen() != firstScreen) leftFirstScreen = true;
+}
+
 bool HeadlessRunner::Step(long count)
 {
-    const double step = 1.0 / options.fps;
     for (long i = 0; i < count; ++i) {
         if (Ended()) return false;
-        const double next = static_cast<double>(frames + 1) / options.fps;
-        script.Feed(engine, next);
-        for (auto& hook : hooks) hook(engine, next);
-        engine.Frame(step);
-        ++frames;
-        if (engine.CurrentScreen() != firstScreen) leftFirstScreen = true;
+        RunFrame();
     }
     return !Ended();
 }
 
 int HeadlessRunner::Run()
 {
-    while (!Ended()) Step(1);
-    return *Ended();
+    std::optional<int> ended;
+    while (!(ended = Ended())) RunFrame();
+    return *ended;
 }
 
 }  // namespace engine

@@ -44,6 +44,7 @@ public:
 
 private:
     std::optional<int> Ended() const;
+    void RunFrame();
 
     Engine& engine;
     HeadlessOptions options;

@@ -18,8 +18,10 @@ namespace engine::sdl {
 
 /// A decoded picture in the renderers' preferred 32-bit format, or the reason there is none.
 struct Picture {
+    /// ARGB8888, or RGB888 (the same bytes, alpha unused) for an opaque picture.
     SurfaceHandle surface;
-    /// Every pixel fully opaque: drawn without blending when untinted, which is much cheaper.
+    /// Every pixel fully opaque: drawn without blending when untinted, which is much cheaper, and
+    /// made an RGB888 texture.
     bool opaque = false;
     std::string error;
 };
@@ -45,6 +47,8 @@ public:
     void Start(const std::vector<std::string>& files);
     /// Whether pictures were started and not taken yet.
     bool Pending() const { return !reading.empty(); }
+    /// Every picture started has been decoded: `TakeAll` will not wait.
+    bool Ready() const;
     /// Every picture started, each with its file, waiting for the reading to end.
     Batch TakeAll();
 

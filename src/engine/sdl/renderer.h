@@ -68,6 +68,9 @@ public:
     void ReadAhead(const Engine& engine);
     /// Takes over pictures being read since before this renderer existed.
     void ReadAhead(PictureReader reader) { textures.ReadAhead(std::move(reader)); }
+    /// After a frame is presented: makes textures of the pictures read ahead that it did not draw.
+    void UploadReadAhead() { textures.UploadReadAhead(); }
+    const TextureCache& Textures() const { return textures; }
 
     const CanvasView& View() const { return view; }
     const TextCache& Texts() const { return texts; }

@@ -1,9 +1,11 @@
-// screenshot.cpp: read-back, PNG writing through SDL2_image, and the offscreen canvas.
+// screenshot.cpp: read-back, PNG writing through libpng, and the offscreen canvas.
 #include "engine/sdl/screenshot.h"
 
-#include <SDL_image.h>
+#include <png.h>
 
+#include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -23,10 +25,34 @@ SurfaceHandle ReadOutput(SDL_Renderer& renderer)
     return surface;
 }
 
+namespace {
+
+// The picture as 8-bit RGB rows, whatever the surface's format; empty when it cannot be converted.
+std::vector<unsigned char> RgbRows(SDL_Surface& surface)
+{
+    std::vector<unsigned char> rows(static_cast<std::size_t>(surface.w) * static_cast<std::size_t>(surface.h) * 3);
+    if (SDL_ConvertPixels(surface.w, surface.h, surface.format->format, surface.pixels, surface.pitch,
+                          SDL_PIXELFORMAT_RGB24, rows.data(), surface.w * 3) != 0)
+        rows.clear();
+    return rows;
+}
+
+}  // namespace
+
 bool SavePng(SDL_Surface& surface, const std::filesystem::path& file, Log& log)
 {
-    if (IMG_SavePNG(&surface, file.string().c_str()) != 0) {
-        log.Line("Screenshot not written: " + file.string() + " (" + IMG_GetError() + ")");
+    const std::vector<unsigned char> rows = RgbRows(surface);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(surface.w);
+    image.height = static_cast<png_uint_32>(surface.h);
+    image.format = PNG_FORMAT_RGB;
+    std::string problem = rows.empty() ? std::string(SDL_GetError()) : std::string();
+    if (problem.empty() && !png_image_write_to_file(&image, file.string().c_str(), 0, rows.data(), 0, nullptr))
+        problem = image.message[0] ? image.message : "cannot write the file";
+    png_image_free(&image);
+    if (!problem.empty()) {
+        log.Line("Screenshot not written: " + file.string() + " (" + problem + ")");
         return false;
     }
     log.Line("Screenshot written: " + file.string());

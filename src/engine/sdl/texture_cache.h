@@ -1,4 +1,4 @@
-// texture_cache.h: pictures loaded once per file (PNG through SDL2_image) into the renderer's textures.
+// texture_cache.h: pictures loaded once per file (PNG through libpng) into the renderer's textures.
 #pragma once
 
 #include <SDL.h>
@@ -34,21 +34,30 @@ public:
     const Entry* Get(const std::string& file);
 
     /// The pictures that the loaded screens need: textures no longer among them are let go, and the
-    /// new ones are decoded on worker threads. The next `Get` makes textures of them all, so pictures
-    /// shown later on the screen (a ninja leaping in) cost nothing then.
+    /// new ones are decoded on worker threads. A frame makes textures only of the pictures it draws;
+    /// `UploadReadAhead` after it makes the rest, so pictures shown later on the screen (a ninja
+    /// leaping in) cost nothing then.
     void ReadAhead(const std::vector<std::string>& files);
     /// Takes over pictures being read since before this cache existed (while the window opened).
     void ReadAhead(PictureReader reader) { ahead = std::move(reader); }
+    /// Once the frame is shown: makes textures of every picture read ahead that is decoded and not
+    /// drawn yet, without waiting for any still being decoded, and gives the decode memory back.
+    void UploadReadAhead();
 
+    /// Textures made (and files that failed).
     std::size_t Size() const { return entries.size(); }
 
 private:
     Entry& Make(const std::string& file, Picture picture);
+    /// Keeps the pictures read ahead, decoded, until they are drawn or uploaded; waits for them.
+    void TakeReadAhead();
 
     SDL_Renderer& renderer;
     Log& log;
-    std::unordered_map<std::string, Entry> entries;  // a failed file keeps an entry without texture
+    std::unordered_map<std::string, Entry> entries;    // a failed file keeps an entry without texture
+    std::unordered_map<std::string, Picture> decoded;  // read ahead, not yet a texture
     PictureReader ahead;
+    bool decodeMemoryFreed = false;  // pictures read ahead were let go since memory was last given back
 };
 
 }  // namespace engine::sdl

@@ -55,8 +55,6 @@ GameWindow::GameWindow(const std::string& title, WindowSize size, Log& log) : lo
         return;
     }
     video = true;
-    // Gamepads are welcome, not needed: without them the window plays on.
-    gamepads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                   size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) {
@@ -83,6 +81,13 @@ GameWindow::~GameWindow()
     window.reset();
     if (gamepads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void GameWindow::StartGamepads()
+{
+    // Gamepads are welcome, not needed: without them the window plays on. Those already plugged in
+    // arrive as device-added events, as later ones do.
+    if (!gamepads && video) gamepads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
 void GameWindow::OnEvent(const SDL_Event& event)

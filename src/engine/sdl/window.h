@@ -44,6 +44,8 @@ public:
     SDL_Window& Window() const { return *window; }
     SDL_Renderer& Renderer() const { return *renderer; }
 
+    /// Starts SDL's game controllers, once; after the first frame, which does not need them.
+    void StartGamepads();
     /// Follows resizes, so the windowed size is known even while full screen.
     void OnEvent(const SDL_Event& event);
     void ToggleFullscreen();

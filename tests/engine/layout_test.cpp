@@ -1,0 +1,86 @@
+// layout_test.cpp: a layout kept from frame to frame, redone only in the parts whose inputs changed,
+// holds the very bits a layout worked out afresh gives, whatever changes and in whatever order.
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/object.h"
+#include "engine/random.h"
+#include "engine/screen.h"
+#include "engine_test.h"
+
+namespace rgtest {
+namespace {
+
+/// A root, its child and its grandchild on the harness's screen.
+struct Chain {
+    std::unique_ptr<engine::GameObject> root;
+    engine::GameObject* child = nullptr;
+    engine::GameObject* grandchild = nullptr;
+
+    explicit Chain(engine::Screen& screen) : root(std::make_unique<engine::GameObject>("root", screen))
+    {
+        child = &root->AddChild(std::make_unique<engine::GameObject>("child", screen));
+        grandchild = &child->AddChild(std::make_unique<engine::GameObject>("grandchild", screen));
+    }
+    std::array<engine::GameObject*, 3> Objects() { return {root.get(), child, grandchild}; }
+};
+
+template <class T>
+bool SameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+/// One of the rect's parts moved, as a clip or a behaviour moves it (a zero, a mirror, a turn).
+void Change(engine::RectTransform& rect, engine::Random& random)
+{
+    const auto value = [&random] { return static_cast<float>(random.Range(-400, 401)) / 8; };
+    switch (random.Range(0, 9)) {
+    case 0: rect.anchoredPosition = {value(), value()}; break;
+    case 1: rect.anchoredPosition.x = value(); break;
+    case 2: rect.rotation = random.Range(0, 3) == 0 ? 0 : value(); break;
+    case 3: rect.rotationY = random.Range(0, 2) == 0 ? 0 : 180; break;
+    case 4: rect.scale = {value() / 20, value() / 20}; break;
+    case 5: rect.sizeDelta = {value() * 4, value() * 4}; break;
+    case 6:
+        rect.pivot = {static_cast<float>(random.Range(0, 5)) / 4, static_cast<float>(random.Range(0, 5)) / 4};
+        break;
+    case 7:
+        rect.anchorMin = {static_cast<float>(random.Range(0, 3)) / 2, static_cast<float>(random.Range(0, 3)) / 2};
+        rect.anchorMax = {rect.anchorMin.x + static_cast<float>(random.Range(0, 2)) / 2, rect.anchorMin.y};
+        break;
+    default: break;  // nothing moved
+    }
+}
+
+class Layouts : public EngineTest {};
+
+TEST_F(Layouts, KeptFromFrameToFrameHoldTheBitsOfALayoutWorkedOutAfresh)
+{
+    BootOrFail("Stage");
+    engine::Screen& screen = *harness.Engine().CurrentScreen();
+    Chain kept(screen);
+    engine::Random random(7);
+    for (int step = 0; step < 2000; ++step) {
+        auto objects = kept.Objects();
+        Change(objects[static_cast<std::size_t>(random.Range(0, 3))]->rect, random);
+        if (step % 3 == 0) kept.grandchild->CanvasBounds();  // asked for now and then, as a frame would
+        Chain fresh(screen);
+        const auto laidOut = fresh.Objects();
+        for (std::size_t i = 0; i < objects.size(); ++i) laidOut[i]->rect = objects[i]->rect;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const engine::GameObject& a = *objects[i];
+            const engine::GameObject& b = *laidOut[i];
+            ASSERT_TRUE(SameBits(a.CanvasMatrix(), b.CanvasMatrix())) << "step " << step << ", " << a.name;
+            ASSERT_TRUE(SameBits(a.LocalRect(), b.LocalRect())) << "step " << step << ", " << a.name;
+            ASSERT_TRUE(SameBits(a.CanvasBounds(), b.CanvasBounds())) << "step " << step << ", " << a.name;
+            const engine::Vec2 centre = b.CanvasCentre();
+            ASSERT_EQ(a.Contains(centre), b.Contains(centre)) << "step " << step << ", " << a.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace rgtest
