@@ -1,10 +1,15 @@
 # build_speed.cmake: a faster build. The headers nearly every file includes (the standard library's,
-# and GoogleTest's in the tests) are compiled once and reused by every target, and links go through
-# lld when it is installed (Debian's lld package; gold, from binutils, otherwise).
+# and GoogleTest's in the tests) are compiled once and reused by every target, the test executables
+# are compiled in unity batches, and links go through lld when it is installed (Debian's lld
+# package; gold, from binutils, otherwise). docs/performance.md has the figures.
 
 include(CheckLinkerFlag)
 
 option(ROPEGUARD_PRECOMPILED_HEADERS "Compile the common headers once for every target" ON)
+option(ROPEGUARD_UNITY_TESTS "Compile each test executable's files in a few batches (unity build)" ON)
+set(ROPEGUARD_UNITY_BATCH 4 CACHE STRING "Files compiled together in each batch of a unity build")
+# Test executables whose files share names in their anonymous namespaces: compiled file by file.
+set(rg_unity_skip levels_screens_test runtime_tests sdl_app_test tutorials_test)
 
 set(rg_std_headers
   <algorithm> <array> <chrono> <cstdint> <filesystem> <fstream> <functional> <map> <memory> <optional>
@@ -33,6 +38,11 @@ function(rg_precompile_common_headers)
       continue()
     endif()
     get_target_property(dir ${target} SOURCE_DIR)
+    if(ROPEGUARD_UNITY_TESTS AND dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/" AND NOT target IN_LIST rg_unity_skip)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ROPEGUARD_UNITY_BATCH})
+      # GCC takes the batched files for headers and warns of their own anonymous-namespace types.
+      target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
     if(with_tests AND dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/")
       target_link_libraries(${target} PRIVATE GTest::gtest)
       target_precompile_headers(${target} REUSE_FROM rg_test_pch)

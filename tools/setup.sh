@@ -4,7 +4,7 @@ packages=(build-essential cmake pkg-config lld
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libvorbis-dev libpng-dev
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev zlib1g-dev
   libmicrohttpd-dev libpqxx-dev postgresql
-  libgtest-dev libgmock-dev libbenchmark-dev python3
+  libgtest-dev libgmock-dev libbenchmark-dev python3 ninja-build
   clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -25,6 +26,7 @@
 #include "game/samurai_catalog.h"
 #include "game/settings_keys.h"
 #include "levels/progress_file.h"
+#include "levels/progress_writer.h"
 #include "menus/shop_script.h"
 #include "platform/saved_game_folder.h"
 #include "runtime/game_runtime.h"
@@ -61,8 +63,12 @@ int WriteProgress(const fs::path& folder)
 {
     engine::Log log({}, false);
     const engine::DataFolder data(folder);
-    for (auto round = static_cast<std::int32_t>(game::ReadProgress(data, log).size()) + 1;; ++round) {
-        game::RecordLevelResult(data, log, round, StarsOf(round));
+    // The game's own way: the writer's thread does the disk work; a round is reported once it landed.
+    game::ProgressWriter writer(data, log);
+    for (auto round = static_cast<std::int32_t>(writer.Read().size()) + 1;; ++round) {
+        writer.Record(round, StarsOf(round));
+        writer.Flush(std::chrono::minutes(1));
+        writer.Pump();
         Report(std::to_string(round));
     }
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -45,6 +46,7 @@ bool DataFolder::WriteAtomically(const std::string& name, const std::string& con
     std::size_t written = 0;
     while (written < contents.size()) {
         const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
+        if (n < 0 && errno == EINTR) continue;  // a signal came before any byte: try again
         if (n <= 0) break;
         written += static_cast<std::size_t>(n);
     }

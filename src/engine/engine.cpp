@@ -119,11 +119,9 @@ void Engine::ShowOverlay(const std::string& name) { pendingOverlay = name; }
 
 std::unique_ptr<Screen> Engine::Build(const std::string& name, std::optional<std::uint64_t> seed)
 {
-    ScreenLoader loader(*this, behaviours);
-    const auto description = loader.Read(name);
-    if (!description) return nullptr;
+    // The seed is a function of the loads so far only: worked out before the file is read, it is the same.
     if (!seed) seed = Random(config.seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(screenLoads + 1)).Next();
-    auto built = loader.Build(*description, *seed);
+    auto built = ScreenLoader(*this, behaviours).Load(name, *seed);
     if (built) ++screenLoads;  // a file that fails while building loads nothing
     return built;
 }

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 using nlohmann::json;
@@ -35,11 +37,15 @@ std::string CheckJsonLimits(std::string_view text, int maxDepth)
     return {};
 }
 
+json ParseOrDiscarded(std::string_view text) { return json::parse(text, nullptr, /*allow_exceptions=*/false); }
+
+std::string DumpJson(const json& value, int indent) { return value.dump(indent); }
+
 std::optional<json> ParseJson(std::string_view text, std::string& error, int maxDepth)
 {
     error = CheckJsonLimits(text, maxDepth);
     if (!error.empty()) return std::nullopt;
-    json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    json parsed = ParseOrDiscarded(text);
     if (parsed.is_discarded()) {
         error = "not JSON";
         return std::nullopt;

@@ -1,9 +1,10 @@
 // json_limits.h: what any JSON file the game reads is held to, checked before it is parsed (size and
 // nesting, on the raw text), and reads of members and numbers that refuse what a file cannot mean
-// (NaN, infinity, out of range), without copying subtrees.
+// (NaN, infinity, out of range), without copying subtrees; JSON text is parsed and written here only,
+// so the parser and the writer are compiled once.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <optional>
@@ -35,6 +36,11 @@ public:
 /// Empty when `text` is within the size and nesting limits, else the problem, found without
 /// recursion and before any parse.
 std::string CheckJsonLimits(std::string_view text, int maxDepth = kMaxJsonDepth);
+
+/// `text` parsed, or a discarded value (`is_discarded()`) when it is not JSON; no limits checked.
+nlohmann::json ParseOrDiscarded(std::string_view text);
+/// `value` as text: `indent` spaces a level, or on one line when negative.
+std::string DumpJson(const nlohmann::json& value, int indent = -1);
 
 /// `text` parsed when it is within the limits and is JSON; otherwise nothing, with `error` set.
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string& error, int maxDepth = kMaxJsonDepth);

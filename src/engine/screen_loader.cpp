@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/behaviour.h"
 #include "engine/clip.h"
 #include "engine/components.h"
@@ -69,7 +71,7 @@ std::optional<json> ScreenLoader::Read(const std::string& name)
         Fail(file, over);
         return std::nullopt;
     }
-    json description = json::parse(*text, nullptr, false);
+    json description = ParseOrDiscarded(*text);
     if (description.is_discarded() || !description.is_object() || !description.contains("objects") ||
         !description["objects"].is_array()) {
         Fail(file, "not a JSON object with an \"objects\" list");
@@ -112,7 +114,7 @@ bool ScreenLoader::Expand(json& objects, const std::string& file, int depth)
                 Fail(included, over);
                 return false;
             }
-            json part = json::parse(*text, nullptr, false);
+            json part = ParseOrDiscarded(*text);
             if (part.is_discarded() || !part.is_object() || !part.contains("objects") || !part["objects"].is_array()) {
                 Fail(included, "not a JSON object with an \"objects\" list");
                 return false;
@@ -242,6 +244,13 @@ void ScreenLoader::CheckReferences(const json& objects)
             }
         }
     }
+}
+
+std::unique_ptr<Screen> ScreenLoader::Load(const std::string& name, std::uint64_t seed)
+{
+    const auto description = Read(name);
+    if (!description) return nullptr;
+    return Build(*description, seed);
 }
 
 std::unique_ptr<Screen> ScreenLoader::Build(const json& description, std::uint64_t seed)

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -19,6 +19,9 @@ class Screen;
 class ScreenLoader {
 public:
     ScreenLoader(Engine& engine, const BehaviourRegistry& behaviours) : engine(engine), behaviours(behaviours) {}
+
+    /// `Read` and then `Build` with `seed`: the screen, or nothing (and one log line).
+    std::unique_ptr<Screen> Load(const std::string& name, std::uint64_t seed);
 
     /// The screen's objects with includes expanded and every reference checked; nothing (and one log
     /// line) when the screen is missing or wrong.

@@ -18,6 +18,7 @@
 #include "game/settings_keys.h"
 #include "levels/level_definition.h"
 #include "levels/progress_file.h"
+#include "levels/progress_writer.h"
 #include "platform/analytics.h"
 
 namespace game {
@@ -148,9 +149,14 @@ engine::Sequence GameLevelScript::FinishLevel()
     // The stars as they stand now: a hit during the wait still costs one.
     engine::Settings& settings = GetSettings();
     const std::string levelText = settings.GetString(keys::kCurrentLevelNumber);
-    if (const auto level = ParseLevelNumber(levelText))
-        RecordLevelResult(GetEngine().Data(), GetLog(), *level, currentLevelStars);
-    else
+    if (const auto level = ParseLevelNumber(levelText)) {
+        // The file's read, merge and flush to disk go to the writer's thread; an engine built
+        // without one (a bare test engine) writes here.
+        if (auto* writer = GetEngine().Service<ProgressWriter>())
+            writer->Record(*level, currentLevelStars);
+        else
+            RecordLevelResult(GetEngine().Data(), GetLog(), *level, currentLevelStars);
+    } else
         GetLog().Line("Level \"" + levelText + "\" result not recorded: not a level number");
     settings.SetString(keys::kCurrentLevelStars, std::to_string(currentLevelStars));
     LoadScreen(screens::kLevelEnd);

@@ -5,6 +5,8 @@
 #include <limits>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/json_limits.h"
 
 namespace game {
@@ -171,7 +173,7 @@ std::string WritePlayerLevels(const PlayerLevels& progress) { return ToJson(prog
 std::optional<LevelDetails> ReadLevelDetails(const std::string& text)
 {
     if (!engine::CheckJsonLimits(text).empty()) return std::nullopt;  // too large or too deep to parse
-    const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const Json json = engine::ParseOrDiscarded(text);
     if (json.is_discarded() || !json.is_object()) return std::nullopt;
     LevelDetails level;
     FromJson(json, level);
@@ -181,7 +183,7 @@ std::optional<LevelDetails> ReadLevelDetails(const std::string& text)
 std::optional<PlayerLevels> ReadPlayerLevels(const std::string& text)
 {
     if (!engine::CheckJsonLimits(text).empty()) return std::nullopt;  // too large or too deep to parse
-    const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const Json json = engine::ParseOrDiscarded(text);
     if (json.is_discarded() || !json.is_object()) return std::nullopt;
     if (const Json* levels = Member(json, "Levels")) {
         if (!levels->is_null() && !levels->is_array()) return std::nullopt;

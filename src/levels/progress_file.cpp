@@ -29,7 +29,7 @@ std::string Timestamp()
 
 // Renames the bad file to "playerLevels.json.bad-<time>" (with "-2", "-3"... when that name is
 // taken), so nothing is overwritten. False when it could not be moved.
-bool SetAside(const engine::DataFolder& data, engine::Log& log, const std::string& why)
+bool SetAside(const engine::DataFolder& data, const ProgressLines& say, const std::string& why)
 {
     const auto path = data.PathOf(kProgressFileName);
     if (!path) return false;
@@ -41,12 +41,12 @@ bool SetAside(const engine::DataFolder& data, engine::Log& log, const std::strin
         if (std::filesystem::exists(aside, ec)) continue;
         std::filesystem::rename(*path, aside, ec);
         if (ec) break;
-        log.Line(std::string("Progress file ") + kProgressFileName + " " + why + ": kept as " + name +
-                 "; starting with no won levels");
+        say(std::string("Progress file ") + kProgressFileName + " " + why + ": kept as " + name +
+            "; starting with no won levels");
         return true;
     }
-    log.Line(std::string("Progress file ") + kProgressFileName + " " + why +
-             " and could not be set aside: " + (ec ? ec.message() : "no free name") + "; it is left as it is");
+    say(std::string("Progress file ") + kProgressFileName + " " + why +
+        " and could not be set aside: " + (ec ? ec.message() : "no free name") + "; it is left as it is");
     return false;
 }
 
@@ -71,7 +71,7 @@ void MergeDuplicates(std::vector<PlayerLevel>& levels)
     levels = std::move(merged);
 }
 
-Progress Load(const engine::DataFolder& data, engine::Log& log)
+Progress Load(const engine::DataFolder& data, const ProgressLines& say)
 {
     Progress progress;
     const auto path = data.PathOf(kProgressFileName);
@@ -79,13 +79,13 @@ Progress Load(const engine::DataFolder& data, engine::Log& log)
     if (!path || !std::filesystem::exists(*path, ec)) return progress;
     const std::optional<std::string> text = data.Read(kProgressFileName);
     if (!text) {
-        progress.writable = SetAside(data, log, "cannot be read");
+        progress.writable = SetAside(data, say, "cannot be read");
         return progress;
     }
     if (text->empty()) return progress;
     std::optional<PlayerLevels> record = ReadPlayerLevels(*text);
     if (!record) {
-        progress.writable = SetAside(data, log, "does not parse");
+        progress.writable = SetAside(data, say, "does not parse");
         return progress;
     }
     progress.record = std::move(*record);
@@ -93,18 +93,29 @@ Progress Load(const engine::DataFolder& data, engine::Log& log)
     return progress;
 }
 
+ProgressLines ToLog(engine::Log& log)
+{
+    return [&log](const std::string& line) { log.Line(line); };
+}
+
 }  // namespace
 
 std::vector<PlayerLevel> ReadProgress(const engine::DataFolder& data, engine::Log& log)
 {
-    return Load(data, log).record.Levels;
+    return Load(data, ToLog(log)).record.Levels;
 }
 
 void RecordLevelResult(const engine::DataFolder& data, engine::Log& log, std::int32_t levelNumber, std::int32_t stars)
 {
-    Progress progress = Load(data, log);
+    RecordLevelResult(data, ToLog(log), levelNumber, stars);
+}
+
+void RecordLevelResult(const engine::DataFolder& data, const ProgressLines& say, std::int32_t levelNumber,
+                       std::int32_t stars)
+{
+    Progress progress = Load(data, say);
     if (!progress.writable) {
-        log.Line("Level " + std::to_string(levelNumber) + " result not recorded: the progress file is in the way");
+        say("Level " + std::to_string(levelNumber) + " result not recorded: the progress file is in the way");
         return;
     }
     std::vector<PlayerLevel>& levels = progress.record.Levels;
@@ -115,8 +126,8 @@ void RecordLevelResult(const engine::DataFolder& data, engine::Log& log, std::in
     else if (entry->levelStars < stars)
         entry->levelStars = stars;
     if (!data.WriteAtomically(kProgressFileName, WritePlayerLevels(progress.record)))
-        log.Line("Level " + std::to_string(levelNumber) + " result not recorded: " + kProgressFileName +
-                 " could not be written");
+        say("Level " + std::to_string(levelNumber) + " result not recorded: " + kProgressFileName +
+            " could not be written");
 }
 
 }  // namespace game

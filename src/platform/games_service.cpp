@@ -1,5 +1,6 @@
 // games_service.cpp: the local games service: timed sign-in, leaderboard in SQLite (leaderboard_file.h),
-// saved games in a shared folder, every completion from Pump on a later frame.
+// saved games in a shared folder (opened on a worker's thread), every completion from Pump on a later
+// frame.
 #include "platform/games_service.h"
 
 #include <unistd.h>
@@ -85,22 +86,51 @@ void LocalGamesService::Problem(const std::string& problem) const
     if (!problem.empty() && engine) engine->GetLog().Line(kTag + std::string("saved games: ") + problem);
 }
 
+std::shared_ptr<LocalGamesService::SavedGameJob> LocalGamesService::StartSavedGame(SavedGameDisk disk)
+{
+    auto job = std::make_shared<SavedGameJob>();
+    job->disk = std::move(disk);
+    // The folder work starts at once beside the frames; its answer is given on the next frame, as before.
+    if (SavedGamesReady() == SavedGameStatus::Success)
+        job->ticket = savedGameWorker.Post([job] { job->status = job->disk(job->problem); });
+    return job;
+}
+
+SavedGameStatus LocalGamesService::FinishSavedGame(SavedGameJob& job, std::string& problem)
+{
+    SavedGameStatus status = SavedGamesReady();
+    if (job.ticket) {
+        savedGameWorker.Wait(*job.ticket);
+        if (status == SavedGameStatus::Success) {
+            status = job.status;
+            problem = job.problem;
+        }
+    } else if (status == SavedGameStatus::Success) {
+        status = job.disk(problem);  // the sign-in landed between the request and now
+    }
+    return status;
+}
+
 void LocalGamesService::OpenWithAutomaticConflictResolution(const std::string& filename,
                                                             SavedGameDataSource /*source: one copy, on disk*/,
                                                             SavedGameConflictResolution /*only the longest played*/,
                                                             SavedGameDone done)
 {
+    // An open reads every version the account keeps (up to an hour's worth), the heaviest of the
+    // three requests: its folder work goes to the worker as it is asked. A read (one file) and a
+    // commit (one file, not flushed) stay on the frame that answers them.
     const std::string account = userName;
-    savedGameRequests.push_back({FrameNumber(), [this, filename, account, done = std::move(done)](bool deliver) {
-                                     SavedGameMetadata game;
-                                     game.filename = filename;
-                                     SavedGameStatus status = SavedGamesReady();
+    auto game = std::make_shared<SavedGameMetadata>();
+    game->filename = filename;
+    auto job = StartSavedGame([this, account, filename, game](std::string& problem) {
+        return savedGameFolder.Open(account, filename, *game, problem);
+    });
+    savedGameRequests.push_back({FrameNumber(), [this, filename, game, job, done = std::move(done)](bool deliver) {
                                      std::string problem;
-                                     if (status == SavedGameStatus::Success)
-                                         status = savedGameFolder.Open(account, filename, game, problem);
+                                     const SavedGameStatus status = FinishSavedGame(*job, problem);
                                      Problem(problem);
                                      Say("saved game " + filename + " opened: " + StatusName(status));
-                                     if (deliver && done) done(status, game);
+                                     if (deliver && done) done(status, *game);
                                  }});
 }
 

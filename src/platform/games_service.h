@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/services.h"
 #include "platform/leaderboard_file.h"
 #include "platform/saved_game_folder.h"
+#include "platform/saved_game_worker.h"
 #include "platform/saved_games.h"
 
 namespace engine {
@@ -166,8 +168,24 @@ private:
         LeaderboardFile::TopDone done;
     };
 
+    /// The folder work of one saved-game request; it fills what the request's answer holds.
+    using SavedGameDisk = std::function<SavedGameStatus(std::string& problem)>;
+    /// One request's folder work and its outcome, shared by the worker's thread and the main thread
+    /// (which reads it only after `SavedGameWorker::Wait`).
+    struct SavedGameJob {
+        SavedGameDisk disk;
+        SavedGameStatus status = SavedGameStatus::Success;
+        std::string problem;
+        std::optional<SavedGameWorker::Ticket> ticket;  // none: not started when asked
+    };
+
     /// Whether saved-game requests can be served now; otherwise the status to answer with.
     SavedGameStatus SavedGamesReady() const;
+    /// Hands `disk` to the worker when saved games can be served now.
+    std::shared_ptr<SavedGameJob> StartSavedGame(SavedGameDisk disk);
+    /// The status of a request whose frame has come: waits for its folder work (normally long done),
+    /// or does it here when it could not start when asked; `problem` as the folder reported it.
+    SavedGameStatus FinishSavedGame(SavedGameJob& job, std::string& problem);
     /// Logs a saved-game problem the folder reported, always (not only with debug logging).
     void Problem(const std::string& problem) const;
 
@@ -191,6 +209,9 @@ private:
     long screenGeneration = 0;
     SavedGameFolder savedGameFolder;
     std::vector<PendingSavedGame> savedGameRequests;
+    /// Opens saved games beside the frames. Last, so it ends first: the work still queued runs on the
+    /// folder before the folder goes.
+    SavedGameWorker savedGameWorker;
 };
 
 }  // namespace platform

@@ -108,7 +108,7 @@ bool ReadVersion(const std::filesystem::path& file, Version& version)
     std::stringstream text;
     text << in.rdbuf();
     if (!engine::CheckJsonLimits(text.str()).empty()) return false;  // too large or too deep to parse
-    const auto json = nlohmann::json::parse(text.str(), nullptr, false);
+    const auto json = engine::ParseOrDiscarded(text.str());
     if (!json.is_object()) return false;
     const auto bases = json.find("bases");
     const auto played = json.find("playedMs");
@@ -189,7 +189,7 @@ bool WriteVersion(const std::filesystem::path& folder, const Version& version, s
                                  {"description", version.description},
                                  {"modified", version.modified},
                                  {"data", Hex(version.data)}};
-    return WriteWhole(folder / (version.id + kVersionExtension), json.dump(2) + "\n", problem);
+    return WriteWhole(folder / (version.id + kVersionExtension), engine::DumpJson(json, 2) + "\n", problem);
 }
 
 SavedGameMetadata MetadataOf(const std::string& filename, const Version& version, bool open)

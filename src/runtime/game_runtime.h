@@ -11,6 +11,7 @@
 #include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "game/play_session.h"
+#include "levels/progress_writer.h"
 #include "platform/ad_network.h"
 #include "platform/analytics.h"
 #include "platform/best_score_config.h"
@@ -53,7 +54,8 @@ public:
     /// Builds the registry, the services and the engine on `host`, which must outlive the runtime.
     /// Nothing is loaded yet: add any extra behaviours to `Registry()`, then `Engine().Boot(...)`.
     GameRuntime(const RunOptions& options, engine::Host& host);
-    /// Ends the engine (and its screen) first: it tells the services of the last unload.
+    /// Lets the level results still being written land (their lines reach the log), then ends the
+    /// engine (and its screen): it tells the services of the last unload.
     ~GameRuntime();
     GameRuntime(const GameRuntime&) = delete;
     GameRuntime& operator=(const GameRuntime&) = delete;
@@ -68,6 +70,8 @@ public:
     platform::LocalAnalytics& Analytics() { return analytics; }
     /// Where the shared best score lives (read by the score screen when it loads).
     platform::BestScoreConfig& BestScore() { return bestScore; }
+    /// Writes the won levels into "playerLevels.json" off the frame's path; flushed when the run ends.
+    ProgressWriter& Progress() { return *progress; }
     /// Records every battle into the data folder's replays/; null in an offline run.
     ReplayRecorder* Recorder() { return recorder.get(); }
 
@@ -81,6 +85,7 @@ private:
     platform::LocalAnalytics analytics;
     PlaySession session;
     std::unique_ptr<ReplayRecorder> recorder;
+    std::unique_ptr<ProgressWriter> progress;  // made on the engine's data folder and log
     std::unique_ptr<engine::Engine> engine;
 };
 

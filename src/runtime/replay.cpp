@@ -8,6 +8,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "engine/json_limits.h"
 #include "engine/view.h"
 
 namespace game {
@@ -86,7 +87,7 @@ private:
 };
 
 /// Quoted and escaped, and refused as the library refuses text that is not UTF-8.
-void Text(std::string& out, const std::string& value) { out += nlohmann::json(value).dump(); }
+void Text(std::string& out, const std::string& value) { out += engine::DumpJson(nlohmann::json(value)); }
 
 }  // namespace
 
@@ -185,7 +186,7 @@ std::optional<Replay> ReadReplay(std::string_view text, std::string& error)
             --depth;
         }
     }
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json json = engine::ParseOrDiscarded(text);
     if (!json.is_object()) {
         error = "not a replay (not a JSON object)";
         return std::nullopt;

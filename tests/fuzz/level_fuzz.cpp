@@ -8,6 +8,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const auto level = game::ReadLevelDetails(std::string(reinterpret_cast<const char*>(data), size));
-    if (level && !game::ReadLevelDetails(game::ToJson(*level).dump())) __builtin_trap();
+    if (level && !game::ReadLevelDetails(game::WriteLevelDetails(*level))) __builtin_trap();
     return 0;
 }

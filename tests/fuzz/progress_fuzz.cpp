@@ -8,6 +8,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const auto progress = game::ReadPlayerLevels(std::string(reinterpret_cast<const char*>(data), size));
-    if (progress && !game::ReadPlayerLevels(game::ToJson(*progress).dump())) __builtin_trap();
+    if (progress && !game::ReadPlayerLevels(game::WritePlayerLevels(*progress))) __builtin_trap();
     return 0;
 }

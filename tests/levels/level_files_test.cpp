@@ -1,7 +1,9 @@
-// level_files_test.cpp: the progress file's texts and merge rules, a bad progress file kept aside, the
-// level records' JSON forms, the level number rule and the definitions that cannot be played.
+// level_files_test.cpp: the progress file's texts and merge rules, a bad progress file kept aside, its
+// writer's order and lines, the level records' JSON forms, the level number rule and the definitions
+// that cannot be played.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "levels/level_definition.h"
 #include "levels/level_records.h"
 #include "levels/progress_file.h"
+#include "levels/progress_writer.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -156,6 +159,43 @@ TEST_F(ProgressFile, AFileThatCannotBeWrittenKeepsTheOldOneAndSaysSo)
     EXPECT_EQ(Stored(), R"({"Levels":[{"levelNumber":1,"levelStars":1}]})");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("not recorded"), std::string::npos) << lines[0];
+}
+
+TEST_F(ProgressFile, TheWriterKeepsTheOrderOfTheWinsAndAReadComesAfterThemAll)
+{
+    game::ProgressWriter writer(data, log);
+    std::vector<PlayerLevel> won;
+    for (int level = 1; level <= 12; ++level) {
+        writer.Record(level, level % 3 + 1);
+        won.push_back({level, level % 3 + 1});
+    }
+    writer.Record(2, 3);  // raised in place, after its first win
+    won[1].levelStars = 3;
+    EXPECT_EQ(writer.Read(), won) << "no flush asked: the read waits for the writes";
+    EXPECT_TRUE(lines.empty()) << lines.front();
+}
+
+TEST_F(ProgressFile, TheWritersLinesReachTheLogOnTheMainThreadAtItsPump)
+{
+    Store("{broken");
+    game::ProgressWriter writer(data, log);
+    writer.Record(1, 3);
+    ASSERT_EQ(writer.Flush(std::chrono::seconds(10)), 0u);
+    EXPECT_EQ(Stored(), R"({"Levels":[{"levelNumber":1,"levelStars":3}]})");
+    ASSERT_EQ(SetAside().size(), 1u);
+    EXPECT_TRUE(lines.empty()) << "the thread never writes to the log itself";
+    writer.Pump();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Progress file playerLevels.json does not parse: kept as " +
+                            SetAside().front().filename().string() + "; starting with no won levels");
+
+    fs::create_directory(folder / "playerLevels.json.tmp");  // the next write cannot be made
+    fs::create_directory(folder / "playerLevels.json.tmp" / "x");
+    writer.Record(2, 1);
+    writer.Finish();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "Level 2 result not recorded: playerLevels.json could not be written");
+    EXPECT_EQ(Stored(), R"({"Levels":[{"levelNumber":1,"levelStars":3}]})");
 }
 
 TEST(LevelRecords, WriteTheirKeysInDeclaredOrderCompactly)

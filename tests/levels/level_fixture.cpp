@@ -1,6 +1,7 @@
 // level_fixture.cpp: the fixture assets folder (links to the game's assets) and the level shortcuts.
 #include "levels/level_fixture.h"
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -96,8 +97,9 @@ bool LevelTest::StepUntilKillable(double seconds)
     return false;
 }
 
-std::string LevelTest::ProgressText() const
+std::string LevelTest::ProgressText()
 {
+    h.Runtime().Progress().Flush(std::chrono::seconds(10));
     std::ifstream in(h.DataFolder() / "playerLevels.json", std::ios::binary);
     if (!in) return {};
     std::ostringstream text;

@@ -51,8 +51,9 @@ protected:
     void TapNinja(const std::string& name);
     /// Steps until a ninja can be killed (true) or `seconds` have passed (false).
     bool StepUntilKillable(double seconds = 10);
-    /// The text of "playerLevels.json" in the data folder, or "" when there is none.
-    std::string ProgressText() const;
+    /// The text of "playerLevels.json" in the data folder once the results recorded have landed, or
+    /// "" when there is none.
+    std::string ProgressText();
 
     FixtureAssets assets;
     rgtest::ScreenHarness h;

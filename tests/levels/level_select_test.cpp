@@ -12,6 +12,7 @@
 #include "engine/components.h"
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "engine/json_limits.h"
 #include "menus/game_harness.h"
 
 #include <nlohmann/json.hpp>
@@ -296,7 +297,7 @@ TEST_F(LevelSelect, AnOpenLevelStartsWhenTappedALockedOneDoesNot)
 TEST_F(LevelSelect, EachPageShowsTheTitlesOfItsChaptersFromTheChaptersFile)
 {
     std::ifstream file(std::filesystem::path(ROPEGUARD_ASSETS_DIR) / "Levels" / "chapters.json");
-    const auto chapters = nlohmann::json::parse(file, nullptr, false);
+    const auto chapters = engine::ParseOrDiscarded(std::string(std::istreambuf_iterator<char>(file), {}));
     ASSERT_TRUE(chapters.is_object() && chapters["chapters"].is_array());
     Boot();
     int number = 0;

@@ -52,11 +52,12 @@ TEST(LevelsPath, FromTheMainMenuThroughTheLessonToAWonLevelOneAndBackToItsStars)
     const std::string stars = game.Settings().GetString("CurrentLevelStars");
     ASSERT_TRUE(stars == "1" || stars == "2" || stars == "3") << "stars \"" << stars << "\"";
     EXPECT_EQ(game.Screens().Get<engine::Text>("levelStatus")->text, "level completed");
-    EXPECT_EQ(ReadFile(game.Screens().DataFolder() / "playerLevels.json"),
-              R"({"Levels":[{"levelNumber":1,"levelStars":)" + stars + "}]}");
 
+    // Straight on to the level select, which reads the progress after the result has landed.
     ASSERT_TRUE(game.Press("LevelsMenu"));
     ASSERT_EQ(game.ScreenName(), "LevelSelectScene");
+    EXPECT_EQ(ReadFile(game.Screens().DataFolder() / "playerLevels.json"),
+              R"({"Levels":[{"levelNumber":1,"levelStars":)" + stars + "}]}");
     const int earned = std::stoi(stars);
     const char* sides[] = {"left", "middle", "right"};
     for (int i = 0; i < 3; ++i) {

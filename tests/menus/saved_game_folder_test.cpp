@@ -1,12 +1,16 @@
 // saved_game_folder_test.cpp: the local games service's saved-game folder on a real temporary
 // folder: versions, conflicts between installs and their resolution, names kept inside the folder,
-// and files that are not versions.
+// and files that are not versions; the worker that does the folder's work beside the frames.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/saved_game_folder.h"
+#include "platform/saved_game_worker.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -191,6 +195,28 @@ TEST(SavedGameFolder, OnlyAnOpenedGameCanBeReadOrCommitted)
     EXPECT_EQ(folder.Read("Aiko", committed, data, problem), SavedGameStatus::BadInputError);
     EXPECT_EQ(folder.Commit("Aiko", committed, {minutes(2), ""}, Bytes("4"), out, problem),
               SavedGameStatus::BadInputError);
+}
+
+TEST(SavedGameWorker, RunsEachPieceInOrderOffTheCallersThreadAndFinishesTheQueueWhenItEnds)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    auto order = std::make_shared<std::vector<int>>();
+    auto elsewhere = std::make_shared<bool>(true);
+    {
+        platform::SavedGameWorker worker;
+        platform::SavedGameWorker::Ticket third = 0;
+        for (int piece = 1; piece <= 5; ++piece) {
+            const auto ticket = worker.Post([order, elsewhere, caller, piece] {
+                order->push_back(piece);
+                *elsewhere = *elsewhere && std::this_thread::get_id() != caller;
+            });
+            if (piece == 3) third = ticket;
+        }
+        worker.Wait(third);
+        EXPECT_GE(order->size(), 3u) << "the wait returns once its own piece has run";
+    }
+    EXPECT_EQ(*order, (std::vector<int>{1, 2, 3, 4, 5})) << "the pieces queued at the end still run";
+    EXPECT_TRUE(*elsewhere);
 }
 
 }  // namespace

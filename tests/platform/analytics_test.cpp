@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_limits.h"
 #include "engine/log.h"
 #include "platform/analytics.h"
 #include "support/temp_folder.h"
@@ -52,7 +53,8 @@ TEST(LocalAnalytics, AppendsOneLinePerEventWithItsParametersInOrder)
     EXPECT_TRUE(lines[0].starts_with(
         R"({"event":"levelStarted","parameters":{"username":"Tester","levelNumber":"3"},"time":"20)"))
         << lines[0];
-    const auto second = nlohmann::json::parse(lines[1]);
+    const auto second = engine::ParseOrDiscarded(lines[1]);
+    ASSERT_TRUE(second.is_object()) << lines[1];
     EXPECT_EQ(second["parameters"]["username"], "Zoë \"Z\"");
     EXPECT_TRUE(lines[2].starts_with(R"({"event":"other","parameters":{"b":"1","a":"2"})")) << lines[2];
 }

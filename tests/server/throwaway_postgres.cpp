@@ -11,7 +11,14 @@
 #include <filesystem>
 #include <vector>
 
+#include <pqxx/pqxx>
+
 namespace rgtest {
+
+struct ThrowawayPostgres::Admin {
+    explicit Admin(const std::string& url) : connection(url) {}
+    pqxx::connection connection;
+};
 
 namespace {
 
@@ -74,6 +81,7 @@ ThrowawayPostgres::ThrowawayPostgres() : bin(NewestServerBin())
 
 ThrowawayPostgres::~ThrowawayPostgres()
 {
+    admin.reset();
     if (started) Run("'" + bin + "/pg_ctl' -D '" + (folder / "data").string() + "' -m immediate -w stop");
 }
 
@@ -88,8 +96,18 @@ int ThrowawayPostgres::Run(const std::string& command) const
 std::string ThrowawayPostgres::NewDatabase()
 {
     const std::string name = "best" + std::to_string(++databases);
-    if (Run("'" + bin + "/createdb' -h 127.0.0.1 -p " + std::to_string(port) + " -U rg " + name) != 0) return {};
-    return "postgresql://rg@127.0.0.1:" + std::to_string(port) + "/" + name;
+    const std::string server = "postgresql://rg@127.0.0.1:" + std::to_string(port) + "/";
+    // Over one kept connection: a createdb process (through the shell and setpriv) for each test
+    // cost more than the test itself.
+    try {
+        if (!admin) admin = std::make_unique<Admin>(server + "postgres");
+        pqxx::nontransaction create(admin->connection);  // CREATE DATABASE runs outside a transaction
+        create.exec0("CREATE DATABASE " + create.quote_name(name));
+    } catch (const std::exception&) {
+        admin.reset();
+        return {};
+    }
+    return server + name;
 }
 
 }  // namespace rgtest

@@ -2,6 +2,7 @@
 // temporary folder on a free loopback port, and stopped and deleted with this object.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,12 +28,16 @@ private:
     /// Runs a shell command as the server's owner (initdb refuses root); its exit status.
     int Run(const std::string& command) const;
 
+    /// A connection to the server's own "postgres" database, kept for making the tests' databases.
+    struct Admin;
+
     TempFolder folder{"ropeguard-pg-"};
     std::string bin;
     int port = 0;
     bool started = false;
     int databases = 0;
     std::optional<std::string> unavailable;
+    std::unique_ptr<Admin> admin;  // opened with the first database, closed before the server stops
 };
 
 }  // namespace rgtest

@@ -37,7 +37,7 @@ WindowSize ReadWindowSize(const DataFolder& data, Log& log)
 bool WriteWindowSize(const DataFolder& data, WindowSize size)
 {
     return data.WriteAtomically(kWindowFile,
-                                nlohmann::json{{"width", size.width}, {"height", size.height}}.dump() + "\n");
+                                DumpJson(nlohmann::json{{"width", size.width}, {"height", size.height}}) + "\n");
 }
 
 GameWindow::GameWindow(const std::string& title, WindowSize size, Log& log) : log(log), windowed(size)

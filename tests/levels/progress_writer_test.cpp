@@ -1,0 +1,104 @@
+// progress_writer_test.cpp: a won level's result, written off the frame's path, on the real screens:
+// the level select right after it shows it, a quit right after it still keeps it, and a damaged
+// progress file is still set aside with its line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/components.h"
+#include "engine/object.h"
+#include "levels/game_level_script.h"
+#include "menus/game_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using rgtest::GameHarness;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+struct WinCase {
+    const char* name;
+    const char* before;      // the progress file before the win; nullptr: none
+    bool quitAtTheLevelEnd;  // the game ends as soon as the level end shows, and is launched again
+};
+void PrintTo(const WinCase& c, std::ostream* out) { *out << c.name; }
+
+class AWonLevel : public testing::TestWithParam<WinCase> {
+protected:
+    fs::path Data() { return game.Screens().DataFolder(); }
+    std::vector<fs::path> SetAside()
+    {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(Data()))
+            if (entry.path().filename().string().starts_with("playerLevels.json.bad-")) found.push_back(entry.path());
+        return found;
+    }
+    /// Level 1 won with three stars: its target reached at once, before any ninja leaps.
+    void WinLevelOne()
+    {
+        game.Settings().SetString("CurrentLevelNumber", "1");
+        ASSERT_TRUE(game.Screens().Boot("LevelScene"));
+        game.Screens().Step(1);
+        auto* level = game.Screens().Find("Scene")->Get<game::GameLevelScript>();
+        ASSERT_TRUE(level && level->currentLevelDetails);
+        level->Score = level->currentLevelDetails->levelScore - 1;
+        level->IncreaseScore(1, false);
+        for (int frame = 0; frame < 5 * 60 && game.ScreenName() == "LevelScene"; ++frame) game.Screens().Step(1);
+        ASSERT_EQ(game.ScreenName(), "LevelEndScene");
+    }
+    bool ImageOn(const std::string& name) { return game.Screens().Get<engine::Image>(name)->enabled; }
+
+    GameHarness game{rgtest::SignedOut()};
+};
+
+TEST_P(AWonLevel, ShowsOnTheLevelSelectAndStaysInTheFile)
+{
+    const WinCase& c = GetParam();
+    if (c.before) std::ofstream(Data() / "playerLevels.json", std::ios::binary) << c.before;
+    WinLevelOne();
+    if (c.quitAtTheLevelEnd) {
+        game.Screens().Relaunch();
+        ASSERT_TRUE(game.Screens().Boot("LevelSelectScene"));
+    } else {
+        ASSERT_TRUE(game.Press("LevelsMenu"));
+        ASSERT_EQ(game.ScreenName(), "LevelSelectScene");
+    }
+
+    for (const char* side : {"left", "middle", "right"})
+        EXPECT_TRUE(ImageOn(std::string("level1") + side + "GoldenStar")) << side;
+    EXPECT_TRUE(game.Screens().Get<engine::Button>("level2Banner")->enabled);
+    EXPECT_FALSE(game.Screens().Get<engine::Button>("level3Banner")->enabled);
+    EXPECT_EQ(ReadFile(Data() / "playerLevels.json"), R"({"Levels":[{"levelNumber":1,"levelStars":3}]})");
+
+    const auto lines = game.Screens().LogLinesWith("Progress file playerLevels.json does not parse: kept as ");
+    if (c.before) {
+        ASSERT_EQ(SetAside().size(), 1u) << "set aside once, by the win, not again by the level select";
+        EXPECT_EQ(ReadFile(SetAside().front()), c.before) << "the damaged file is kept whole";
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(SetAside().front().filename().string()), std::string::npos) << lines[0];
+    } else {
+        EXPECT_TRUE(SetAside().empty());
+        EXPECT_TRUE(lines.empty()) << lines.front();
+    }
+    EXPECT_TRUE(game.Screens().LogLinesWith("not recorded").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Progress, AWonLevel,
+                         testing::Values(WinCase{"StraightToTheLevelSelect", nullptr, false},
+                                         WinCase{"QuitAtTheLevelEndThenLaunchedAgain", nullptr, true},
+                                         WinCase{"OverADamagedFile", R"({"Levels":[{"levelNumber":1,"levelSt)", false},
+                                         WinCase{"OverADamagedFileThenAQuit", "not json", true}),
+                         [](const testing::TestParamInfo<WinCase>& tested) { return std::string(tested.param.name); });
+
+}  // namespace
