@@ -165,6 +165,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
         if (!presented) {
             presented = true;
             log.Line("First frame presented");
+            host.OpenAudio();  // the menu's music, started at boot, sounds from here
             window.StartGamepads();
         }
         if (options.seconds && static_cast<double>(now - start) / ticksPerSecond >= *options.seconds) engine.Quit();
