@@ -102,6 +102,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
     engine::sdl::GameWindow window("Ropeguard", engine::sdl::ReadWindowSize(engine.Data(), log), log);
     if (!window.Ok()) return 1;  // the reason is logged
     engine::sdl::ScreenRenderer renderer(window.Renderer(), engine.GetResources());
+    renderer.CropPicturesToOutput(true);  // the backdrop reaches far beyond most windows
     renderer.ReadAhead(std::move(firstPictures));
     engine::sdl::EventTranslator translator;
     int screenLoads = engine.ScreenLoads();
@@ -164,6 +165,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
         if (!presented) {
             presented = true;
             log.Line("First frame presented");
+            host.OpenAudio();  // the menu's music, started at boot, sounds from here
             window.StartGamepads();
         }
         if (options.seconds && static_cast<double>(now - start) / ticksPerSecond >= *options.seconds) engine.Quit();

@@ -65,7 +65,10 @@ TEST(Mix, WithoutASoundCardOnlyTheGamesOwnLineSaysSo)
     const std::string text = Read(out);
     if (text.find("Sound off") == std::string::npos) GTEST_SKIP() << "this machine has a sound card";
     EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
-    EXPECT_EQ(text.rfind("Sound off: no audio device", 0), 0u) << "the first line:\n" << text;
+    // The device opens after the first frame: its line follows that one.
+    const auto first = text.find("First frame presented\n");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("Sound off: no audio device"), text.find('\n', first) + 1) << text;
 }
 
 }  // namespace

@@ -160,6 +160,41 @@ TEST_F(Mixer, WithNoAudioDeviceTheGameRunsSilentWithOneLogLine)
     EXPECT_EQ(LinesWith("Sound off"), 1);
 }
 
+struct LateOpenCase {
+    const char* driver;
+    bool sounds;
+};
+void PrintTo(const LateOpenCase& c, std::ostream* os) { *os << c.driver; }
+
+class MixerOpenedLater : public Mixer, public testing::WithParamInterface<LateOpenCase> {};
+
+TEST_P(MixerOpenedLater, PlaysTheSoundsAskedForBeforeOrSilencesThemWithNoDevice)
+{
+    // The window opens the device after its first frame; the menu's music is asked for at boot.
+    setenv("SDL_AUDIODRIVER", GetParam().driver, 1);
+    MixerAudio audio;
+    audio.OpenLater(log);
+    audio.ReadAhead({Clip("long.wav").file});
+    const int voice = audio.Play(Clip("long.wav"), true, 1);
+    ASSERT_NE(voice, 0);
+    audio.FinishLoading();
+    EXPECT_EQ(audio.ChannelsPlaying(), 1) << "started in the mix, waiting for the device";
+    EXPECT_EQ(audio.Open(log), GetParam().sounds);
+    SDL_Delay(50);
+    audio.Pump();
+    EXPECT_EQ(audio.IsPlaying(voice), GetParam().sounds);
+    EXPECT_EQ(audio.ChannelsPlaying(), GetParam().sounds ? 1 : 0);
+    EXPECT_EQ(LinesWith("Sound off"), GetParam().sounds ? 0 : 1);
+    audio.Stop(voice);
+    EXPECT_EQ(audio.ChannelsPlaying(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, MixerOpenedLater,
+                         testing::Values(LateOpenCase{"dummy", true}, LateOpenCase{"no-such-driver", false}),
+                         [](const testing::TestParamInfo<LateOpenCase>& test) {
+                             return test.param.sounds ? "Dummy" : "NoDevice";
+                         });
+
 }  // namespace
 
 namespace {

@@ -125,6 +125,44 @@ TEST(ReadAhead, AFrameMakesTexturesOnlyOfWhatItDrawsAndTheRestFollowAfterIt)
     EXPECT_EQ(screen.LinesWith("Image"), 0);
 }
 
+TEST(CroppedPictures, KeepWhatShowsDrawTheSamePixelsAndAreReadWholeOnceMoreShows)
+{
+    // A backdrop three times the canvas: a 960 x 540 output shows its middle ninth.
+    rgsdl::FixtureAssets assets;
+    rgsdl::WriteTwoTonePng(assets.Root() / "images" / "wide.png", 1200, 600);
+    assets.Dir().Write("screens/Wide.json", R"({"objects": [{"name": "Backdrop", "size": [5760, 3240],
+        "components": [{"type": "Image", "image": "wide"}]}]})");
+    DrawnScreen whole(assets.Root(), "Wide", 960, 540);
+    DrawnScreen cropped(assets.Root(), "Wide", 960, 540);
+    ASSERT_TRUE(whole.Booted() && cropped.Booted());
+    cropped.Renderer().CropPicturesToOutput(true);
+    const auto samePixels = [&whole, &cropped] {
+        whole.Draw();
+        cropped.Draw();
+        const SDL_Surface &a = whole.Pixels(), &b = cropped.Pixels();
+        int differing = 0;
+        for (int y = 0; y < a.h; ++y)
+            for (int x = 0; x < a.w; ++x)
+                if (!Near(whole.At(x, y), cropped.At(x, y), 2)) ++differing;
+        return differing == 0 && a.w == b.w && a.h == b.h;
+    };
+    const std::string file = (assets.Root() / "images" / "wide.png").string();
+    const auto texture = [&cropped, &file] { return cropped.Renderer().Textures().Find(file); };
+
+    EXPECT_TRUE(samePixels());
+    ASSERT_NE(texture(), nullptr);
+    EXPECT_FALSE(texture()->Whole());
+    EXPECT_LT(texture()->part.w, 1200 / 2) << "the middle third and a pixel each side";
+    EXPECT_TRUE(Near(cropped.At(400, 270), kRed) && Near(cropped.At(560, 270), kBlue));
+
+    for (DrawnScreen* screen : {&whole, &cropped})  // a third of the way over: another part shows
+        screen->Engine().CurrentScreen()->Find("Backdrop")->rect.anchoredPosition = {1920, 0};
+    EXPECT_TRUE(samePixels());
+    ASSERT_NE(texture(), nullptr);
+    EXPECT_TRUE(texture()->Whole()) << "read again, whole";
+    EXPECT_EQ(cropped.LinesWith("Image"), 0);
+}
+
 TEST_F(PixelsScreen, AMissingPictureIsNamedInOneLogLine)
 {
     screen.Draw();

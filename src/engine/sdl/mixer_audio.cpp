@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #if defined(__linux__) && !defined(__ANDROID__)
 #include <dlfcn.h>
@@ -42,8 +43,15 @@ void PrepareConverters()
 /// Holds the audio thread off the channels while the main thread changes them.
 class DeviceLock {
 public:
-    explicit DeviceLock(SDL_AudioDeviceID device) : device(device) { SDL_LockAudioDevice(device); }
-    ~DeviceLock() { SDL_UnlockAudioDevice(device); }
+    // No device yet (it opens later): there is no audio thread to hold off.
+    explicit DeviceLock(SDL_AudioDeviceID device) : device(device)
+    {
+        if (device != 0) SDL_LockAudioDevice(device);
+    }
+    ~DeviceLock()
+    {
+        if (device != 0) SDL_UnlockAudioDevice(device);
+    }
     DeviceLock(const DeviceLock&) = delete;
     DeviceLock& operator=(const DeviceLock&) = delete;
 
@@ -71,16 +79,32 @@ void* QuietenAlsa() { return nullptr; }
 
 }  // namespace
 
+void MixerAudio::OpenLater(Log& logTo)
+{
+    log = &logTo;
+    if (open) return;
+    PrepareConverters();  // before any decoding starts
+    opening = true;
+}
+
 bool MixerAudio::Open(Log& logTo)
 {
     log = &logTo;
     if (open) return true;
+    const bool wasOpening = std::exchange(opening, false);
+    // Sounds that waited for a device that never came: silent, as if asked for with none.
+    const auto silence = [this] {
+        voices.clear();
+        std::ranges::fill(channelVoice, 0);
+        for (int channel = 0; channel < mix.Size(); ++channel) mix.Halt(channel);
+    };
     if (!alsa) alsa = QuietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log->Line(std::string("Sound off: no audio device (") + SDL_GetError() + ")");
+        silence();
         return false;
     }
-    PrepareConverters();
+    if (!wasOpening) PrepareConverters();
     SDL_AudioSpec wanted{};
     wanted.freq = kMixRate;
     wanted.format = kMixFormat;
@@ -93,6 +117,7 @@ bool MixerAudio::Open(Log& logTo)
     if (device == 0) {
         log->Line(std::string("Sound off: no audio device (") + SDL_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        silence();
         return false;
     }
     SDL_PauseAudioDevice(device, 0);
@@ -148,7 +173,7 @@ bool MixerAudio::Start(int id, Voice& voice, const std::shared_ptr<const SoundFi
 
 int MixerAudio::Play(const SoundClip& clip, bool loop, float volume)
 {
-    if (!open || !clip) return 0;
+    if (!(open || opening) || !clip) return 0;
     const auto decoded = sounds.find(clip.file);
     if (decoded != sounds.end() && !decoded->second) return 0;
     const int id = nextVoice++;
@@ -229,7 +254,7 @@ int MixerAudio::ChannelsPlaying() const
 
 void MixerAudio::ReadAhead(const std::vector<std::string>& files)
 {
-    if (!open) return;
+    if (!open && !opening) return;
     std::set<std::string> keep(files.begin(), files.end());
     for (const auto& [id, voice] : voices) keep.insert(voice.file);
     std::erase_if(sounds, [&keep](const auto& entry) { return !keep.contains(entry.first); });

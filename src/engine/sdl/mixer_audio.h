@@ -41,6 +41,9 @@ public:
     /// silent. `log` must outlive this device. Until it opens, nothing plays.
     bool Open(Log& log);
     bool IsOpen() const { return open; }
+    /// The device opens later (after the window's first frame): until `Open`, sounds are read ahead,
+    /// decoded and started as if it were open, and sound once it is; dropped if it fails to open.
+    void OpenLater(Log& log);
 
     /// A voice id, or 0 when the device is closed, the file is known to be unreadable or every
     /// channel is busy. A sound whose file is still being decoded starts at the first `Pump` after
@@ -76,6 +79,7 @@ private:
 
     Log* log = nullptr;
     bool open = false;
+    bool opening = false;  // OpenLater was called and Open not yet: sounds wait for the device
     void* alsa = nullptr;  // kept open while its quiet error handler is set
     SDL_AudioDeviceID device = 0;
     ChannelMix mix{kChannels};  // shared with the audio thread: changed with the device locked

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/components.h"
 #include "engine/engine.h"
@@ -150,16 +151,50 @@ void ScreenRenderer::DrawImage(const Image& image, const Affine& toCanvas, const
     const std::array<Vec2, 4> corners{local.min, Vec2{local.max.x, local.min.y}, local.max,
                                       Vec2{local.min.x, local.max.y}};
     if (image.sprite) {
-        const TextureCache::Entry* entry = textures.Get(image.sprite.file);
+        const std::optional<TextureCache::ShownPart> shown = ShownPartOf(corners, toCanvas);
+        const TextureCache::Entry* entry = textures.Get(image.sprite.file, shown ? &*shown : nullptr);
         if (!entry) return;
         ChooseBlend(*entry, color);
-        DrawQuad(entry->texture.get(), corners, toCanvas, color);
+        if (entry->Whole()) {
+            DrawQuad(entry->texture.get(), corners, toCanvas, color);
+            return;
+        }
+        // Only the part the texture holds, where it lies in the picture (v runs down from the top).
+        const float w = local.Width(), h = local.Height();
+        const float fileW = static_cast<float>(entry->width), fileH = static_cast<float>(entry->height);
+        const SDL_Rect& part = entry->part;
+        const float left = local.min.x + w * static_cast<float>(part.x) / fileW;
+        const float right = local.min.x + w * static_cast<float>(part.x + part.w) / fileW;
+        const float top = local.max.y - h * static_cast<float>(part.y) / fileH;
+        const float bottom = local.max.y - h * static_cast<float>(part.y + part.h) / fileH;
+        DrawQuad(entry->texture.get(), {Vec2{left, bottom}, Vec2{right, bottom}, Vec2{right, top}, Vec2{left, top}},
+                 toCanvas, color);
     } else if (image.sprite.name.empty()) {  // a plain shape; a named picture that is missing draws nothing
         if (image.shape == Image::Shape::Rectangle)
             DrawQuad(nullptr, corners, toCanvas, color);
         else
             DrawPolygon(ShapeOutline(image.shape, local, image.cornerRadius), local.Center(), toCanvas, color);
     }
+}
+
+std::optional<TextureCache::ShownPart> ScreenRenderer::ShownPartOf(const std::array<Vec2, 4>& corners,
+                                                                   const Affine& toCanvas) const
+{
+    // Only upright, unmirrored pictures reaching beyond the view: the rest draw whole.
+    SDL_FPoint p[4];
+    for (std::size_t i = 0; i < 4; ++i) p[i] = view.ToPixels(toCanvas.Apply(corners[i]));
+    const bool upright = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x &&
+                         p[0].x < p[1].x && p[3].y < p[0].y;
+    if (!upright) return std::nullopt;
+    const SDL_Rect area = view.CanvasArea();
+    const float width = p[1].x - p[0].x, height = p[0].y - p[3].y;
+    TextureCache::ShownPart shown;
+    shown.left = std::max(0.0f, (static_cast<float>(area.x) - p[0].x) / width);
+    shown.right = std::min(1.0f, (static_cast<float>(area.x + area.w) - p[0].x) / width);
+    shown.top = std::max(0.0f, (static_cast<float>(area.y) - p[3].y) / height);
+    shown.bottom = std::min(1.0f, (static_cast<float>(area.y + area.h) - p[3].y) / height);
+    if (!(shown.left < shown.right && shown.top < shown.bottom)) return std::nullopt;  // out of sight, or NaN
+    return shown;
 }
 
 const TextCache::Layout* ScreenRenderer::LayOut(const Text& text, const Rect& local)

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -78,12 +79,17 @@ public:
     /// How `text` sits in the object-space rect `local` at the output's size; null when it shows nothing.
     const TextCache::Layout* LayOut(const Text& text, const Rect& local);
     SDL_Renderer& Output() const { return renderer; }
+    /// A window's renderer keeps only the part of a large picture that shows (see TextureCache).
+    void CropPicturesToOutput(bool on) { textures.CropToShown(on); }
 
 private:
     void DrawObject(const GameObject& object);
     /// The ring that shows which button the arrow keys have reached.
     void DrawFocus(const GameObject& object);
     void DrawImage(const Image& image, const Affine& toCanvas, const Rect& local);
+    /// What of an upright picture over `corners` the view shows; nothing for a turned or mirrored one.
+    std::optional<TextureCache::ShownPart> ShownPartOf(const std::array<Vec2, 4>& corners,
+                                                       const Affine& toCanvas) const;
     void DrawText(const Text& text, const Affine& toCanvas, const Rect& local);
     void DrawSkeleton(const Skeleton& skeleton, const Affine& toCanvas);
     /// A picture over the four object-space corners (bottom left, bottom right, top right, top left).

@@ -1,4 +1,4 @@
-// sdl_host.cpp: audio start-up, URL opening and the platform's name.
+// sdl_host.cpp: audio start-up (the device opened after the first frame), URL opening and the platform's name.
 #include "engine/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -11,7 +11,12 @@ void SdlHost::Start(Log& logTo)
 {
     log = &logTo;
     LeaveStopSignalsToTheWindow();  // SDL's audio start takes Ctrl-C and a kill as a quit event
-    audio.Open(logTo);
+    audio.OpenLater(logTo);
+}
+
+void SdlHost::OpenAudio()
+{
+    if (log) audio.Open(*log);
 }
 
 void SdlHost::OpenUrl(const std::string& url)

@@ -10,8 +10,11 @@ namespace engine::sdl {
 
 class SdlHost : public Host {
 public:
-    /// Opens the audio device, logging to `log` (the engine's, which must outlive this host's use).
+    /// Readies the sound, logging to `log` (the engine's, which must outlive this host's use): sounds
+    /// are read ahead and started, and sound once `OpenAudio` has opened the device.
     void Start(Log& log);
+    /// Opens the audio device: after the window's first frame, which need not wait for it (about 5 ms).
+    void OpenAudio();
 
     AudioDevice& Audio() override { return audio; }
     /// The mixer itself: the frame loop pumps it and tells it which sounds the screens use.

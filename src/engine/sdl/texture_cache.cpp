@@ -1,12 +1,38 @@
 // texture_cache.cpp: pictures read ahead or on first use, kept as textures.
 #include "engine/sdl/texture_cache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "engine/log.h"
 #include "engine/sdl/free_memory.h"
 
 namespace engine::sdl {
+
+namespace {
+
+// The file's pixels `shown` covers, one more on each side for the filter's neighbours, within the file.
+SDL_Rect PixelsOf(const TextureCache::ShownPart& shown, int width, int height)
+{
+    const auto edge = [](float fraction, int side, float outward) {
+        const float pixel = (outward < 0 ? std::floor(fraction * static_cast<float>(side))
+                                         : std::ceil(fraction * static_cast<float>(side))) +
+                            outward;
+        return std::isfinite(pixel) ? static_cast<int>(std::clamp(pixel, 0.0f, static_cast<float>(side))) : 0;
+    };
+    const int left = edge(shown.left, width, -1), right = edge(shown.right, width, 1);
+    const int top = edge(shown.top, height, -1), bottom = edge(shown.bottom, height, 1);
+    return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+}  // namespace
 
 void TextureCache::ReadAhead(const std::vector<std::string>& files)
 {
@@ -32,25 +58,36 @@ void TextureCache::UploadReadAhead()
     if (ahead.Pending() && !ahead.Ready()) return;  // the next frame's call takes them
     TakeReadAhead();
     for (auto& [name, picture] : decoded)
-        if (!entries.contains(name)) Make(name, std::move(picture));
+        if (!entries.contains(name)) Make(name, std::move(picture), nullptr);
     decoded.clear();
     if (!decodeMemoryFreed) return;
     decodeMemoryFreed = false;
     ReleaseFreedMemory();
 }
 
-TextureCache::Entry& TextureCache::Make(const std::string& file, Picture picture)
+TextureCache::Entry& TextureCache::Make(const std::string& file, Picture picture, const ShownPart* shown)
 {
     Entry& entry = entries[file];
     if (!picture.surface) {
         log.Line("Image cannot be read: " + file + " (" + picture.error + ")");
         return entry;
     }
-    // The surface's bytes are the texture's: uploaded as they are, converted by nobody.
+    // The surface's bytes are the texture's: uploaded as they are, converted by nobody; a cropped
+    // part is the same rows from its first pixel on.
     SDL_Surface& surface = *picture.surface;
+    SDL_Rect part{0, 0, surface.w, surface.h};
+    if (crop && shown) {
+        const SDL_Rect shownPixels = PixelsOf(*shown, surface.w, surface.h);
+        // Worth it only when much of the picture is out of sight.
+        if (shownPixels.w > 0 && shownPixels.h > 0 &&
+            4LL * shownPixels.w * shownPixels.h <= 3LL * surface.w * surface.h)
+            part = shownPixels;
+    }
+    const Uint8* first = static_cast<const Uint8*>(surface.pixels) +
+                         static_cast<std::ptrdiff_t>(part.y) * surface.pitch + static_cast<std::ptrdiff_t>(part.x) * 4;
     const Uint32 format = picture.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-    entry.texture.reset(SDL_CreateTexture(&renderer, format, SDL_TEXTUREACCESS_STATIC, surface.w, surface.h));
-    if (entry.texture && SDL_UpdateTexture(entry.texture.get(), nullptr, surface.pixels, surface.pitch) != 0)
+    entry.texture.reset(SDL_CreateTexture(&renderer, format, SDL_TEXTUREACCESS_STATIC, part.w, part.h));
+    if (entry.texture && SDL_UpdateTexture(entry.texture.get(), nullptr, first, surface.pitch) != 0)
         entry.texture.reset();
     if (!entry.texture) {
         log.Line("Image cannot be made a texture: " + file + " (" + SDL_GetError() + ")");
@@ -59,15 +96,25 @@ TextureCache::Entry& TextureCache::Make(const std::string& file, Picture picture
     entry.width = picture.surface->w;
     entry.height = picture.surface->h;
     entry.opaque = picture.opaque;
+    entry.part = part;
     SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
     return entry;
 }
 
-const TextureCache::Entry* TextureCache::Get(const std::string& file)
+const TextureCache::Entry* TextureCache::Get(const std::string& file, const ShownPart* shown)
 {
     TakeReadAhead();
     auto it = entries.find(file);
-    if (it != entries.end()) return it->second.texture ? &it->second : nullptr;
+    if (it != entries.end()) {
+        const Entry& kept = it->second;
+        if (!kept.texture) return nullptr;
+        if (kept.Whole() || (shown && Contains(kept.part, PixelsOf(*shown, kept.width, kept.height)))) return &kept;
+        // More of a cropped picture shows (the window grew, the picture moved): read it again, whole
+        // this time, so it is read at most twice.
+        entries.erase(it);
+        const Entry& whole = Make(file, ReadPicture(file), nullptr);
+        return whole.texture ? &whole : nullptr;
+    }
     const auto ready = decoded.find(file);
     Picture picture;
     if (ready != decoded.end()) {
@@ -76,7 +123,7 @@ const TextureCache::Entry* TextureCache::Get(const std::string& file)
     } else {
         picture = ReadPicture(file);
     }
-    const Entry& entry = Make(file, std::move(picture));
+    const Entry& entry = Make(file, std::move(picture), shown);
     return entry.texture ? &entry : nullptr;
 }
 

@@ -24,6 +24,15 @@ public:
         int height = 0;
         /// Every pixel fully opaque: drawn without blending when untinted, which is much cheaper.
         bool opaque = false;
+        /// The part of the file the texture holds, in the file's pixels: the whole picture unless it
+        /// was cropped to what an output shows of it.
+        SDL_Rect part{};
+        bool Whole() const { return part.x == 0 && part.y == 0 && part.w == width && part.h == height; }
+    };
+
+    /// The part of a picture an output shows, as fractions of its width and height from its top left.
+    struct ShownPart {
+        float left = 0, top = 0, right = 1, bottom = 1;
     };
 
     /// Textures are made for `renderer`, which must outlive the cache.
@@ -31,7 +40,13 @@ public:
 
     /// The picture in `file` (read through SDL_RWops, so it also reads a phone's packaged files), or
     /// null with one log line naming the file when it is missing or unreadable. Owned by the cache.
-    const Entry* Get(const std::string& file);
+    /// With `shown` (and cropping on), a picture made a texture here keeps only what shows, and one
+    /// cropped before is read again whole once more of it shows.
+    const Entry* Get(const std::string& file, const ShownPart* shown = nullptr);
+
+    /// Pictures first drawn with a part shown (a backdrop wider than the window) are made textures of
+    /// that part alone: a window's memory and upload. Off by default, so tests' outputs stay the same.
+    void CropToShown(bool on) { crop = on; }
 
     /// The pictures that the loaded screens need: textures no longer among them are let go, and the
     /// new ones are decoded on worker threads. A frame makes textures only of the pictures it draws;
@@ -44,11 +59,17 @@ public:
     /// drawn yet, without waiting for any still being decoded, and gives the decode memory back.
     void UploadReadAhead();
 
+    /// What the cache holds for `file`: null before its first draw or upload.
+    const Entry* Find(const std::string& file) const
+    {
+        const auto it = entries.find(file);
+        return it == entries.end() ? nullptr : &it->second;
+    }
     /// Textures made (and files that failed).
     std::size_t Size() const { return entries.size(); }
 
 private:
-    Entry& Make(const std::string& file, Picture picture);
+    Entry& Make(const std::string& file, Picture picture, const ShownPart* shown);
     /// Keeps the pictures read ahead, decoded, until they are drawn or uploaded; waits for them.
     void TakeReadAhead();
 
@@ -57,6 +78,7 @@ private:
     std::unordered_map<std::string, Entry> entries;    // a failed file keeps an entry without texture
     std::unordered_map<std::string, Picture> decoded;  // read ahead, not yet a texture
     PictureReader ahead;
+    bool crop = false;
     bool decodeMemoryFreed = false;  // pictures read ahead were let go since memory was last given back
 };
 
