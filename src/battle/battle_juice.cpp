@@ -90,7 +90,11 @@ void BattleJuice::Update()
         for (std::int32_t i = 0; i < now->score - last->score; ++i)
             Pop(i < static_cast<std::int32_t>(deaths.size()) ? deaths[static_cast<std::size_t>(i)] : Centre(*scoreText),
                 "+1", kGold);
-        if (now->extra > last->extra) Pop(helperWas, "+" + std::to_string(now->extra - last->extra), kGold);
+        if (now->extra > last->extra) {
+            std::string gained = "+";
+            gained += std::to_string(now->extra - last->extra);
+            Pop(helperWas, gained, kGold);
+        }
         if (now->hearts > last->hearts) Pop(helperWas, "+1", kHeartRed);
         if (now->hearts < last->hearts) {
             flashAge = 0;

@@ -47,7 +47,7 @@ std::vector<std::int32_t> ShopScript::ParsePurchasedSkins(const std::string& tex
         if (!number || !FindSamuraiById(catalog, id)) {
             skipped.push_back("PurchasedSkins: skipped \"" + piece + "\", not a warrior's id");
         } else if (id == kFreeSamuraiId) {
-            skipped.push_back("PurchasedSkins: skipped 1, the free warrior is never bought");
+            skipped.emplace_back("PurchasedSkins: skipped 1, the free warrior is never bought");
         } else if (std::find(ids.begin(), ids.end(), id) != ids.end()) {
             skipped.push_back("PurchasedSkins: skipped " + piece + ", bought once already");
         } else {

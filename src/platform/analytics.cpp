@@ -64,7 +64,7 @@ void LocalAnalytics::LogEvent(const std::string& name, const std::vector<Analyti
         if (queued.size() >= kMaxQueued) {
             ++dropped;
             if (!overflowing) {
-                problems.push_back("Analytics: too many events waiting for the disk; events are dropped");
+                problems.emplace_back("Analytics: too many events waiting for the disk; events are dropped");
                 hasProblems = true;
             }
             overflowing = true;
