@@ -45,11 +45,11 @@ def mirror(x, side):
     return x if side > 0 else -x
 
 
-def attack_path(spec, zigzag):
-    hx, hy = spec["home"]
-    sx, sy = spec["strike"]
+def attack_path(ninja, zigzag):
+    hx, hy = ninja["home"]
+    sx, sy = ninja["strike"]
     side = 1 if hx > 0 else -1
-    if spec["high"]:
+    if ninja["high"]:
         # Kept below the hearts and the coins in the top corners, so no ninja leaps (or dies) across them.
         approach = [(0.15, mirror(860, side), 210), (0.5, mirror(600, side), 230), (0.85, mirror(420, side), 120)]
         if zigzag:
@@ -71,11 +71,11 @@ def attack_path(spec, zigzag):
 
 
 def attack_clips():
-    for name, spec in NINJAS.items():
+    for name, ninja in NINJAS.items():
         for zigzag in (False, True):
             clip = {
                 "length": HOME_AGAIN,
-                "tracks": [{"property": "position", "keys": attack_path(spec, zigzag)}],
+                "tracks": [{"property": "position", "keys": attack_path(ninja, zigzag)}],
                 "events": [{"time": STRIKE, "operation": "PlayAttackAnimation"}],
             }
             write(f"{name}NinjaAttackAnimation{'Zigzag' if zigzag else ''}", clip)

@@ -62,24 +62,26 @@ using ConverterHandle = std::unique_ptr<SDL_AudioStream, StreamFree>;
 ReadSound DecodeWav(const std::string& bytes)
 {
     ReadSound read;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* raw = nullptr;
     Uint32 length = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &raw, &length)) {
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wavFormat, &raw, &length)) {
         read.error = SDL_GetError();
         return read;
     }
     const std::unique_ptr<Uint8, WavFree> data(raw);
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    const int frameBytes = SDL_AUDIO_BITSIZE(wavFormat.format) / 8 * wavFormat.channels;
     if (frameBytes > 0) length -= length % static_cast<Uint32>(frameBytes);
-    if (frameBytes <= 0 || spec.freq <= 0 || length / static_cast<double>(frameBytes) / spec.freq > kMaxWavSeconds) {
+    if (frameBytes <= 0 || wavFormat.freq <= 0 ||
+        length / static_cast<double>(frameBytes) / wavFormat.freq > kMaxWavSeconds) {
         read.error = "longer than ten minutes, or no sound at all";
         return read;
     }
     // Converted whole at once: exact to the frame (an audio stream drops its last frames at a flush).
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, kMixFormat, kMixChannels, kMixRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, kMixFormat, kMixChannels,
+                          kMixRate) < 0) {
         read.error = SDL_GetError();
         return read;
     }
