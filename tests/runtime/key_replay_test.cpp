@@ -3,6 +3,8 @@
 // course and score (the taps the keys made are not recorded twice).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,23 @@ void PressKeysFor(rgtest::ScreenHarness& h)
     }
 }
 
+/// Ends the battle (its replay is written), launches the game again and reads the one replay kept.
+std::optional<game::Replay> TheBattlesReplay(rgtest::ScreenHarness& run)
+{
+    run.Engine().LoadScreen("MainMenu");
+    run.Step();
+    const auto folder = run.DataFolder() / game::kReplaysFolder;
+    run.Relaunch();
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
+    EXPECT_EQ(files.size(), 1u);
+    if (files.size() != 1) return std::nullopt;
+    std::string error;
+    auto replay = game::LoadReplay(files[0], error);
+    EXPECT_TRUE(replay) << error;
+    return replay;
+}
+
 TEST(KeyReplay, ABattleOnTheKeyboardInAWideWindowPlaysBackToTheSameScore)
 {
     rgtest::HarnessOptions options;
@@ -53,17 +72,8 @@ TEST(KeyReplay, ABattleOnTheKeyboardInAWideWindowPlaysBackToTheSameScore)
     const std::int32_t score = controller->TotalScore();
     ASSERT_GT(score, 5);
     const auto course = Course(run.LogLines());
-    run.Engine().LoadScreen("MainMenu");  // the battle ends: its replay is written
-    run.Step();
-    const auto folder = run.DataFolder() / game::kReplaysFolder;
-    run.Relaunch();
-
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
-    ASSERT_EQ(files.size(), 1u);
-    std::string error;
-    const auto replay = game::LoadReplay(files[0], error);
-    ASSERT_TRUE(replay) << error;
+    const auto replay = TheBattlesReplay(run);
+    ASSERT_TRUE(replay);
     ASSERT_FALSE(replay->input.empty());
     ASSERT_TRUE(replay->input.front().view);
     EXPECT_EQ(*replay->input.front().view, (engine::Vec2{2400, 1080})) << "the window's shape comes first";
@@ -93,16 +103,8 @@ TEST(KeyReplay, ATapOnAButtonBeyondTheSafeAreaPlaysBackOnIt)
     run.Tap(centre);
     ASSERT_EQ(run.Screen().Find("pausePopup")->rect.anchoredPosition.y, 0) << "paused";
     run.Step(10);
-    run.Engine().LoadScreen("MainMenu");
-    run.Step();
-    const auto folder = run.DataFolder() / game::kReplaysFolder;
-    run.Relaunch();
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
-    ASSERT_EQ(files.size(), 1u);
-    std::string error;
-    const auto replay = game::LoadReplay(files[0], error);
-    ASSERT_TRUE(replay) << error;
+    const auto replay = TheBattlesReplay(run);
+    ASSERT_TRUE(replay);
 
     rgtest::ScreenHarness back;  // at 16:9 the button would stand inside the safe area
     game::ReplayPlayer player(*replay);
