@@ -36,24 +36,13 @@ std::filesystem::path ScratchFolder()
     return pattern;
 }
 
-game::RunOptions Options(const std::filesystem::path& assets, const std::filesystem::path& data)
-{
-    game::RunOptions options;
-    options.assets = assets;
-    options.dataDir = data;
-    options.echoLog = false;
-    options.offline = true;
-    options.signedOut = true;
-    return options;
-}
-
 }  // namespace
 
 struct LevelPlayer::Parts {
     std::filesystem::path data = ScratchFolder();
     engine::HeadlessHost host;
     game::GameRuntime game;
-    explicit Parts(const std::filesystem::path& assets) : game(Options(assets, data), host) {}
+    explicit Parts(const std::filesystem::path& assets) : game(game::OfflineRunOptions(assets, data), host) {}
     ~Parts()
     {
         std::error_code ec;

@@ -74,4 +74,15 @@ GameRuntime::~GameRuntime()
     engine.reset();
 }
 
+RunOptions OfflineRunOptions(const std::filesystem::path& assets, const std::filesystem::path& dataDir)
+{
+    RunOptions options;
+    options.assets = assets;
+    options.dataDir = dataDir;
+    options.echoLog = false;
+    options.offline = true;
+    options.signedOut = true;
+    return options;
+}
+
 }  // namespace game

@@ -46,6 +46,10 @@ struct RunOptions {
     bool offline = false;
 };
 
+/// A run with nothing outside it, as the verifier, the benchmarks and the tools play: no HTTP, nobody
+/// signed in, the log not echoed.
+RunOptions OfflineRunOptions(const std::filesystem::path& assets, const std::filesystem::path& dataDir);
+
 /// The analytics file's name inside the data folder.
 inline constexpr const char* kAnalyticsFileName = "analytics.jsonl";
 

@@ -35,23 +35,14 @@ public:
     std::filesystem::path path;
 };
 
-RunOptions Offline(const std::filesystem::path& assets, const std::filesystem::path& dataDir)
-{
-    RunOptions options;
-    options.assets = assets;
-    options.dataDir = dataDir;
-    options.echoLog = false;
-    options.offline = true;
-    options.signedOut = true;
-    return options;
-}
-
 }  // namespace
 
 struct ReplayVerifier::Parts {
     ScratchFolder scratch;
     GameRuntime game;
-    Parts(const std::filesystem::path& assets, engine::Host& host) : game(Offline(assets, scratch.path), host) {}
+    Parts(const std::filesystem::path& assets, engine::Host& host) : game(OfflineRunOptions(assets, scratch.path), host)
+    {
+    }
 };
 
 ReplayVerifier::ReplayVerifier(const std::filesystem::path& assets, engine::Host& host)

@@ -49,7 +49,8 @@ std::vector<State> States()
         {"lesson-instruction", "HowToPlayScene", none, 3, false, {}},
         {"lesson-power-ups", "HowToPlayScene", none, 3, false,
          [](engine::Engine& e) {
-             if (auto* c = game::ControllerPlaying(*e.CurrentScreen(), game::BattleMode::HowToPlay)) c->IncreaseScore(1, false);
+             if (auto* c = game::ControllerPlaying(*e.CurrentScreen(), game::BattleMode::HowToPlay))
+                 c->IncreaseScore(1, false);
          }},
         {"levels-lesson", "HowToPlayLevelsScene", none, 3, false,
          [](engine::Engine& e) {
@@ -58,17 +59,31 @@ std::vector<State> States()
          }},
         {"survival", "SampleScene", none, 14, true, {}},
         {"survival-paused", "SampleScene", none, 5, false, [](engine::Engine& e) { Invoke(e, "Canvas", "PauseGame"); }},
-        {"score", "ScoreScene", [](engine::Settings& s) { s.SetInt("BestScore", 37); s.SetInt("YourScore", 37); }, 1,
-         false, {}},
-        {"level-select", "LevelSelectScene",
-         [](engine::Settings& s) { s.SetString("PlayerLevels", ""); }, 1, false, {}},
+        {"score",
+         "ScoreScene",
+         [](engine::Settings& s) {
+             s.SetInt("BestScore", 37);
+             s.SetInt("YourScore", 37);
+         },
+         1,
+         false,
+         {}},
+        {"level-select",
+         "LevelSelectScene",
+         [](engine::Settings& s) { s.SetString("PlayerLevels", ""); },
+         1,
+         false,
+         {}},
         {"level-12", "LevelScene", [](engine::Settings& s) { s.SetString("CurrentLevelNumber", "12"); }, 8, true, {}},
-        {"level-end-rating", "LevelEndScene",
+        {"level-end-rating",
+         "LevelEndScene",
          [](engine::Settings& s) {
              s.SetString("CurrentLevelNumber", "9");
              s.SetString("CurrentLevelStars", "2");
          },
-         2, false, {}},
+         2,
+         false,
+         {}},
         {"shop", "ShopScene", coins, 1, false, {}},
         {"leaderboard", "LeaderboardScene", none, 1, false, {}},
     };
@@ -86,14 +101,8 @@ bool Draw(const State& state, const Shape& shape, const std::filesystem::path& o
     std::filesystem::remove_all(data);
     bool ok = false;
     {
-        game::RunOptions run;
-        run.assets = ROPEGUARD_ASSETS_DIR;
-        run.dataDir = data;
-        run.echoLog = false;
-        run.offline = true;
-        run.signedOut = true;
         engine::HeadlessHost host;
-        game::GameRuntime game(run, host);
+        game::GameRuntime game(game::OfflineRunOptions(ROPEGUARD_ASSETS_DIR, data), host);
         engine::Engine& engine = game.Engine();
         engine.GetInput().SetScreenSize(shape.width, shape.height);
         state.before(engine.GetSettings());
