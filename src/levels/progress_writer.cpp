@@ -1,5 +1,5 @@
-// progress_writer.cpp: the writer's thread, shaped as the settings store's write queue: results in
-// order, the front one kept until it has landed, its lines handed back for the main thread's log.
+// progress_writer.cpp: results handed to a serial worker in order, the lines its writes say handed back
+// for the main thread's log.
 #include "levels/progress_writer.h"
 
 #include <utility>
@@ -14,22 +14,15 @@ ProgressWriter::ProgressWriter(const engine::DataFolder& data, engine::Log& log)
 ProgressWriter::~ProgressWriter()
 {
     Flush(kQuitWait);
-    {
-        std::lock_guard lock(mutex);
-        stopping = true;
-    }
-    wake.notify_all();
-    if (thread.joinable()) thread.join();
+    worker.DropQueued();  // what could not land in time is given up, not waited for
 }
 
 void ProgressWriter::Record(std::int32_t levelNumber, std::int32_t stars)
 {
-    {
-        std::lock_guard lock(mutex);
-        pending.push_back({levelNumber, stars});
-        if (!thread.joinable()) thread = std::thread([this] { Run(); });
-    }
-    wake.notify_all();
+    worker.Post([this, levelNumber, stars] {
+        RecordLevelResult(
+            data, [this](const std::string& line) { Say(line); }, levelNumber, stars);
+    });
 }
 
 std::vector<PlayerLevel> ProgressWriter::Read()
@@ -51,12 +44,7 @@ void ProgressWriter::Pump()
     for (const std::string& line : taken) log.Line(line);
 }
 
-std::size_t ProgressWriter::Flush(std::chrono::milliseconds limit)
-{
-    std::unique_lock lock(mutex);
-    landed.wait_for(lock, limit, [this] { return pending.empty(); });
-    return pending.size();
-}
+std::size_t ProgressWriter::Flush(std::chrono::milliseconds limit) { return worker.WaitAll(limit); }
 
 void ProgressWriter::Finish()
 {
@@ -71,22 +59,6 @@ void ProgressWriter::Say(const std::string& line)
     std::lock_guard lock(mutex);
     lines.push_back(line);
     anyLines.store(true, std::memory_order_release);
-}
-
-void ProgressWriter::Run()
-{
-    const ProgressLines say = [this](const std::string& line) { Say(line); };
-    std::unique_lock lock(mutex);
-    while (true) {
-        wake.wait(lock, [this] { return stopping || !pending.empty(); });
-        if (stopping) break;
-        const Result result = pending.front();
-        lock.unlock();
-        RecordLevelResult(data, say, result.levelNumber, result.stars);
-        lock.lock();
-        pending.pop_front();
-        landed.notify_all();
-    }
 }
 
 }  // namespace game

@@ -4,15 +4,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/data_folder.h"
+#include "engine/serial_worker.h"
 #include "engine/services.h"
 #include "levels/level_records.h"
 
@@ -53,25 +51,15 @@ public:
     static constexpr std::chrono::milliseconds kQuitWait{2000};
 
 private:
-    struct Result {
-        std::int32_t levelNumber = 0;
-        std::int32_t stars = 0;
-    };
-
-    void Run();
     void Say(const std::string& line);
 
     const engine::DataFolder data;
     engine::Log& log;
 
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::condition_variable landed;
-    std::deque<Result> pending;  // the front one stays until it has landed
-    std::vector<std::string> lines;
+    std::mutex mutex;                   // guards `lines`
+    std::vector<std::string> lines;     // the writer's lines, for the main thread's log
     std::atomic<bool> anyLines{false};  // lets the frame's pump skip the lock when there is nothing
-    bool stopping = false;
-    std::thread thread;
+    engine::SerialWorker worker;        // last: it ends (and stops writing) before what it writes with
 };
 
 }  // namespace game

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/serial_worker.h"
 #include "engine/services.h"
 #include "platform/leaderboard_file.h"
 #include "platform/saved_game_folder.h"
-#include "platform/saved_game_worker.h"
 #include "platform/saved_games.h"
 
 namespace engine {
@@ -171,12 +171,12 @@ private:
     /// The folder work of one saved-game request; it fills what the request's answer holds.
     using SavedGameDisk = std::function<SavedGameStatus(std::string& problem)>;
     /// One request's folder work and its outcome, shared by the worker's thread and the main thread
-    /// (which reads it only after `SavedGameWorker::Wait`).
+    /// (which reads it only after `engine::SerialWorker::Wait`).
     struct SavedGameJob {
         SavedGameDisk disk;
         SavedGameStatus status = SavedGameStatus::Success;
         std::string problem;
-        std::optional<SavedGameWorker::Ticket> ticket;  // none: not started when asked
+        std::optional<engine::SerialWorker::Ticket> ticket;  // none: not started when asked
     };
 
     /// Whether saved-game requests can be served now; otherwise the status to answer with.
@@ -211,7 +211,7 @@ private:
     std::vector<PendingSavedGame> savedGameRequests;
     /// Opens saved games beside the frames. Last, so it ends first: the work still queued runs on the
     /// folder before the folder goes.
-    SavedGameWorker savedGameWorker;
+    engine::SerialWorker savedGameWorker;
 };
 
 }  // namespace platform

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/serial_worker.h"
 #include "platform/saved_game_folder.h"
-#include "platform/saved_game_worker.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -197,14 +197,14 @@ TEST(SavedGameFolder, OnlyAnOpenedGameCanBeReadOrCommitted)
               SavedGameStatus::BadInputError);
 }
 
-TEST(SavedGameWorker, RunsEachPieceInOrderOffTheCallersThreadAndFinishesTheQueueWhenItEnds)
+TEST(SerialWorker, RunsEachPieceInOrderOffTheCallersThreadAndFinishesTheQueueWhenItEnds)
 {
     const std::thread::id caller = std::this_thread::get_id();
     auto order = std::make_shared<std::vector<int>>();
     auto elsewhere = std::make_shared<bool>(true);
     {
-        platform::SavedGameWorker worker;
-        platform::SavedGameWorker::Ticket third = 0;
+        engine::SerialWorker worker;
+        engine::SerialWorker::Ticket third = 0;
         for (int piece = 1; piece <= 5; ++piece) {
             const auto ticket = worker.Post([order, elsewhere, caller, piece] {
                 order->push_back(piece);

@@ -1,11 +1,11 @@
-// saved_game_worker.cpp: the worker's thread and the main thread's wait for one piece.
-#include "platform/saved_game_worker.h"
+// serial_worker.cpp: the worker's thread and the main thread's waits.
+#include "engine/serial_worker.h"
 
 #include <utility>
 
-namespace platform {
+namespace engine {
 
-SavedGameWorker::~SavedGameWorker()
+SerialWorker::~SerialWorker()
 {
     {
         std::lock_guard lock(mutex);
@@ -15,7 +15,7 @@ SavedGameWorker::~SavedGameWorker()
     if (thread.joinable()) thread.join();
 }
 
-SavedGameWorker::Ticket SavedGameWorker::Post(std::function<void()> work)
+SerialWorker::Ticket SerialWorker::Post(std::function<void()> work)
 {
     Ticket ticket = 0;
     {
@@ -28,13 +28,30 @@ SavedGameWorker::Ticket SavedGameWorker::Post(std::function<void()> work)
     return ticket;
 }
 
-void SavedGameWorker::Wait(Ticket ticket)
+void SerialWorker::Wait(Ticket ticket)
 {
     std::unique_lock lock(mutex);
     ran.wait(lock, [this, ticket] { return done >= ticket; });
 }
 
-void SavedGameWorker::Run()
+std::size_t SerialWorker::WaitAll(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(mutex);
+    ran.wait_for(lock, limit, [this] { return done == posted; });
+    return static_cast<std::size_t>(posted - done);
+}
+
+void SerialWorker::DropQueued()
+{
+    std::lock_guard lock(mutex);
+    if (pending.size() <= 1) return;
+    // The front piece may be running; the rest never start.
+    const Ticket dropped = pending.size() - 1;
+    pending.erase(pending.begin() + 1, pending.end());
+    posted -= dropped;
+}
+
+void SerialWorker::Run()
 {
     std::unique_lock lock(mutex);
     while (true) {
@@ -51,4 +68,4 @@ void SavedGameWorker::Run()
     }
 }
 
-}  // namespace platform
+}  // namespace engine
