@@ -251,6 +251,14 @@ std::size_t LocalGamesService::FlushLeaderboard(std::chrono::milliseconds limit)
     return leaderboard ? leaderboard->Flush(limit) : 0;
 }
 
+void LocalGamesService::FinishLeaderboard(std::chrono::milliseconds limit)
+{
+    const std::size_t left = FlushLeaderboard(limit);
+    if (left > 0 && engine)
+        engine->GetLog().Line(std::string(kTag) + "leaderboard file still busy at the end: " + std::to_string(left) +
+                              (left == 1 ? " request" : " requests") + " dropped");
+}
+
 std::string LocalGamesService::DesktopUserName()
 {
     if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_name && *entry->pw_name) return entry->pw_name;

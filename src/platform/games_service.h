@@ -132,6 +132,9 @@ public:
     /// still waiting (their completions run from the next frames). It blocks: for tests and the end
     /// of a run, never from inside a frame.
     std::size_t FlushLeaderboard(std::chrono::milliseconds limit);
+    /// The end of a run: lets the leaderboard requests still waiting land for up to `limit`, and says
+    /// in the log how many could not (their scores are not recorded).
+    void FinishLeaderboard(std::chrono::milliseconds limit = LeaderboardFile::kQuitWait);
     /// The leaderboard the last `ShowLeaderboardUI` asked for.
     const std::string& ShownLeaderboard() const { return shownLeaderboard; }
     bool SavedGamesEnabled() const { return savedGames; }
