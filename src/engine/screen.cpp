@@ -130,6 +130,25 @@ std::vector<GameObject*> Screen::Raycast(Vec2 point) const
     return hits;
 }
 
+std::vector<std::uint32_t> Screen::RaycastSlots(std::string_view objectName) const
+{
+    std::vector<std::uint32_t> slots;
+    for (std::size_t i = 0; i < raycastable.size(); ++i)
+        if (raycastable[i].object->name == objectName) slots.push_back(static_cast<std::uint32_t>(i));
+    return slots;
+}
+
+bool Screen::RaycastHits(const std::vector<std::uint32_t>& slots, Vec2 point) const
+{
+    if (!RootRect().Contains(point)) return false;
+    const std::uint64_t look = ++raycasts;
+    for (std::uint32_t slot : slots) {
+        const Raycastable& r = raycastable[slot];
+        if (Accepts(r) && r.object->ActiveInHierarchy() && r.object->ContainsWithin(look, point)) return true;
+    }
+    return false;
+}
+
 bool Screen::Accepts(const Raycastable& r) const
 {
     // As GameObject::AcceptsRaycasts, asking only the components of a kind the raycast can find.

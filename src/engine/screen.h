@@ -58,6 +58,11 @@ public:
     /// Every active object under `canvasPoint` that accepts raycasts, topmost first. A point outside
     /// the view touches nothing.
     std::vector<GameObject*> Raycast(Vec2 canvasPoint) const;
+    /// Where the objects named `name` stand in the raycast's order, found once: `RaycastHits` then
+    /// asks only them, as a hit-box check needs.
+    std::vector<std::uint32_t> RaycastSlots(std::string_view name) const;
+    /// Whether `Raycast(canvasPoint)` would give an object at one of `slots`.
+    bool RaycastHits(const std::vector<std::uint32_t>& slots, Vec2 canvasPoint) const;
 
     /// Delivers a pointer click to `object`: its button, then its behaviours that take clicks.
     void Click(GameObject& object);
