@@ -191,6 +191,18 @@ Rect GameObject::CanvasBounds() const
     return bounds;
 }
 
+Vec2 GameObject::CanvasCentreOf(std::span<const RectTransform> fromRoot, const Rect& view)
+{
+    // As Relayout works each part out afresh, and CanvasCentre reads the result.
+    Rect parentRect = view;
+    Affine matrix;
+    for (const RectTransform& rect : fromRoot) {
+        matrix = matrix * ToParent(AnchorPoint(rect, parentRect), rect.anchoredPosition, Local(rect));
+        parentRect = OwnRect(rect, parentRect);
+    }
+    return matrix.Apply(parentRect.Center());
+}
+
 Vec2 GameObject::WorldPosition() const
 {
     const Affine m = CanvasMatrix();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,9 @@ public:
     Vec2 CanvasCentre() const;
     /// The bounds of the rect in canvas space.
     Rect CanvasBounds() const;
+    /// The canvas centre an object had when its rects, from its root down, were `fromRoot` and the
+    /// view was `view`: the sums of its layout, for a place remembered without laying it out.
+    static Vec2 CanvasCentreOf(std::span<const RectTransform> fromRoot, const Rect& view);
     /// Whether a canvas point lies on the object's rect (turned, scaled and mirrored as drawn).
     bool Contains(Vec2 canvasPoint) const;
     /// The same, within one look at the screen (a raycast) during which no rect changes: each

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/object.h"
 #include "engine/random.h"
@@ -78,6 +79,10 @@ TEST_F(Layouts, KeptFromFrameToFrameHoldTheBitsOfALayoutWorkedOutAfresh)
             ASSERT_TRUE(SameBits(a.CanvasBounds(), b.CanvasBounds())) << "step " << step << ", " << a.name;
             const engine::Vec2 centre = b.CanvasCentre();
             ASSERT_EQ(a.Contains(centre), b.Contains(centre)) << "step " << step << ", " << a.name;
+            std::vector<engine::RectTransform> fromRoot;  // a place remembered by its rects
+            for (std::size_t j = 0; j <= i; ++j) fromRoot.push_back(objects[j]->rect);
+            ASSERT_TRUE(SameBits(a.CanvasCentre(), engine::GameObject::CanvasCentreOf(fromRoot, screen.RootRect())))
+                << "step " << step << ", " << a.name;
         }
     }
 }
