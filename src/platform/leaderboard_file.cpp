@@ -192,8 +192,10 @@ void LeaderboardFile::Queue(Request request, Completion completion)
 
 void LeaderboardFile::Pump()
 {
+    // Answers, and the lines said with them, come only for requests handed over: none out, none come.
+    if (waiting.empty()) return;
     std::unique_lock lock(mutex);
-    if (answers.empty() && lines.empty()) return;  // most frames: nothing came back (and no deque is built)
+    if (answers.empty() && lines.empty()) return;  // nothing came back yet (and no deque is built)
     std::deque<Answer> arrived;
     std::vector<std::string> said;
     arrived.swap(answers);
