@@ -105,7 +105,7 @@ void Screen::Finish()
         if (r.end > r.first) raycastable.push_back(r);
     }
     for (GameObject* object : objects)
-        if (WatchesView(*object) && IsDrawn(*object)) watched.push_back({object, false});
+        if (WatchesView(*object) && IsDrawn(*object)) watched.push_back({object, false, {}});
     for (Behaviour* b : behaviours) Guarded([b] { b->Create(); });
     for (GameObject* object : objects) {
         for (AudioSource* source : object->GetAll<AudioSource>())
@@ -216,7 +216,7 @@ void Screen::CheckVisibility()
 {
     const Rect view = RootRect();
     for (Watched& w : watched) {
-        const bool visible = w.object->ActiveInHierarchy() && w.object->CanvasBounds().Overlaps(view);
+        const bool visible = w.object->ActiveInHierarchy() && w.object->BoundsOverlap(view, w.mark);
         const bool left = w.visible && !visible;
         w.visible = visible;
         if (!left) continue;

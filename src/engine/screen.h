@@ -122,6 +122,7 @@ private:
     struct Watched {
         GameObject* object;
         bool visible;
+        GameObject::BoundsMark mark;
     };
     std::vector<Watched> watched;
     GameObject* pressedHandler = nullptr;
