@@ -192,7 +192,7 @@ Rect GameObject::CanvasBounds() const
     return bounds;
 }
 
-bool GameObject::BoundsOverlap(const Rect& area, BoundsMark& mark) const
+bool GameObject::BoundsOverlap(const Rect& area, BoundsMark& mark, std::uint64_t look) const
 {
     // Under a parent laid out as at the mark, with only its position changed, the object's bounds have
     // moved by the parent's matrix times that change. Where they clear the area's edges by more than
@@ -201,7 +201,7 @@ bool GameObject::BoundsOverlap(const Rect& area, BoundsMark& mark) const
     if (mark.known && parent && SameBits(rect.anchorMin, was.anchorMin) && SameBits(rect.anchorMax, was.anchorMax) &&
         SameBits(rect.sizeDelta, was.sizeDelta) && SameBits(rect.pivot, was.pivot) &&
         SameBits(rect.rotation, was.rotation) && SameBits(rect.rotationY, was.rotationY) &&
-        SameBits(rect.scale, was.scale) && parent->LaidOut().version == mark.parentVersion) {
+        SameBits(rect.scale, was.scale) && parent->LaidOutWithin(look).version == mark.parentVersion) {
         const float dx = std::abs(rect.anchoredPosition.x - was.anchoredPosition.x);
         const float dy = std::abs(rect.anchoredPosition.y - was.anchoredPosition.y);
         const float ex = mark.moveX.x * dx + mark.moveX.y * dy + mark.slack;

@@ -101,8 +101,9 @@ public:
         float slack = 0;    // far above the rounding of the bounds' sums
     };
     /// Whether `CanvasBounds()` overlaps `area`: the same answer, found without laying the object out
-    /// while it has only moved so little since `mark` that the answer is sure (a climbing ninja).
-    bool BoundsOverlap(const Rect& area, BoundsMark& mark) const;
+    /// while it has only moved so little since `mark` that the answer is sure (a climbing ninja). Within
+    /// one look (see ContainsWithin) the parents' layouts are checked once.
+    bool BoundsOverlap(const Rect& area, BoundsMark& mark, std::uint64_t look) const;
     /// The canvas centre an object had when its rects, from its root down, were `fromRoot` and the
     /// view was `view`: the sums of its layout, for a place remembered without laying it out.
     static Vec2 CanvasCentreOf(std::span<const RectTransform> fromRoot, const Rect& view);

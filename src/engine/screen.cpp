@@ -123,7 +123,7 @@ std::vector<GameObject*> Screen::Raycast(Vec2 point) const
 {
     std::vector<GameObject*> hits;
     if (!RootRect().Contains(point)) return hits;
-    const std::uint64_t look = ++raycasts;  // nothing moves while it looks: each layout is checked once
+    const std::uint64_t look = ++looks;  // nothing moves while it looks: each layout is checked once
     for (const Raycastable& r : raycastable)
         if (Accepts(r) && r.object->ActiveInHierarchy() && r.object->ContainsWithin(look, point))
             hits.push_back(r.object);
@@ -141,7 +141,7 @@ std::vector<std::uint32_t> Screen::RaycastSlots(std::string_view objectName) con
 bool Screen::RaycastHits(const std::vector<std::uint32_t>& slots, Vec2 point) const
 {
     if (!RootRect().Contains(point)) return false;
-    const std::uint64_t look = ++raycasts;
+    const std::uint64_t look = ++looks;
     for (std::uint32_t slot : slots) {
         const Raycastable& r = raycastable[slot];
         if (Accepts(r) && r.object->ActiveInHierarchy() && r.object->ContainsWithin(look, point)) return true;
@@ -160,7 +160,7 @@ bool Screen::Accepts(const Raycastable& r) const
 GameObject* Screen::TopmostAt(Vec2 point) const
 {
     if (!RootRect().Contains(point)) return nullptr;
-    const std::uint64_t look = ++raycasts;
+    const std::uint64_t look = ++looks;
     for (const Raycastable& r : raycastable)
         if (Accepts(r) && r.object->ActiveInHierarchy() && r.object->ContainsWithin(look, point)) return r.object;
     return nullptr;
@@ -215,13 +215,15 @@ void Screen::Animate(double gameSeconds)
 void Screen::CheckVisibility()
 {
     const Rect view = RootRect();
+    std::uint64_t look = ++looks;  // the ninjas' parent is checked once, until a behaviour is called
     for (Watched& w : watched) {
-        const bool visible = w.object->ActiveInHierarchy() && w.object->BoundsOverlap(view, w.mark);
+        const bool visible = w.object->ActiveInHierarchy() && w.object->BoundsOverlap(view, w.mark, look);
         const bool left = w.visible && !visible;
         w.visible = visible;
         if (!left) continue;
         for (Behaviour* b : w.object->GetAll<Behaviour>())
             if (b->enabled && b->ReceivesLeftView()) Guarded([b] { b->OnLeftView(); });
+        look = ++looks;
     }
 }
 

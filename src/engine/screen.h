@@ -110,7 +110,7 @@ private:
     bool Accepts(const Raycastable& r) const;
     std::vector<Raycastable> raycastable;
     std::vector<const Component*> raycastKinds;
-    mutable std::uint64_t raycasts = 0;
+    mutable std::uint64_t looks = 0;  // a raycast or a visibility check, numbered (see ContainsWithin)
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }

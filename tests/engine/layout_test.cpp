@@ -104,9 +104,10 @@ TEST_F(Layouts, AnOverlapFoundWithoutALayoutIsTheOneTheBoundsGive)
             Change(moved.rect, random);
         else  // mostly a small step, as a climbing ninja's
             moved.rect.anchoredPosition.y += static_cast<float>(random.Range(-24, 25)) / 8;
+        const std::uint64_t look = static_cast<std::uint64_t>(step) + 1;  // a new look after each move
         for (std::size_t a = 0; a < std::size(areas); ++a)
             for (std::size_t i = 0; i < objects.size(); ++i)
-                ASSERT_EQ(objects[i]->BoundsOverlap(areas[a], marks[a][i]),
+                ASSERT_EQ(objects[i]->BoundsOverlap(areas[a], marks[a][i], look),
                           objects[i]->CanvasBounds().Overlaps(areas[a]))
                     << "step " << step << ", " << objects[i]->name << ", area " << a;
     }
