@@ -263,6 +263,14 @@ std::size_t LocalGamesService::FlushLeaderboard(std::chrono::milliseconds limit)
     return leaderboard ? leaderboard->Flush(limit) : 0;
 }
 
+void LocalGamesService::FinishLeaderboard(std::chrono::milliseconds limit)
+{
+    const std::size_t left = FlushLeaderboard(limit);
+    if (left > 0 && engine)
+        engine->GetLog().Line(std::string(kTag) + "leaderboard file still busy at the end: " + std::to_string(left) +
+                              (left == 1 ? " request" : " requests") + " dropped");
+}
+
 std::size_t LocalGamesService::FlushSavedGames(std::chrono::milliseconds limit)
 {
     return savedGameWorker.WaitAll(limit);

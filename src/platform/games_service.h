@@ -141,6 +141,9 @@ public:
     /// run; the number of pieces still queued. Their answers still come from `Pump`. It blocks: for
     /// tests and tools, never from inside a frame.
     std::size_t FlushSavedGames(std::chrono::milliseconds limit);
+    /// The end of a run: lets the leaderboard requests still waiting land for up to `limit`, and says
+    /// in the log how many could not (their scores are not recorded).
+    void FinishLeaderboard(std::chrono::milliseconds limit = LeaderboardFile::kQuitWait);
     /// The leaderboard the last `ShowLeaderboardUI` asked for.
     const std::string& ShownLeaderboard() const { return shownLeaderboard; }
     bool SavedGamesEnabled() const { return savedGames; }

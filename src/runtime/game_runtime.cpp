@@ -72,6 +72,7 @@ GameRuntime::~GameRuntime()
 {
     // A level won just before the quit still reaches the file; the engine's log takes its lines.
     progress->Finish();
+    games.FinishLeaderboard();
     engine.reset();
 }
 

@@ -61,8 +61,9 @@ public:
     /// Builds the registry, the services and the engine on `host`, which must outlive the runtime.
     /// Nothing is loaded yet: add any extra behaviours to `Registry()`, then `Engine().Boot(...)`.
     GameRuntime(const RunOptions& options, engine::Host& host);
-    /// Lets the level results still being written land (their lines reach the log), then ends the
-    /// engine (and its screen): it tells the services of the last unload.
+    /// Lets the level results still being written and the scores still waiting for the leaderboard
+    /// file land (their lines reach the log), then ends the engine (and its screen): it tells the
+    /// services of the last unload.
     ~GameRuntime();
     GameRuntime(const GameRuntime&) = delete;
     GameRuntime& operator=(const GameRuntime&) = delete;
