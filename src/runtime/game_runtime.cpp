@@ -16,6 +16,7 @@ platform::LocalGamesServiceConfig GamesConfig(const RunOptions& options)
     config.userName = options.userName;
     config.signInDelay = options.signInDelay;
     config.savedGamesFolder = options.gamesDir ? *options.gamesDir : options.dataDir / "saved_games";
+    config.savedGameAnswersOnTheNextFrame = !options.framesFollowTheClock;
     return config;
 }
 

@@ -44,6 +44,9 @@ struct RunOptions {
     std::optional<std::filesystem::path> gamesDir;
     /// A run that plays for a verifier: no HTTP client offered, no log file, no replays recorded.
     bool offline = false;
+    /// The frames follow the clock (the window): a saved game's answer waits for its disk work
+    /// instead of a frame waiting for it. Headless runs keep every answer on the next frame.
+    bool framesFollowTheClock = false;
 };
 
 /// A run with nothing outside it, as the verifier, the benchmarks and the tools play: no HTTP, nobody
