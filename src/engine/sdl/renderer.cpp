@@ -218,7 +218,7 @@ void ScreenRenderer::DrawText(const Text& text, const Affine& toCanvas, const Re
     if (color.a == 0 || !(pixels >= 1 && pixels <= kMaxTextPixels) || text.text.size() > kMaxTextBytes) return;
     const TextCache::Layout* layout = LayOut(text, local);
     if (!layout) return;
-    const TextCache::Rendered* rendered = texts.Get(text.font, layout->pixelSize, layout->lines, color, text.align);
+    const TextCache::Rendered* rendered = texts.Get(text.font, layout->pixelSize, layout->lines, text.align);
     if (!rendered) return;
     const float w = static_cast<float>(rendered->width) / view.scale;
     const float h = static_cast<float>(rendered->height) / view.scale;
@@ -226,8 +226,8 @@ void ScreenRenderer::DrawText(const Text& text, const Affine& toCanvas, const Re
                     : text.align == Text::Align::Right ? local.max.x - w
                                                        : local.Center().x - w / 2;
     const float y = local.Center().y - h / 2;
-    DrawQuad(rendered->texture.get(), {Vec2{x, y}, Vec2{x + w, y}, Vec2{x + w, y + h}, Vec2{x, y + h}}, toCanvas,
-             {255, 255, 255, color.a}, true);
+    DrawQuad(rendered->texture.get(), {Vec2{x, y}, Vec2{x + w, y}, Vec2{x + w, y + h}, Vec2{x, y + h}}, toCanvas, color,
+             true);
 }
 
 const TextureCache::Entry* ScreenRenderer::SkeletonImage(const std::string& name, float width, float height)
