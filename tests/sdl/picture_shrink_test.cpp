@@ -115,8 +115,12 @@ TEST_F(Suits, AreReadAheadWhenWornOrNamedAndEachPartAtTheLargestSizeDrawn)
     Fighter(screen).SetSkinsAhead({"b"});
     std::vector<float> sizes;
     EXPECT_EQ(Requested(screen, 0.5f, &sizes), (Names{"body_a", "body_b", "hand", "sign"}));
-    // Half a pixel a unit, the root grown 1.5 times, the arm twice more; the sign kept whole.
-    EXPECT_EQ(sizes, (std::vector<float>{150, 75, 150, 75, 150, 75, 0, 0}));
+    // Half a pixel a unit, the root grown 1.5 times, the arm twice more, a tenth to spare; the sign
+    // kept whole.
+    ASSERT_EQ(sizes.size(), 8u);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(sizes[i], i % 2 ? 82.5f : 165.0f) << i;
+    EXPECT_EQ(sizes[6], 0);
+    EXPECT_EQ(sizes[7], 0);
 }
 
 TEST_F(Suits, PartsShrunkWhenReadAheadDrawLikeWholeOnesAndAreReadWholeOnceDrawnLarger)
@@ -130,8 +134,8 @@ TEST_F(Suits, PartsShrunkWhenReadAheadDrawLikeWholeOnesAndAreReadWholeOnceDrawnL
     const auto texture = [&screen, &file] { return screen.Renderer().Textures().Find(file); };
     ASSERT_NE(texture(), nullptr);
     EXPECT_TRUE(texture()->Shrunk());
-    EXPECT_EQ(texture()->texelsWide, 300);
-    EXPECT_EQ(texture()->texelsHigh, 150);
+    EXPECT_NEAR(texture()->texelsWide, 330, 1);
+    EXPECT_NEAR(texture()->texelsHigh, 165, 1);
     const engine::sdl::TextureCache::Entry* sign =
         screen.Renderer().Textures().Find((assets.Root() / "images" / "sign.png").string());
     ASSERT_NE(sign, nullptr);
@@ -139,6 +143,10 @@ TEST_F(Suits, PartsShrunkWhenReadAheadDrawLikeWholeOnesAndAreReadWholeOnceDrawnL
     EXPECT_TRUE(Near(screen.AtCanvas({-380, 0}), {255, 0, 0, 255})) << "the body's red half";
     EXPECT_TRUE(Near(screen.AtCanvas({-220, 0}), {0, 0, 255, 255})) << "the body's blue half";
 
+    screen.Engine().CurrentScreen()->Find("Fighter")->rect.scale = {1.1f, 1.1f};  // within the tenth spare
+    screen.Draw();
+    ASSERT_NE(texture(), nullptr);
+    EXPECT_TRUE(texture()->Shrunk());
     screen.Engine().CurrentScreen()->Find("Fighter")->rect.scale = {2.5f, 2.5f};  // 500 pixels wide
     screen.Draw();
     ASSERT_NE(texture(), nullptr);

@@ -23,6 +23,9 @@ namespace engine::sdl {
 namespace {
 
 constexpr unsigned kMaxWorkers = 4;
+// Room above a skeleton's largest drawn size for what scripts do to its object (the samurai's flinch
+// squashes him 5% wider), so a part is not read again whole when it happens.
+constexpr float kDrawnHeadroom = 1.1f;
 
 // Whether every pixel of a 32-bit surface with an alpha channel is fully opaque; false for any other.
 bool IsOpaque(SDL_Surface& surface)
@@ -168,7 +171,8 @@ std::vector<PictureRequest> PicturesOf(const Screen& screen, Resources& resource
             const SkeletonData* data = skeleton->Data();
             if (!data) continue;
             const std::vector<float> bones = LargestBoneScales(*data);
-            const float stretch = pixelsPerUnit > 0 ? LargestStretch(object->CanvasMatrix()) * pixelsPerUnit : 0;
+            const float stretch =
+                pixelsPerUnit > 0 ? LargestStretch(object->CanvasMatrix()) * pixelsPerUnit * kDrawnHeadroom : 0;
             const auto addSkin = [&](const SkeletonData::Skin* skin) {
                 if (!skin) return;
                 for (const auto& [slot, byName] : *skin) {

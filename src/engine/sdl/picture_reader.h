@@ -46,7 +46,7 @@ Picture ReadPicture(const std::string& file, float width = 0, float height = 0);
 /// Every picture file that `screen` may draw: its images' and its skeletons' attachments' (of the skins
 /// they wear or may put on), active or not, each once. With `pixelsPerUnit` (an output's pixels per
 /// reference unit) a skeleton's attachment comes with the largest size its animations draw it at
-/// there; images are kept whole. A missing picture is logged by `resources`, once.
+/// there and a tenth more; images are kept whole. A missing picture is logged by `resources`, once.
 std::vector<PictureRequest> PicturesOf(const Screen& screen, Resources& resources, float pixelsPerUnit = 0);
 
 class PictureReader {
