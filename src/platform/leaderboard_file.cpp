@@ -192,13 +192,15 @@ void LeaderboardFile::Queue(Request request, Completion completion)
 
 void LeaderboardFile::Pump()
 {
+    // Answers, and the lines said with them, come only for requests handed over: none out, none come.
+    if (waiting.empty()) return;
+    std::unique_lock lock(mutex);
+    if (answers.empty() && lines.empty()) return;  // nothing came back yet (and no deque is built)
     std::deque<Answer> arrived;
     std::vector<std::string> said;
-    {
-        std::lock_guard lock(mutex);
-        arrived.swap(answers);
-        said.swap(lines);
-    }
+    arrived.swap(answers);
+    said.swap(lines);
+    lock.unlock();
     for (const std::string& line : said) log.Line(kTag + line);
     for (Answer& answer : arrived) {  // answers come in the order of the requests
         Completion completion = std::move(waiting.front());
