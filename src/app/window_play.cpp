@@ -98,13 +98,19 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
     if (!booted) return 1;
     // The first screen's pictures and sounds decode on worker threads while the window opens.
     host.Mixer().ReadAhead(engine::sdl::SoundsOf(*engine.CurrentScreen()));
+    // A skeleton's parts are read at the size the window will draw them (the window's size kept from
+    // the last run); one drawn larger after all is read again whole.
+    const engine::sdl::WindowSize windowSize = engine::sdl::ReadWindowSize(engine.Data(), log);
     engine::sdl::PictureReader firstPictures;
-    firstPictures.Start(engine::sdl::PicturesOf(*engine.CurrentScreen(), engine.GetResources()));
+    firstPictures.Start(
+        engine::sdl::PicturesOf(*engine.CurrentScreen(), engine.GetResources(),
+                                engine::sdl::CanvasView::ForOutput(windowSize.width, windowSize.height).scale));
 
-    engine::sdl::GameWindow window("Ropeguard", engine::sdl::ReadWindowSize(engine.Data(), log), log);
+    engine::sdl::GameWindow window("Ropeguard", windowSize, log);
     if (!window.Ok()) return 1;  // the reason is logged
     engine::sdl::ScreenRenderer renderer(window.Renderer(), engine.GetResources());
-    renderer.CropPicturesToOutput(true);  // the backdrop reaches far beyond most windows
+    renderer.CropPicturesToOutput(true);    // the backdrop reaches far beyond most windows
+    renderer.ShrinkPicturesToOutput(true);  // the fighters' parts are drawn at about half their files' size
     renderer.ReadAhead(std::move(firstPictures));
     engine::sdl::EventTranslator translator;
     int screenLoads = engine.ScreenLoads();

@@ -6,6 +6,7 @@
 #include "engine/clip.h"
 #include "engine/components.h"
 #include "engine/object.h"
+#include "engine/skeleton.h"
 #include "game/object_names.h"
 
 namespace game {
@@ -19,6 +20,15 @@ void BattleField::Find(const engine::Behaviour& controller)
         spawnOrder[i] = &controller.Require<NinjaScript>(objects::kNinjasInSpawnOrder[i]);
         sweepOrder[i] = &controller.Require<NinjaScript>(objects::kNinjasInSweepOrder[i]);
     }
+}
+
+void BattleField::MaySend(const std::vector<NinjaType>& kinds) const
+{
+    std::vector<std::string> skins{NinjaSkin(NinjaType::Normal)};  // a double-hit ninja's second look
+    for (const NinjaType kind : kinds)
+        if (kind != NinjaType::Normal) skins.emplace_back(NinjaSkin(kind));
+    for (NinjaScript* ninja : spawnOrder)
+        if (auto* skeleton = ninja->Object().Get<engine::Skeleton>()) skeleton->SetSkinsAhead(skins);
 }
 
 std::vector<NinjaScript*> BattleField::IdleNinjas() const

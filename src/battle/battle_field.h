@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/ninja_type.h"
 #include "battle/rope_display.h"
 
 namespace engine {
@@ -22,6 +23,8 @@ public:
     /// Finds the objects on the screen of `controller`; call from its creation routine.
     void Find(const engine::Behaviour& controller);
 
+    /// The kinds this battle may send: the ninjas' pictures read ahead are those of their skins alone.
+    void MaySend(const std::vector<NinjaType>& kinds) const;
     /// The ninjas at rest, in the spawner's order ("NinjaRR", "NinjaRL", "NinjaLR", "NinjaLL").
     std::vector<NinjaScript*> IdleNinjas() const;
     /// True when any ninja is out.

@@ -62,6 +62,7 @@ void GameScript::Create()
     helper = &Require(objects::kHelper);
     helperRect = helper;
     field.Find(*this);
+    field.MaySend({NinjaType::Normal});  // survival sends normal ninjas only
     Start(SendNinja());
     Start(ShowRandomHalper());
 }

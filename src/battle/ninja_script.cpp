@@ -54,20 +54,8 @@ void NinjaScript::MoveNinja(NinjaType type)
     const BattleController* level = Controller(BattleMode::Levels);
     const bool zigzag = (!level || level->AllowsZigzag()) && random.Range(1, 4) == 1;
     skeletalAnimation->ClearSkin();
-    switch (type) {
-    case NinjaType::DoubleHit:
-        skeletalAnimation->SetSkin("red");
-        ninjaType = NinjaType::DoubleHit;
-        break;
-    case NinjaType::Friendly:
-        skeletalAnimation->SetSkin("blue");
-        ninjaType = NinjaType::Friendly;
-        break;
-    default:
-        skeletalAnimation->SetSkin("skin 1");
-        ninjaType = NinjaType::Normal;
-        break;
-    }
+    ninjaType = type == NinjaType::DoubleHit || type == NinjaType::Friendly ? type : NinjaType::Normal;
+    skeletalAnimation->SetSkin(NinjaSkin(ninjaType));
     attackAnimation->Play(zigzag ? zigzagClip : attackClip);
     if (SoundOn(GetSettings())) {
         const int draw = random.Range(1, 4);
@@ -145,7 +133,7 @@ void NinjaScript::NinjaClick()
     hitsCountLeft -= 1;
     if (ninjaType == NinjaType::DoubleHit && hitsCountLeft != 0) {
         skeletalAnimation->ClearSkin();
-        skeletalAnimation->SetSkin("skin 1");
+        skeletalAnimation->SetSkin(NinjaSkin(NinjaType::Normal));
         GetLog().Line("Hit " + std::to_string(hitsCountLeft));
         return;
     }

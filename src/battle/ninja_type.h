@@ -1,4 +1,4 @@
-// ninja_type.h: the kinds of ninja; their names go to the log.
+// ninja_type.h: the kinds of ninja, their skins; their names go to the log.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,17 @@ constexpr const char* NinjaTypeName(NinjaType type)
     case NinjaType::Normal: break;
     }
     return "Normal";
+}
+
+/// The skin a ninja of `type` wears as it leaps in (a double-hit ninja wears the normal one once hit).
+constexpr const char* NinjaSkin(NinjaType type)
+{
+    switch (type) {
+    case NinjaType::Friendly: return "blue";
+    case NinjaType::DoubleHit: return "red";
+    case NinjaType::Normal: break;
+    }
+    return "skin 1";
 }
 
 }  // namespace game

@@ -36,6 +36,7 @@ void SamuraiScript::Create()
         skeletalAnimation->SetSkin(skin);
         attackName = settings.GetString(keys::kCurrentAttack);
     }
+    skeletalAnimation->SetSkinsAhead({});  // the warrior worn now is worn all battle
     audioData = &RequireOwn<engine::AudioSource>();
     checkClicks = &Require<CheckClicks>(objects::kCanvas);
 }

@@ -27,6 +27,10 @@ public:
     /// Takes the skin off: only the default skin's attachments show.
     void ClearSkin();
     const std::string& SkinName() const { return skinName; }
+    /// The skins it may put on while its screen runs, besides the one it wears: a window reads ahead
+    /// only their pictures. Until this is called, every skin of its data counts.
+    void SetSkinsAhead(std::vector<std::string> names) { skinsAhead = std::move(names); }
+    const std::optional<std::vector<std::string>>& SkinsAhead() const { return skinsAhead; }
 
     /// Puts bones and slots back to the setup pose; it holds until the track moves on (the next frame
     /// of a playing track) or a new animation is set.
@@ -73,6 +77,7 @@ private:
     std::shared_ptr<const SkeletonData> data;
     const SkeletonData::Skin* skin = nullptr;
     std::string skinName;
+    std::optional<std::vector<std::string>> skinsAhead;
     std::optional<Track> track;
     bool holdSetupPose = false;
     std::vector<CompleteHandler> handlers;

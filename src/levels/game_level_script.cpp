@@ -52,6 +52,13 @@ NinjaType DrawNinjaKind(engine::Random& random, const LevelDetails& level)
     return NinjaType::Normal;
 }
 
+std::vector<NinjaType> NinjaKindsDrawn(const LevelDetails& level)
+{
+    if (level.allowFriendlyNinjas) return {NinjaType::Normal, NinjaType::Friendly};
+    if (level.allowDoubleHitNinjas) return {NinjaType::Normal, NinjaType::DoubleHit};
+    return {NinjaType::Normal};
+}
+
 void GameLevelScript::Create()
 {
     engine::Settings& settings = GetSettings();
@@ -78,6 +85,7 @@ void GameLevelScript::Create()
         return;
     }
     currentLevelSpeedDetails = currentLevelDetails->speedDetails;
+    field.MaySend(NinjaKindsDrawn(*currentLevelDetails));
     if (auto* analytics = GetEngine().Service<platform::Analytics>())
         analytics->LogEvent("levelStarted", {{"username", user}, {"levelNumber", levelText}});
     Start(SendNinja());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "battle/battle_controller.h"
 #include "battle/battle_field.h"
@@ -67,5 +68,7 @@ float LevelRepeatTime(const SpeedDetails& speed, std::int32_t score, float curre
 /// The kind of the next attacker: friendly by a one-in-N draw when the level allows them (double-hit
 /// ninjas are then never drawn), else double-hit by its own one-in-N draw when allowed, else normal.
 NinjaType DrawNinjaKind(engine::Random& random, const LevelDetails& level);
+/// Every kind `DrawNinjaKind` can draw for `level`.
+std::vector<NinjaType> NinjaKindsDrawn(const LevelDetails& level);
 
 }  // namespace game

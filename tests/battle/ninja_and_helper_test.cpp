@@ -71,6 +71,18 @@ TEST_F(BattleTest, ADoubleHitNinjaThatStruckAfterOneTapNeedsOneTapNextTime)
     EXPECT_EQ(Game().Score, 1);
 }
 
+TEST_F(BattleTest, SurvivalSendsNormalNinjasAndTheSamuraiKeepsTheSkinHeWears)
+{
+    // What a window reads ahead of their skins: the normal ninja's alone, and no other warrior's.
+    h.Settings().SetString(game::keys::kCurrentSkin, "RedArmoredSamurai");
+    Boot();
+    for (const char* ninja : {"NinjaRR", "NinjaRL", "NinjaLR", "NinjaLL"})
+        EXPECT_EQ(Ninja(ninja).Object().Get<engine::Skeleton>()->SkinsAhead(), std::vector<std::string>{"skin 1"});
+    const engine::Skeleton& samurai = *h.Find("Samurai")->Get<engine::Skeleton>();
+    EXPECT_EQ(samurai.SkinName(), "RedArmoredSamurai");
+    EXPECT_EQ(samurai.SkinsAhead(), std::vector<std::string>{});
+}
+
 TEST_F(BattleTest, AFriendlyNinjaNeverStrikes)
 {
     Boot();

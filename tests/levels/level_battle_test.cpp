@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/settings.h"
+#include "engine/skeleton.h"
 #include "game/settings_keys.h"
 
 namespace leveltest {
@@ -118,10 +119,17 @@ class LevelKinds : public LevelTest, public testing::WithParamInterface<KindCase
 TEST_P(LevelKinds, EveryAttackerIsOfTheKindTheLevelDraws)
 {
     Boot(GetParam().level);
+    // A window reads ahead the skins of the kinds drawn (and the normal one a double-hit ninja turns to).
+    const std::string kind = GetParam().onlyKind;
+    const std::vector<std::string> skins = kind == "Friendly"    ? std::vector<std::string>{"skin 1", "blue"}
+                                           : kind == "DoubleHit" ? std::vector<std::string>{"skin 1", "red"}
+                                                                 : std::vector<std::string>{"skin 1"};
+    for (const char* ninja : {"NinjaRR", "NinjaRL", "NinjaLR", "NinjaLL"})
+        EXPECT_EQ(Ninja(ninja).Object().Get<engine::Skeleton>()->SkinsAhead(), skins) << ninja;
     h.StepFor(20);
     const auto moves = h.LogLinesWith("Move : ");
     ASSERT_GE(moves.size(), 3u);
-    for (const std::string& line : moves) EXPECT_EQ(line, std::string("Move : ") + GetParam().onlyKind);
+    for (const std::string& line : moves) EXPECT_EQ(line, "Move : " + kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelKinds,

@@ -1,4 +1,4 @@
-// text_cache_test.cpp: a text is rendered once while it stays the same, again when it changes, and
+// text_cache_test.cpp: a text is rendered once while it stays the same (in any colour), again when it changes, and
 // forgotten once it is no longer drawn; a missing font is one log line and no text; texts wrap within
 // their rects and shrink to fit when asked.
 #include <gtest/gtest.h>
@@ -39,7 +39,8 @@ TEST(TextCache, AChangedTextIsRenderedAgainAndTheOldOneForgotten)
     EXPECT_EQ(screen.Renderer().Texts().Size(), 2u) << "\"Left\" is no longer drawn";
     label->color = {1, 0, 0, 1};
     screen.Draw();
-    EXPECT_EQ(screen.Renderer().Texts().Renders(), 4) << "a new colour is a new rendering";
+    EXPECT_EQ(screen.Renderer().Texts().Renders(), 3) << "a new colour tints the same rendering";
+    EXPECT_GT(screen.Count({260, 730, 600, 120}, SDL_Color{255, 0, 0, 255}, 40), 400);
 }
 
 TEST(TextCache, AMissingFontIsOneLogLineAndDrawsNothing)

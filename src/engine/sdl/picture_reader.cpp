@@ -5,8 +5,9 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
-#include <set>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/object.h"
 #include "engine/resources.h"
 #include "engine/screen.h"
+#include "engine/sdl/picture_shrink.h"
 #include "engine/skeleton.h"
 
 namespace engine::sdl {
@@ -21,6 +23,9 @@ namespace engine::sdl {
 namespace {
 
 constexpr unsigned kMaxWorkers = 4;
+// Room above a skeleton's largest drawn size for what scripts do to its object (the samurai's flinch
+// squashes him 5% wider), so a part is not read again whole when it happens.
+constexpr float kDrawnHeadroom = 1.1f;
 
 // Whether every pixel of a 32-bit surface with an alpha channel is fully opaque; false for any other.
 bool IsOpaque(SDL_Surface& surface)
@@ -92,49 +97,122 @@ bool ReadWhole(const std::string& file, std::vector<unsigned char>& bytes, std::
 
 }  // namespace
 
-Picture ReadPicture(const std::string& file)
+Picture ReadPicture(const std::string& file, float width, float height)
 {
     std::vector<unsigned char> bytes;
     std::string error;
-    if (!ReadWhole(file, bytes, error)) return {nullptr, false, error};
-    if (!IsPng(bytes)) return {nullptr, false, "not a PNG file"};
-    return ReadPng(bytes);
+    if (!ReadWhole(file, bytes, error)) return {nullptr, false, 0, 0, error};
+    if (!IsPng(bytes)) return {nullptr, false, 0, 0, "not a PNG file"};
+    Picture picture = ReadPng(bytes);
+    if (!picture.surface) return picture;
+    picture.fileWidth = picture.surface->w;
+    picture.fileHeight = picture.surface->h;
+    // Whole pixels enough for the drawn size; worth it only when much smaller than the file.
+    const auto pixels = [](float drawn, int side) {
+        return drawn > 0 && drawn < static_cast<float>(side) ? std::max(1, static_cast<int>(std::ceil(drawn))) : side;
+    };
+    const int w = pixels(width, picture.fileWidth), h = pixels(height, picture.fileHeight);
+    if (4LL * w * h <= 3LL * picture.fileWidth * picture.fileHeight)
+        if (SurfaceHandle shrunk = ShrinkPicture(*picture.surface, w, h)) picture.surface = std::move(shrunk);
+    return picture;
 }
 
-std::vector<std::string> PicturesOf(const Screen& screen, Resources& resources)
+namespace {
+
+// The most each bone stretches its attachments in any pose: its own largest scale (the setup's times the
+// largest an animation gives it, at least 1 for the poses no animation moves) times its parent's.
+std::vector<float> LargestBoneScales(const SkeletonData& data)
 {
-    std::set<std::string> files;
-    std::set<std::string> attachments;
+    std::vector<float> animated(data.bones.size(), 1.0f);
+    for (const auto& [name, animation] : data.animations)
+        for (const SkeletonData::BoneTimeline& timeline : animation.bones)
+            if (timeline.kind == SkeletonData::BoneTimeline::Kind::Scale && timeline.bone >= 0 &&
+                static_cast<std::size_t>(timeline.bone) < animated.size())
+                for (const SkeletonData::Key& key : timeline.keys)
+                    animated[static_cast<std::size_t>(timeline.bone)] =
+                        std::max({animated[static_cast<std::size_t>(timeline.bone)], std::abs(key.a), std::abs(key.b)});
+    std::vector<float> largest(data.bones.size(), 1.0f);
+    for (std::size_t i = 0; i < data.bones.size(); ++i) {
+        const SkeletonData::Bone& bone = data.bones[i];
+        const float parent = bone.parent >= 0 && static_cast<std::size_t>(bone.parent) < i
+                                 ? largest[static_cast<std::size_t>(bone.parent)]
+                                 : 1.0f;
+        largest[i] = std::max(std::abs(bone.scaleX), std::abs(bone.scaleY)) * animated[i] * parent;
+    }
+    return largest;
+}
+
+// The most a matrix stretches any direction (its largest singular value).
+float LargestStretch(const Affine& m)
+{
+    const float sum = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d, det = m.a * m.d - m.b * m.c;
+    return std::sqrt((sum + std::sqrt(std::max(0.0f, sum * sum - 4 * det * det))) / 2);
+}
+
+}  // namespace
+
+std::vector<PictureRequest> PicturesOf(const Screen& screen, Resources& resources, float pixelsPerUnit)
+{
+    std::map<std::string, PictureRequest> files;
+    std::map<std::string, PictureRequest> attachments;  // by image name
+    const auto add = [](std::map<std::string, PictureRequest>& to, const std::string& key, float w, float h) {
+        auto [it, added] = to.try_emplace(key, PictureRequest{key, w, h});
+        PictureRequest& kept = it->second;
+        if (added) return;
+        // Any use not known in size keeps the picture whole.
+        const bool whole = kept.width <= 0 || w <= 0;
+        kept.width = whole ? 0 : std::max(kept.width, w);
+        kept.height = whole ? 0 : std::max(kept.height, h);
+    };
     for (const GameObject* object : screen.Objects()) {
         for (const Image* image : object->GetAll<Image>())
-            if (image->sprite) files.insert(image->sprite.file);
+            if (image->sprite) add(files, image->sprite.file, 0, 0);
         for (const Skeleton* skeleton : object->GetAll<Skeleton>()) {
             const SkeletonData* data = skeleton->Data();
             if (!data) continue;
-            const auto addSkin = [&attachments](const SkeletonData::Skin& skin) {
-                for (const auto& [slot, byName] : skin)
-                    for (const auto& [name, attachment] : byName) attachments.insert(attachment.image);
+            const std::vector<float> bones = LargestBoneScales(*data);
+            const float stretch =
+                pixelsPerUnit > 0 ? LargestStretch(object->CanvasMatrix()) * pixelsPerUnit * kDrawnHeadroom : 0;
+            const auto addSkin = [&](const SkeletonData::Skin* skin) {
+                if (!skin) return;
+                for (const auto& [slot, byName] : *skin) {
+                    const bool known = slot >= 0 && static_cast<std::size_t>(slot) < data->slots.size();
+                    const std::size_t bone =
+                        known ? static_cast<std::size_t>(data->slots[static_cast<std::size_t>(slot)].bone) : 0;
+                    const float scale =
+                        known && bone < bones.size() && std::isfinite(stretch) ? bones[bone] * stretch : 0;
+                    for (const auto& [name, attachment] : byName)
+                        add(attachments, attachment.image, attachment.width * scale, attachment.height * scale);
+                }
             };
-            addSkin(data->defaultSkin);
-            for (const auto& [name, skin] : data->skins) addSkin(skin);
+            addSkin(&data->defaultSkin);
+            addSkin(data->FindSkin(skeleton->SkinName()));
+            if (const auto& ahead = skeleton->SkinsAhead()) {
+                for (const std::string& name : *ahead) addSkin(data->FindSkin(name));
+            } else {
+                for (const auto& [name, skin] : data->skins) addSkin(&skin);
+            }
         }
     }
-    for (const std::string& name : attachments)
-        if (const Sprite sprite = resources.LoadImage(name)) files.insert(sprite.file);
-    return {files.begin(), files.end()};
+    for (const auto& [name, request] : attachments)
+        if (const Sprite sprite = resources.LoadImage(name)) add(files, sprite.file, request.width, request.height);
+    std::vector<PictureRequest> requests;
+    for (auto& [file, request] : files) requests.push_back(std::move(request));
+    return requests;
 }
 
-void PictureReader::Start(const std::vector<std::string>& files)
+void PictureReader::Start(const std::vector<PictureRequest>& pictures)
 {
-    if (files.empty()) return;
+    if (pictures.empty()) return;
     const unsigned workers =
-        std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, std::min<unsigned>(kMaxWorkers, files.size()));
-    std::vector<std::vector<std::string>> shares(workers);
-    for (std::size_t i = 0; i < files.size(); ++i) shares[i % workers].push_back(files[i]);
+        std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, std::min<unsigned>(kMaxWorkers, pictures.size()));
+    std::vector<std::vector<PictureRequest>> shares(workers);
+    for (std::size_t i = 0; i < pictures.size(); ++i) shares[i % workers].push_back(pictures[i]);
     for (auto& share : shares)
         reading.emplace_back([share = std::move(share)] {
             Batch batch;
-            for (const std::string& file : share) batch.emplace_back(file, ReadPicture(file));
+            for (const PictureRequest& picture : share)
+                batch.emplace_back(picture.file, ReadPicture(picture.file, picture.width, picture.height));
             return batch;
         });
 }

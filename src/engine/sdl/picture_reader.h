@@ -23,15 +23,31 @@ struct Picture {
     /// Every pixel fully opaque: drawn without blending when untinted, which is much cheaper, and
     /// made an RGB888 texture.
     bool opaque = false;
+    /// The file's size in pixels: the surface's, unless it was shrunk to the size it is drawn at.
+    int fileWidth = 0;
+    int fileHeight = 0;
     std::string error;
+
+    bool Shrunk() const { return surface && (surface->w != fileWidth || surface->h != fileHeight); }
 };
 
-/// Decodes `file` (through SDL_RWops, so a phone's packaged files too). Safe on any thread.
-Picture ReadPicture(const std::string& file);
+/// A picture to read, and the most pixels it is drawn over along its own width and height (0: not
+/// known, so it is kept whole).
+struct PictureRequest {
+    std::string file;
+    float width = 0;
+    float height = 0;
+};
 
-/// Every picture file that `screen` may draw: its images' and its skeletons' attachments', active or
-/// not, each once. A missing picture is logged by `resources`, once.
-std::vector<std::string> PicturesOf(const Screen& screen, Resources& resources);
+/// Decodes `file` (through SDL_RWops, so a phone's packaged files too). Safe on any thread. With a
+/// `width` and `height` well below the file's, the picture is shrunk to them (never grown).
+Picture ReadPicture(const std::string& file, float width = 0, float height = 0);
+
+/// Every picture file that `screen` may draw: its images' and its skeletons' attachments' (of the skins
+/// they wear or may put on), active or not, each once. With `pixelsPerUnit` (an output's pixels per
+/// reference unit) a skeleton's attachment comes with the largest size its animations draw it at
+/// there and a tenth more; images are kept whole. A missing picture is logged by `resources`, once.
+std::vector<PictureRequest> PicturesOf(const Screen& screen, Resources& resources, float pixelsPerUnit = 0);
 
 class PictureReader {
 public:
@@ -43,8 +59,8 @@ public:
 
     using Batch = std::vector<std::pair<std::string, Picture>>;
 
-    /// Starts decoding `files` on a few worker threads and returns at once.
-    void Start(const std::vector<std::string>& files);
+    /// Starts decoding the pictures on a few worker threads and returns at once.
+    void Start(const std::vector<PictureRequest>& pictures);
     /// Whether pictures were started and not taken yet.
     bool Pending() const { return !reading.empty(); }
     /// Every picture started has been decoded: `TakeAll` will not wait.

@@ -87,11 +87,12 @@ void ScreenRenderer::DrawEngine(const Engine& engine)
 
 void ScreenRenderer::ReadAhead(const Engine& engine)
 {
-    std::vector<std::string> files;
+    std::vector<PictureRequest> pictures;
     for (const Screen* screen : {engine.CurrentScreen(), engine.Overlay()})
         if (screen)
-            for (std::string& file : PicturesOf(*screen, resources)) files.push_back(std::move(file));
-    textures.ReadAhead(files);
+            for (PictureRequest& picture : PicturesOf(*screen, resources, view.scale))
+                pictures.push_back(std::move(picture));
+    textures.ReadAhead(pictures);
 }
 
 void ScreenRenderer::Draw(const Screen& screen)
@@ -217,7 +218,7 @@ void ScreenRenderer::DrawText(const Text& text, const Affine& toCanvas, const Re
     if (color.a == 0 || !(pixels >= 1 && pixels <= kMaxTextPixels) || text.text.size() > kMaxTextBytes) return;
     const TextCache::Layout* layout = LayOut(text, local);
     if (!layout) return;
-    const TextCache::Rendered* rendered = texts.Get(text.font, layout->pixelSize, layout->lines, color, text.align);
+    const TextCache::Rendered* rendered = texts.Get(text.font, layout->pixelSize, layout->lines, text.align);
     if (!rendered) return;
     const float w = static_cast<float>(rendered->width) / view.scale;
     const float h = static_cast<float>(rendered->height) / view.scale;
@@ -225,21 +226,26 @@ void ScreenRenderer::DrawText(const Text& text, const Affine& toCanvas, const Re
                     : text.align == Text::Align::Right ? local.max.x - w
                                                        : local.Center().x - w / 2;
     const float y = local.Center().y - h / 2;
-    DrawQuad(rendered->texture.get(), {Vec2{x, y}, Vec2{x + w, y}, Vec2{x + w, y + h}, Vec2{x, y + h}}, toCanvas,
-             {255, 255, 255, color.a}, true);
+    DrawQuad(rendered->texture.get(), {Vec2{x, y}, Vec2{x + w, y}, Vec2{x + w, y + h}, Vec2{x, y + h}}, toCanvas, color,
+             true);
 }
 
-const TextureCache::Entry* ScreenRenderer::SkeletonImage(const std::string& name)
+const TextureCache::Entry* ScreenRenderer::SkeletonImage(const std::string& name, float width, float height)
 {
     auto it = skeletonFiles.find(name);
     if (it == skeletonFiles.end()) it = skeletonFiles.emplace(name, resources.LoadImage(name).file).first;
-    return it->second.empty() ? nullptr : textures.Get(it->second);
+    return it->second.empty() ? nullptr : textures.GetDrawn(it->second, width, height);
 }
 
 void ScreenRenderer::DrawSkeleton(const Skeleton& skeleton, const Affine& toCanvas)
 {
     for (const Skeleton::Quad& quad : skeleton.Pose()) {
-        const TextureCache::Entry* entry = SkeletonImage(quad.image);
+        // The pixels the picture covers along its sides: a part shrunk when read ahead must not be drawn larger.
+        const SDL_FPoint p0 = view.ToPixels(toCanvas.Apply(quad.corners[0]));
+        const SDL_FPoint p1 = view.ToPixels(toCanvas.Apply(quad.corners[1]));
+        const SDL_FPoint p3 = view.ToPixels(toCanvas.Apply(quad.corners[3]));
+        const TextureCache::Entry* entry =
+            SkeletonImage(quad.image, std::hypot(p1.x - p0.x, p1.y - p0.y), std::hypot(p3.x - p0.x, p3.y - p0.y));
         const SDL_Color color = ToSdl(quad.color);
         if (!entry || color.a == 0) continue;
         ChooseBlend(*entry, color);

@@ -81,6 +81,8 @@ public:
     SDL_Renderer& Output() const { return renderer; }
     /// A window's renderer keeps only the part of a large picture that shows (see TextureCache).
     void CropPicturesToOutput(bool on) { textures.CropToShown(on); }
+    /// A window's renderer keeps a skeleton's parts at the size they are drawn at (see TextureCache).
+    void ShrinkPicturesToOutput(bool on) { textures.ShrinkToDrawn(on); }
 
 private:
     void DrawObject(const GameObject& object);
@@ -98,7 +100,8 @@ private:
     void DrawPolygon(const std::vector<Vec2>& outline, Vec2 centre, const Affine& toCanvas, SDL_Color color);
     /// A textured quad as a grid of small cells, for the software rasteriser (see DrawQuad).
     void DrawCells(SDL_Texture* texture, const SDL_Vertex (&quad)[4], int columns, int rows);
-    const TextureCache::Entry* SkeletonImage(const std::string& name);
+    /// A skeleton's picture drawn over `width` x `height` output pixels.
+    const TextureCache::Entry* SkeletonImage(const std::string& name, float width, float height);
 
     SDL_Renderer& renderer;
     Resources& resources;

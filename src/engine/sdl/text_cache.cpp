@@ -45,11 +45,10 @@ TTF_Font* TextCache::Font(const std::string& name, int pixelSize)
 }
 
 const TextCache::Rendered* TextCache::Get(const std::string& font, int pixelSize, const std::string& text,
-                                          SDL_Color color, Text::Align align)
+                                          Text::Align align)
 {
     if (text.empty() || pixelSize < 1) return nullptr;
-    const std::uint32_t rgb = (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | color.b;
-    TextKey key{font, pixelSize, text, rgb, static_cast<int>(align)};
+    TextKey key{font, pixelSize, text, static_cast<int>(align)};
     if (const auto it = texts.find(key); it != texts.end()) {
         it->second.lastUsed = frame;
         return &it->second;
@@ -60,7 +59,7 @@ const TextCache::Rendered* TextCache::Get(const std::string& font, int pixelSize
                                      : align == Text::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                    : TTF_WRAPPED_ALIGN_CENTER);
     // A wrap length of 0 breaks lines only at the text's own line breaks.
-    SurfaceHandle surface(TTF_RenderUTF8_Blended_Wrapped(ttfFont, text.c_str(), {color.r, color.g, color.b, 255}, 0));
+    SurfaceHandle surface(TTF_RenderUTF8_Blended_Wrapped(ttfFont, text.c_str(), {255, 255, 255, 255}, 0));
     ++renders;
     if (!surface) return nullptr;
     Rendered rendered;

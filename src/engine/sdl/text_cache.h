@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 
-#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -59,11 +58,10 @@ public:
                       bool wrap, bool shrink);
 
     /// `text` in `font` (a file under assets/fonts/, "" for the game's font, ".ttf" optional) at
-    /// `pixelSize`, in `color` (opaque; the caller applies alpha), lines aligned by `align`. Null for
-    /// an empty text, or when the font cannot be read (one log line naming it). Owned by the cache,
-    /// valid until the next `EndFrame`.
-    const Rendered* Get(const std::string& font, int pixelSize, const std::string& text, SDL_Color color,
-                        Text::Align align);
+    /// `pixelSize`, in white (the caller tints it with the text's colour and alpha, so a text and its
+    /// shadow share one texture), lines aligned by `align`. Null for an empty text, or when the font
+    /// cannot be read (one log line naming it). Owned by the cache, valid until the next `EndFrame`.
+    const Rendered* Get(const std::string& font, int pixelSize, const std::string& text, Text::Align align);
 
     /// Forgets the texts not asked for in the last `kKeepFrames` frames. Call once a frame.
     void EndFrame();
@@ -82,7 +80,7 @@ private:
     TtfLibrary ttf;
     using FontKey = std::tuple<std::string, int>;
     std::map<FontKey, FontHandle> fonts;  // a font that cannot be read keeps a null entry
-    using TextKey = std::tuple<std::string, int, std::string, std::uint32_t, int>;
+    using TextKey = std::tuple<std::string, int, std::string, int>;
     std::map<TextKey, Rendered> texts;
     using FitKey = std::tuple<std::string, int, std::string, int, int, int>;
     std::map<FitKey, Layout> fits;

@@ -34,14 +34,16 @@ bool Contains(const SDL_Rect& outer, const SDL_Rect& inner)
 
 }  // namespace
 
-void TextureCache::ReadAhead(const std::vector<std::string>& files)
+void TextureCache::ReadAhead(const std::vector<PictureRequest>& pictures)
 {
-    const std::set<std::string> needed(files.begin(), files.end());
+    std::set<std::string> needed;
+    for (const PictureRequest& picture : pictures) needed.insert(picture.file);
     std::erase_if(entries, [&needed](const auto& entry) { return !needed.contains(entry.first); });
     std::erase_if(decoded, [&needed](const auto& picture) { return !needed.contains(picture.first); });
-    std::vector<std::string> missing;
-    for (const std::string& file : needed)
-        if (!entries.contains(file) && !decoded.contains(file)) missing.push_back(file);
+    std::vector<PictureRequest> missing;
+    for (const PictureRequest& picture : pictures)
+        if (!entries.contains(picture.file) && !decoded.contains(picture.file))
+            missing.push_back(shrink ? picture : PictureRequest{picture.file});
     ahead.Start(missing);
 }
 
@@ -75,8 +77,9 @@ TextureCache::Entry& TextureCache::Make(const std::string& file, Picture picture
     // The surface's bytes are the texture's: uploaded as they are, converted by nobody; a cropped
     // part is the same rows from its first pixel on.
     SDL_Surface& surface = *picture.surface;
+    const bool shrunk = picture.Shrunk();
     SDL_Rect part{0, 0, surface.w, surface.h};
-    if (crop && shown) {
+    if (crop && shown && !shrunk) {
         const SDL_Rect shownPixels = PixelsOf(*shown, surface.w, surface.h);
         // Worth it only when much of the picture is out of sight.
         if (shownPixels.w > 0 && shownPixels.h > 0 &&
@@ -93,10 +96,12 @@ TextureCache::Entry& TextureCache::Make(const std::string& file, Picture picture
         log.Line("Image cannot be made a texture: " + file + " (" + SDL_GetError() + ")");
         return entry;
     }
-    entry.width = picture.surface->w;
-    entry.height = picture.surface->h;
+    entry.width = picture.fileWidth;
+    entry.height = picture.fileHeight;
     entry.opaque = picture.opaque;
-    entry.part = part;
+    entry.texelsWide = part.w;
+    entry.texelsHigh = part.h;
+    entry.part = shrunk ? SDL_Rect{0, 0, entry.width, entry.height} : part;
     SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
     return entry;
 }
@@ -125,6 +130,18 @@ const TextureCache::Entry* TextureCache::Get(const std::string& file, const Show
     }
     const Entry& entry = Make(file, std::move(picture), shown);
     return entry.texture ? &entry : nullptr;
+}
+
+const TextureCache::Entry* TextureCache::GetDrawn(const std::string& file, float width, float height)
+{
+    const Entry* entry = Get(file);
+    // A pixel of slack for the rounding of the size read ahead.
+    if (!entry || !entry->Shrunk() ||
+        (width <= static_cast<float>(entry->texelsWide) + 1 && height <= static_cast<float>(entry->texelsHigh) + 1))
+        return entry;
+    entries.erase(file);
+    const Entry& whole = Make(file, ReadPicture(file), nullptr);
+    return whole.texture ? &whole : nullptr;
 }
 
 }  // namespace engine::sdl

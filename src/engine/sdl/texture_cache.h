@@ -27,7 +27,11 @@ public:
         /// The part of the file the texture holds, in the file's pixels: the whole picture unless it
         /// was cropped to what an output shows of it.
         SDL_Rect part{};
+        /// The texture's own size: the part's, or less for a picture shrunk to the size it is drawn at.
+        int texelsWide = 0;
+        int texelsHigh = 0;
         bool Whole() const { return part.x == 0 && part.y == 0 && part.w == width && part.h == height; }
+        bool Shrunk() const { return texelsWide != part.w || texelsHigh != part.h; }
     };
 
     /// The part of a picture an output shows, as fractions of its width and height from its top left.
@@ -44,15 +48,22 @@ public:
     /// cropped before is read again whole once more of it shows.
     const Entry* Get(const std::string& file, const ShownPart* shown = nullptr);
 
+    /// `Get` for a picture drawn over `width` x `height` output pixels along its own sides: one shrunk
+    /// when read ahead is read again whole when drawn larger than its texture (the window grew).
+    const Entry* GetDrawn(const std::string& file, float width, float height);
+
     /// Pictures first drawn with a part shown (a backdrop wider than the window) are made textures of
     /// that part alone: a window's memory and upload. Off by default, so tests' outputs stay the same.
     void CropToShown(bool on) { crop = on; }
+    /// Pictures read ahead with the size they are drawn at (a skeleton's parts) are shrunk to it when
+    /// decoded. Off by default, as the crop.
+    void ShrinkToDrawn(bool on) { shrink = on; }
 
     /// The pictures that the loaded screens need: textures no longer among them are let go, and the
     /// new ones are decoded on worker threads. A frame makes textures only of the pictures it draws;
     /// `UploadReadAhead` after it makes the rest, so pictures shown later on the screen (a ninja
     /// leaping in) cost nothing then.
-    void ReadAhead(const std::vector<std::string>& files);
+    void ReadAhead(const std::vector<PictureRequest>& pictures);
     /// Takes over pictures being read since before this cache existed (while the window opened).
     void ReadAhead(PictureReader reader) { ahead = std::move(reader); }
     /// Once the frame is shown: makes textures of every picture read ahead that is decoded and not
@@ -79,6 +90,7 @@ private:
     std::unordered_map<std::string, Picture> decoded;  // read ahead, not yet a texture
     PictureReader ahead;
     bool crop = false;
+    bool shrink = false;
     bool decodeMemoryFreed = false;  // pictures read ahead were let go since memory was last given back
 };
 
