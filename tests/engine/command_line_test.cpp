@@ -81,9 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ExitCase{{"--seconds", "1"}, 0},
                     ExitCase{{"--seconds", "0.5", "--until-screen", "NoSuchScreen"}, 3},
                     ExitCase{{"--screen", "MainMenu", "--until-screen", "MainMenu"}, 0},  // reached at once
-                    ExitCase{{"--screen", "NoSuchScreen", "--seconds", "1"}, 1},  // nothing to run
+                    ExitCase{{"--screen", "NoSuchScreen", "--seconds", "1"}, 1},          // nothing to run
                     ExitCase{{"--seconds", "soon"}, 2}, ExitCase{{"--seconds", "1", "--frobnicate"}, 2},
-                    ExitCase{{"--seconds", "1", "--script", "/nonexistent/script.txt"}, 2}));
+                    ExitCase{{"--seconds", "1", "--script", "/nonexistent/script.txt"}, 2},
+                    ExitCase{{"--seconds", "1", "--speed", "4"}, 2}));  // a window's option
 
 TEST_F(CommandLine, AMissingScreenIsNamedInTheLog)
 {
