@@ -7,9 +7,10 @@ include(CheckLinkerFlag)
 
 option(ROPEGUARD_PRECOMPILED_HEADERS "Compile the common headers once for every target" ON)
 option(ROPEGUARD_UNITY_TESTS "Compile each test executable's files in a few batches (unity build)" ON)
-set(ROPEGUARD_UNITY_BATCH 4 CACHE STRING "Files compiled together in each batch of a unity build")
-# Test executables whose files share names in their anonymous namespaces: compiled file by file.
-set(rg_unity_skip levels_screens_test runtime_tests sdl_app_test tutorials_test)
+set(ROPEGUARD_UNITY_BATCH 8 CACHE STRING "Files compiled together in each batch of a unity build")
+# Test executables compiled file by file: none now. A file whose helper has the name of another's in
+# its batch fails with "redefinition": rename the helper (or add its executable here).
+set(rg_unity_skip)
 
 set(rg_std_headers
   <algorithm> <array> <chrono> <cstdint> <filesystem> <fstream> <functional> <map> <memory> <optional>

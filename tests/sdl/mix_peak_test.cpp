@@ -34,14 +34,6 @@ using engine::sdl::MixerAudio;
 /// The frames the mixer asks the device for at once.
 constexpr std::size_t kDeviceFrames = 1024;
 
-std::string Read(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
 std::string Game() { return "'" ROPEGUARD_BINARY "' --assets '" ROPEGUARD_ASSETS_DIR "'"; }
@@ -147,8 +139,8 @@ TEST(Mix, TheDiskDriversStreamIsTheMixSampleForSample)
     ASSERT_EQ(Shell(environment + Game() + data + " --screen MainMenu --seconds 0.4 >'" +
                     (dir.Path() / "out.txt").string() + "' 2>&1"),
               0)
-        << Read(dir.Path() / "out.txt");
-    const std::string bytes = Read(recording);
+        << rgsdl::ReadFile(dir.Path() / "out.txt");
+    const std::string bytes = rgsdl::ReadFile(recording);
     std::vector<Sint16> heard(bytes.size() / 2);
     std::copy_n(bytes.data(), heard.size() * 2, reinterpret_cast<char*>(heard.data()));
 
@@ -184,8 +176,8 @@ TEST(Mix, WithoutASoundCardOnlyTheGamesOwnLineSaysSo)
     ASSERT_EQ(Shell("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa " + Game() + " --data-dir '" + dir.Path().string() +
                     "' --screen MainMenu --seconds 0.2 >'" + out.string() + "' 2>&1"),
               0)
-        << Read(out);
-    const std::string text = Read(out);
+        << rgsdl::ReadFile(out);
+    const std::string text = rgsdl::ReadFile(out);
     if (text.find("Sound off") == std::string::npos) GTEST_SKIP() << "this machine has a sound card";
     EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
     // The device opens after the first frame: its line follows that one.
