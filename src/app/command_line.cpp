@@ -91,8 +91,9 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
         } else if (arg == "--speed") {
             const auto text = value();
             if (!text) return std::nullopt;
-            if (!ParseDouble(*text, options.speed) || !(options.speed > 0 && options.speed <= kMostSpeed)) {
-                error = "--speed: not a number above 0 and at most " + std::to_string(kMostSpeed) + ": " + *text;
+            // Never slower than the wall clock: a slowed battle would be an easier one.
+            if (!ParseDouble(*text, options.speed) || !(options.speed >= 1 && options.speed <= kMostSpeed)) {
+                error = "--speed: not a number from 1 to " + std::to_string(kMostSpeed) + ": " + *text;
                 return std::nullopt;
             }
         } else if (arg == "--bot" || arg == "--bot-careless") {

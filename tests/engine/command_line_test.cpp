@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCase{{"--screen", "NoSuchScreen", "--seconds", "1"}, 1},          // nothing to run
                     ExitCase{{"--seconds", "soon"}, 2}, ExitCase{{"--seconds", "1", "--frobnicate"}, 2},
                     ExitCase{{"--seconds", "1", "--script", "/nonexistent/script.txt"}, 2},
-                    ExitCase{{"--seconds", "1", "--speed", "4"}, 2}));  // a window's option
+                    ExitCase{{"--seconds", "1", "--speed", "4"}, 2},      // a window's option
+                    ExitCase{{"--seconds", "1", "--speed", "0.5"}, 2}));  // and never a slower one
 
 TEST_F(CommandLine, AMissingScreenIsNamedInTheLog)
 {
