@@ -7,9 +7,10 @@ include(CheckLinkerFlag)
 
 option(ROPEGUARD_PRECOMPILED_HEADERS "Compile the common headers once for every target" ON)
 option(ROPEGUARD_UNITY_TESTS "Compile each test executable's files in a few batches (unity build)" ON)
-set(ROPEGUARD_UNITY_BATCH 4 CACHE STRING "Files compiled together in each batch of a unity build")
-# Test executables whose files share names in their anonymous namespaces: compiled file by file.
-set(rg_unity_skip levels_screens_test runtime_tests sdl_app_test tutorials_test)
+set(ROPEGUARD_UNITY_BATCH 8 CACHE STRING "Files compiled together in each batch of a unity build")
+# Test executables compiled file by file: none now. A file whose helper has the name of another's in
+# its batch fails with "redefinition": rename the helper (or add its executable here).
+set(rg_unity_skip)
 
 set(rg_std_headers
   <algorithm> <array> <chrono> <cstdint> <filesystem> <fstream> <functional> <map> <memory> <optional>
@@ -23,7 +24,15 @@ function(rg_precompile_common_headers)
   endif()
   file(WRITE ${PROJECT_BINARY_DIR}/rg_pch.cpp "// The precompiled headers' own translation unit.\n")
   add_library(rg_pch OBJECT ${PROJECT_BINARY_DIR}/rg_pch.cpp)
-  target_precompile_headers(rg_pch PRIVATE ${rg_std_headers})
+  set(game_headers ${rg_std_headers})
+  # Clang reads a precompiled header lazily, so the JSON header costs the files that do not use it
+  # nothing and saves the 14 that do about a second each under the fuzz preset's sanitizers. GCC loads
+  # the whole header into every file, so there it stays out (and the dev build still finds any file
+  # that uses JSON without including it).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND game_headers <nlohmann/json.hpp>)
+  endif()
+  target_precompile_headers(rg_pch PRIVATE ${game_headers})
   set(with_tests FALSE)
   if(TARGET GTest::gtest)
     add_library(rg_test_pch OBJECT ${PROJECT_BINARY_DIR}/rg_pch.cpp)

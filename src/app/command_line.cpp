@@ -9,7 +9,7 @@ namespace app {
 const char* const kUsage =
     "usage: ropeguard [--data-dir DIR] [--screen NAME] [--seed N] [--signed-out] [--bestscore-url URL]\n"
     "                 [--games-dir DIR] [--seconds S] [--screenshot FILE] [--bot MS | --bot-careless MS]\n"
-    "                 [--replay FILE] [--assets DIR]\n"
+    "                 [--replay FILE] [--assets DIR] [--speed X]\n"
     "       ropeguard --headless [--seed N] [--fps 60] [--data-dir DIR] [--screen NAME] [--script FILE]\n"
     "                 [--seconds S] [--until-screen NAME] [--screenshot FILE] [--bot MS | --bot-careless MS]\n"
     "                 [--signed-out] [--bestscore-url URL] [--games-dir DIR] [--replay FILE] [--assets DIR]\n"
@@ -88,6 +88,14 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
             double seconds = 0;
             if (!real(seconds)) return std::nullopt;
             options.seconds = seconds;
+        } else if (arg == "--speed") {
+            const auto text = value();
+            if (!text) return std::nullopt;
+            // Never slower than the wall clock: a slowed battle would be an easier one.
+            if (!ParseDouble(*text, options.speed) || !(options.speed >= 1 && options.speed <= kMostSpeed)) {
+                error = "--speed: not a number from 1 to " + std::to_string(kMostSpeed) + ": " + *text;
+                return std::nullopt;
+            }
         } else if (arg == "--bot" || arg == "--bot-careless") {
             int ms = 0;
             if (!number(ms)) return std::nullopt;
@@ -119,6 +127,10 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
         return std::nullopt;
     }
     if (settingsTool) options.settingsCommand.insert(options.settingsCommand.begin(), "settings");
+    if (options.headless && options.speed != 1) {
+        error = "--speed is for a window: a headless run goes as fast as it can";
+        return std::nullopt;
+    }
     if (options.replay && (options.botMilliseconds || options.script || options.screen)) {
         error = "--replay plays its own battle and input: it takes no --bot, --script or --screen";
         return std::nullopt;

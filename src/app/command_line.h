@@ -11,6 +11,9 @@
 
 namespace app {
 
+/// The fastest `--speed`: beyond it a window's frames would be little but steps.
+inline constexpr int kMostSpeed = 20;
+
 struct Options {
     bool headless = false;
     std::uint64_t seed = 1;
@@ -22,6 +25,9 @@ struct Options {
     /// A replay to play back instead of booting a screen (docs/replays.md).
     std::optional<std::string> replay;
     std::optional<double> seconds;
+    /// A window's game time passes this many times as fast as the wall clock (`--speed X`, for
+    /// developers and tests); its frames still come as the machine gives them.
+    double speed = 1;
     std::optional<std::string> untilScreen;
     std::optional<std::string> screenshot;
     std::optional<std::string> bestScoreUrl;

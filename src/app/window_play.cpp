@@ -30,7 +30,8 @@ namespace app {
 
 namespace {
 
-/// The game's fixed step (seconds of both clocks), and how many steps one frame may run at most.
+/// The game's fixed step (seconds of both clocks), and how many steps one frame may run at most (at
+/// `--speed` 1; that many times more at another).
 constexpr double kStep = 1.0 / 60;
 constexpr int kMaxStepsAFrame = 5;
 /// A frame a hair short of a step (vsync jitter) still runs it.
@@ -120,7 +121,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     const Uint64 start = SDL_GetPerformanceCounter();
     Uint64 last = start;
-    double unsimulated = 0;  // real seconds not yet run as steps
+    double unsimulated = 0;  // game seconds not yet run as steps
     bool presented = false;
     WindowRequests requests;
     const auto draw = [&renderer](const engine::Screen& screen) { renderer.Draw(screen); };
@@ -137,8 +138,10 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
 
         const Uint64 now = SDL_GetPerformanceCounter();
         // The game advances in fixed steps, as headless runs do, so a run here replays exactly: a slow
-        // frame runs several steps, a fast one none; a long stall is not caught up.
-        unsimulated = std::min(unsimulated + static_cast<double>(now - last) / ticksPerSecond, kMaxStepsAFrame * kStep);
+        // frame runs several steps, a fast one none; a long stall is not caught up. `--speed` scales
+        // the real time a frame took, and the most a frame may catch up with it.
+        unsimulated = std::min(unsimulated + options.speed * static_cast<double>(now - last) / ticksPerSecond,
+                               options.speed * kMaxStepsAFrame * kStep);
         last = now;
         const int steps = static_cast<int>((unsimulated + kStepTolerance) / kStep);
         unsimulated -= steps * kStep;  // a hair below 0 after a short frame: paid back by the next

@@ -9,7 +9,7 @@
 namespace battletest {
 namespace {
 
-constexpr engine::Vec2 kSpot{300, 100};
+constexpr engine::Vec2 kJuiceSpot{300, 100};
 
 /// The floating number showing `text`, if one is up.
 const engine::GameObject* PopupShowing(rgtest::ScreenHarness& h, const std::string& text)
@@ -23,7 +23,7 @@ void Hold(rgtest::ScreenHarness& h, game::NinjaScript& ninja, const char* name)
 {
     ninja.MoveNinja(game::NinjaType::Normal);
     h.Get<engine::ClipPlayer>(name)->Stop();
-    h.Find(name)->rect.anchoredPosition = {kSpot.x, kSpot.y - 140};  // the hit box's centre on the spot
+    h.Find(name)->rect.anchoredPosition = {kJuiceSpot.x, kJuiceSpot.y - 140};  // the hit box's centre on the spot
 }
 
 TEST_F(BattleTest, AKillShowsAPlusOneRisingFromTheNinjaThatFades)
@@ -48,14 +48,14 @@ TEST_F(BattleTest, AKillShowsAPlusOneRisingFromTheNinjaThatFades)
 TEST_F(BattleTest, TheFivePointPowerUpShowsPlusFiveWhereItWasTapped)
 {
     Boot();
-    h.Find("helper")->rect.anchoredPosition = {kSpot.x, kSpot.y + 540};  // anchored to the bottom edge
+    h.Find("helper")->rect.anchoredPosition = {kJuiceSpot.x, kJuiceSpot.y + 540};  // anchored to the bottom edge
     h.Step();
     h.Get<game::HelperScript>("helper")->HelperType = 1;
-    h.Tap(kSpot);
+    h.Tap(kJuiceSpot);
     ASSERT_EQ(Game().ExtraScore, 5);
     const engine::GameObject* popup = PopupShowing(h, "+5");
     ASSERT_NE(popup, nullptr);
-    EXPECT_NEAR(popup->rect.anchoredPosition.x, kSpot.x, 1);
+    EXPECT_NEAR(popup->rect.anchoredPosition.x, kJuiceSpot.x, 1);
     EXPECT_EQ(PopupShowing(h, "+1"), nullptr) << "no kill was made";
 }
 

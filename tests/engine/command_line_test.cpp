@@ -81,9 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ExitCase{{"--seconds", "1"}, 0},
                     ExitCase{{"--seconds", "0.5", "--until-screen", "NoSuchScreen"}, 3},
                     ExitCase{{"--screen", "MainMenu", "--until-screen", "MainMenu"}, 0},  // reached at once
-                    ExitCase{{"--screen", "NoSuchScreen", "--seconds", "1"}, 1},  // nothing to run
+                    ExitCase{{"--screen", "NoSuchScreen", "--seconds", "1"}, 1},          // nothing to run
                     ExitCase{{"--seconds", "soon"}, 2}, ExitCase{{"--seconds", "1", "--frobnicate"}, 2},
-                    ExitCase{{"--seconds", "1", "--script", "/nonexistent/script.txt"}, 2}));
+                    ExitCase{{"--seconds", "1", "--script", "/nonexistent/script.txt"}, 2},
+                    ExitCase{{"--seconds", "1", "--speed", "4"}, 2},      // a window's option
+                    ExitCase{{"--seconds", "1", "--speed", "0.5"}, 2}));  // and never a slower one
 
 TEST_F(CommandLine, AMissingScreenIsNamedInTheLog)
 {

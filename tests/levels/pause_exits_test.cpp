@@ -11,14 +11,14 @@ namespace {
 
 using rgtest::GameHarness;
 
-struct ExitCase {
+struct PauseExitCase {
     const char* name;
     const char* battle;
     const char* operation;
     const char* screen;
 };
-void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
-class PauseExits : public testing::TestWithParam<ExitCase> {};
+void PrintTo(const PauseExitCase& c, std::ostream* out) { *out << c.name; }
+class PauseExits : public testing::TestWithParam<PauseExitCase> {};
 
 TEST_P(PauseExits, LeadToTheirScreenAndUnfreezeTime)
 {
@@ -35,12 +35,13 @@ TEST_P(PauseExits, LeadToTheirScreenAndUnfreezeTime)
     EXPECT_EQ(game.ScreenName(), GetParam().screen);
     EXPECT_EQ(game.Screens().Engine().GetTime().timeScale, 1);
 }
-INSTANTIATE_TEST_SUITE_P(Exits, PauseExits,
-                         testing::Values(ExitCase{"SurvivalReplay", "SampleScene", "Replay", "SampleScene"},
-                                         ExitCase{"SurvivalHome", "SampleScene", "Home", "MainMenu"},
-                                         ExitCase{"LevelReplayLevels", "LevelScene", "ReplayLevels", "LevelScene"},
-                                         ExitCase{"LevelLevelsMenu", "LevelScene", "LevelsMenu", "LevelSelectScene"},
-                                         ExitCase{"LevelHome", "LevelScene", "Home", "MainMenu"}),
-                         [](const testing::TestParamInfo<ExitCase>& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Exits, PauseExits,
+    testing::Values(PauseExitCase{"SurvivalReplay", "SampleScene", "Replay", "SampleScene"},
+                    PauseExitCase{"SurvivalHome", "SampleScene", "Home", "MainMenu"},
+                    PauseExitCase{"LevelReplayLevels", "LevelScene", "ReplayLevels", "LevelScene"},
+                    PauseExitCase{"LevelLevelsMenu", "LevelScene", "LevelsMenu", "LevelSelectScene"},
+                    PauseExitCase{"LevelHome", "LevelScene", "Home", "MainMenu"}),
+    [](const testing::TestParamInfo<PauseExitCase>& tested) { return std::string(tested.param.name); });
 
 }  // namespace

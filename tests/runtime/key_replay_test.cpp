@@ -19,7 +19,8 @@
 
 namespace {
 
-std::vector<std::string> Course(const std::vector<std::string>& lines)
+/// The log lines that tell a battle's course on the keys: the ninjas sent and the taps that killed.
+std::vector<std::string> KeyCourse(const std::vector<std::string>& lines)
 {
     std::vector<std::string> course;
     for (const auto& line : lines)
@@ -71,7 +72,7 @@ TEST(KeyReplay, ABattleOnTheKeyboardInAWideWindowPlaysBackToTheSameScore)
     const auto* controller = game::ControllerPlaying(run.Screen(), game::BattleMode::Survival);
     const std::int32_t score = controller->TotalScore();
     ASSERT_GT(score, 5);
-    const auto course = Course(run.LogLines());
+    const auto course = KeyCourse(run.LogLines());
     const auto replay = TheBattlesReplay(run);
     ASSERT_TRUE(replay);
     ASSERT_FALSE(replay->input.empty());
@@ -87,7 +88,7 @@ TEST(KeyReplay, ABattleOnTheKeyboardInAWideWindowPlaysBackToTheSameScore)
         player.BeforeFrame(back.Engine());
         back.Step();
     }
-    EXPECT_EQ(Course(back.LogLines()), course);
+    EXPECT_EQ(KeyCourse(back.LogLines()), course);
     EXPECT_EQ(game::ControllerPlaying(back.Screen(), game::BattleMode::Survival)->TotalScore(), score);
 }
 

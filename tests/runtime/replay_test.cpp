@@ -135,14 +135,19 @@ TEST(Replay, OfAWindowRunPlaysBackHeadlessToTheSameScore)
 {
     rgtest::TempFolder data("ropeguard-window-replay-");
     const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" ROPEGUARD_BINARY "' --data-dir '" +
-                                data.Path().string() + "' --screen SampleScene --bot 250 --seconds 5 >/dev/null 2>&1";
+                                data.Path().string() +
+                                "' --screen SampleScene --bot 250 --speed 20 --seconds 1 >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(data.Path() / game::kReplaysFolder))
         files.push_back(entry.path());
     ASSERT_EQ(files.size(), 1u) << "the window's battle left no replay (or more than one)";
     const game::Replay replay = Load(files[0]);
-    ASSERT_GT(replay.frames, 60) << "the window ran too few steps to tell anything";
+    // Game time passes twenty times as fast as the window's frames come: the first ninja leaps in
+    // after four seconds of it, and the player taps and kills.
+    ASSERT_GT(replay.frames, 5 * 60) << "the window ran too few steps to tell anything";
+    EXPECT_FALSE(replay.input.empty()) << "no taps";
+    EXPECT_GT(replay.score, 0) << "no kills";
 
     rgtest::ScreenHarness back;
     PlayBack(back, replay);

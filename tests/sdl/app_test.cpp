@@ -34,14 +34,6 @@ std::pair<int, int> PngSize(const std::filesystem::path& file)
     return size;
 }
 
-std::string Read(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 extern "C" char** environ;
 
 constexpr const char* kDummyWindow = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
@@ -52,7 +44,7 @@ TEST(Command, AHeadlessRunWritesAFullSizeScreenshot)
     const auto shot = dir.Path() / "shot.png";
     const std::string args = "--headless --data-dir '" + dir.Path().string() +
                              "' --screen MainMenu --seconds 1 --screenshot '" + shot.string() + "'";
-    ASSERT_EQ(RunGame("", args, dir.Path() / "out.txt"), 0) << Read(dir.Path() / "out.txt");
+    ASSERT_EQ(RunGame("", args, dir.Path() / "out.txt"), 0) << rgsdl::ReadFile(dir.Path() / "out.txt");
     EXPECT_EQ(PngSize(shot), (std::pair{1920, 1080}));
 }
 
@@ -63,16 +55,16 @@ TEST(Command, TheWindowOpensAt1280By720FirstAndAtItsKeptSizeAfter)
     ASSERT_EQ(RunGame(kDummyWindow, data + " --screenshot '" + (dir.Path() / "first.png").string() + "'",
                       dir.Path() / "out.txt"),
               0)
-        << Read(dir.Path() / "out.txt");
+        << rgsdl::ReadFile(dir.Path() / "out.txt");
     EXPECT_EQ(PngSize(dir.Path() / "first.png"), (std::pair{1280, 720}));
-    EXPECT_NE(Read(dir.Path() / "out.txt").find("First frame presented"), std::string::npos);
-    EXPECT_NE(Read(dir.Path() / "window.json").find("1280"), std::string::npos);
+    EXPECT_NE(rgsdl::ReadFile(dir.Path() / "out.txt").find("First frame presented"), std::string::npos);
+    EXPECT_NE(rgsdl::ReadFile(dir.Path() / "window.json").find("1280"), std::string::npos);
 
     dir.Write("window.json", R"({"width": 800, "height": 600})");
     ASSERT_EQ(RunGame(kDummyWindow, data + " --screenshot '" + (dir.Path() / "second.png").string() + "'",
                       dir.Path() / "out.txt"),
               0)
-        << Read(dir.Path() / "out.txt");
+        << rgsdl::ReadFile(dir.Path() / "out.txt");
     EXPECT_EQ(PngSize(dir.Path() / "second.png"), (std::pair{800, 600}));
 }
 
@@ -88,14 +80,15 @@ TEST(Command, AQuitRequestFromTheSystemEndsThePlayCleanly)
     const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-    for (int i = 0; i < 500 && Read(out).find("First frame presented") == std::string::npos; ++i) SDL_Delay(10);
-    ASSERT_NE(Read(out).find("First frame presented"), std::string::npos) << Read(out);
+    for (int i = 0; i < 500 && rgsdl::ReadFile(out).find("First frame presented") == std::string::npos; ++i)
+        SDL_Delay(10);
+    ASSERT_NE(rgsdl::ReadFile(out).find("First frame presented"), std::string::npos) << rgsdl::ReadFile(out);
     kill(pid, SIGTERM);
     int status = -1;
     waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Read(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << rgsdl::ReadFile(out);
     EXPECT_EQ(PngSize(dir.Path() / "last.png"), (std::pair{1280, 720}));
-    EXPECT_NE(Read(dir.Path() / "window.json").find("720"), std::string::npos);
+    EXPECT_NE(rgsdl::ReadFile(dir.Path() / "window.json").find("720"), std::string::npos);
 }
 
 TEST(Command, WithNoAudioDeviceTheWindowPlaysSilentWithOneLogLine)
@@ -103,8 +96,8 @@ TEST(Command, WithNoAudioDeviceTheWindowPlaysSilentWithOneLogLine)
     rgsdl::TempDir dir;
     const std::string args = "--data-dir '" + dir.Path().string() + "' --screen MainMenu --seconds 0.2";
     ASSERT_EQ(RunGame("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-driver", args, dir.Path() / "out.txt"), 0)
-        << Read(dir.Path() / "out.txt");
-    const std::string out = Read(dir.Path() / "out.txt");
+        << rgsdl::ReadFile(dir.Path() / "out.txt");
+    const std::string out = rgsdl::ReadFile(dir.Path() / "out.txt");
     const auto first = out.find("Sound off");
     ASSERT_NE(first, std::string::npos) << out;
     EXPECT_EQ(out.find("Sound off", first + 1), std::string::npos);

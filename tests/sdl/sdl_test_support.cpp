@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace rgsdl {
@@ -28,6 +29,14 @@ void TempDir::Write(const std::string& name, const std::string& contents) const
     const auto file = path / name;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << contents;
+}
+
+std::string ReadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::string WavFile(std::uint32_t rate, std::uint16_t channels, const std::vector<std::int16_t>& samples)

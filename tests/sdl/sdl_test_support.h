@@ -35,6 +35,9 @@ private:
     std::filesystem::path path;
 };
 
+/// The whole of `file` (empty when it cannot be read).
+std::string ReadFile(const std::filesystem::path& file);
+
 /// A 16-bit PCM WAV file's bytes: `samples` interleaved over `channels`, at `rate` frames a second.
 std::string WavFile(std::uint32_t rate, std::uint16_t channels, const std::vector<std::int16_t>& samples);
 

@@ -1,5 +1,5 @@
 // postgres_store_under_test.cpp: the service's behaviour tests on a PostgreSQL server of their own,
-// one database per test.
+// one schema per test.
 #include "postgres_score_store.h"
 #include "server/store_under_test.h"
 #include "server/throwaway_postgres.h"

@@ -95,19 +95,27 @@ int ThrowawayPostgres::Run(const std::string& command) const
 
 std::string ThrowawayPostgres::NewDatabase()
 {
-    const std::string name = "best" + std::to_string(++databases);
+    const std::string name = "best" + std::to_string(++schemas);
     const std::string server = "postgresql://rg@127.0.0.1:" + std::to_string(port) + "/";
-    // Over one kept connection: a createdb process (through the shell and setpriv) for each test
-    // cost more than the test itself.
+    // A schema of its own in one kept database, first on the connection's search path: the store's
+    // unqualified table is then the test's alone. A CREATE DATABASE for each test (a copy of the
+    // template's files) cost more than the test itself.
     try {
-        if (!admin) admin = std::make_unique<Admin>(server + "postgres");
-        pqxx::nontransaction create(admin->connection);  // CREATE DATABASE runs outside a transaction
-        create.exec0("CREATE DATABASE " + create.quote_name(name));
+        if (!admin) {
+            {
+                pqxx::connection postgres(server + "postgres");
+                pqxx::nontransaction create(postgres);  // CREATE DATABASE runs outside a transaction
+                create.exec0("CREATE DATABASE tests");
+            }
+            admin = std::make_unique<Admin>(server + "tests");
+        }
+        pqxx::nontransaction create(admin->connection);
+        create.exec0("CREATE SCHEMA " + create.quote_name(name));
     } catch (const std::exception&) {
         admin.reset();
         return {};
     }
-    return server + name;
+    return server + "tests?options=-csearch_path%3D" + name;
 }
 
 }  // namespace rgtest

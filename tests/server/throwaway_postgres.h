@@ -21,21 +21,22 @@ public:
 
     /// Why there is no server, or nothing when it runs.
     const std::optional<std::string>& Unavailable() const { return unavailable; }
-    /// Creates an empty database and returns its postgresql:// address.
+    /// Makes an empty place for one test's tables (a schema of its own) and returns the
+    /// postgresql:// address that connects to it.
     std::string NewDatabase();
 
 private:
     /// Runs a shell command as the server's owner (initdb refuses root); its exit status.
     int Run(const std::string& command) const;
 
-    /// A connection to the server's own "postgres" database, kept for making the tests' databases.
+    /// A connection to the tests' database, kept for making each test's schema.
     struct Admin;
 
     TempFolder folder{"ropeguard-pg-"};
     std::string bin;
     int port = 0;
     bool started = false;
-    int databases = 0;
+    int schemas = 0;
     std::optional<std::string> unavailable;
     std::unique_ptr<Admin> admin;  // opened with the first database, closed before the server stops
 };

@@ -12,7 +12,7 @@ namespace {
 
 using rgtest::GameHarness;
 
-constexpr int kFps = 60;
+constexpr int kFramesASecond = 60;
 
 struct Place {
     const char* name;
@@ -49,7 +49,7 @@ TEST_F(LevelsLesson, RecordsItsModeAndSendsOneNormalNinjaAfterTwoSilentSeconds)
 {
     EXPECT_EQ(game.Settings().GetString("GameMode"), "HowToPlayLevels");
     EXPECT_EQ(Lesson().Mode(), game::BattleMode::HowToPlayLevels);
-    game.Screens().Step(2 * kFps - 1);
+    game.Screens().Step(2 * kFramesASecond - 1);
     EXPECT_EQ(Countdown().text, "");
     game.Screens().Step(1);
     EXPECT_EQ(Countdown().text, "Touch the Ninja to kill it");
@@ -68,7 +68,7 @@ TEST_F(LevelsLesson, OneTapKillsTheNinjaThenTheNinjaKindsPageThenTouchToPlay)
     EXPECT_EQ(game.Position("howToPlayBackground2"), (engine::Vec2{0, 2440}));
     EXPECT_FALSE(PageInPlace());
 
-    game.Screens().Step(2 * kFps - 2);
+    game.Screens().Step(2 * kFramesASecond - 2);
     EXPECT_FALSE(PageInPlace());
     game.Screens().Step(1);
     EXPECT_EQ(Countdown().text, "");
@@ -76,7 +76,7 @@ TEST_F(LevelsLesson, OneTapKillsTheNinjaThenTheNinjaKindsPageThenTouchToPlay)
     // The power-up picture is no part of this page.
     EXPECT_EQ(game.Screens().Find("howToPlayHelpers"), nullptr);
 
-    game.Screens().Step(3 * kFps - 1);
+    game.Screens().Step(3 * kFramesASecond - 1);
     EXPECT_NE(game.Position("touchToPlay"), (engine::Vec2{-100, 100}));
     game.Screens().Step(1);
     EXPECT_EQ(game.Position("touchToPlay"), (engine::Vec2{-100, 100}));

@@ -5,15 +5,20 @@
 
 namespace engine {
 
-int RecordingAudio::Play(const SoundClip& clip, bool loop, float)
+int RecordingAudio::Play(const SoundClip& clip, bool loop, float volume)
 {
     history.push_back({clip.name, loop});
     const int voice = nextVoice++;
+    if (keepRequests) requests.push_back({voice, false, clip.file, loop, volume});
     if (loop) looping.push_back(voice);
     return voice;
 }
 
-void RecordingAudio::Stop(int voice) { std::erase(looping, voice); }
+void RecordingAudio::Stop(int voice)
+{
+    if (keepRequests) requests.push_back({voice, true, {}, false, 0});
+    std::erase(looping, voice);
+}
 
 bool RecordingAudio::IsPlaying(int voice) const
 {
