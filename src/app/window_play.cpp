@@ -94,16 +94,23 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
     engine.AddFrameService(host.Mixer());
     const bool booted = replay ? replay->Start(engine) : engine.Boot(options.screen.value_or(game::kFirstScreen));
     if (!booted) return 1;
-    // The first screen's pictures and sounds decode on worker threads while the window opens.
+    // The first screen's pictures and sounds decode, and its texts are laid out and rasterised for the
+    // window's kept size, on worker threads while the window and its renderer are made.
     host.Mixer().ReadAhead(engine::sdl::SoundsOf(*engine.CurrentScreen()));
     engine::sdl::PictureReader firstPictures;
     firstPictures.Start(engine::sdl::PicturesOf(*engine.CurrentScreen(), engine.GetResources()));
+    const engine::sdl::WindowSize size = engine::sdl::ReadWindowSize(engine.Data(), log);
+    engine::sdl::TextReadAhead firstTexts;
+    firstTexts.Start(
+        engine::sdl::TextsOf(*engine.CurrentScreen(), engine::sdl::CanvasView::ForOutput(size.width, size.height)),
+        engine.GetResources());
 
-    engine::sdl::GameWindow window("Ropeguard", engine::sdl::ReadWindowSize(engine.Data(), log), log);
+    engine::sdl::GameWindow window("Ropeguard", size, log);
     if (!window.Ok()) return 1;  // the reason is logged
     engine::sdl::ScreenRenderer renderer(window.Renderer(), engine.GetResources());
     renderer.CropPicturesToOutput(true);  // the backdrop reaches far beyond most windows
     renderer.ReadAhead(std::move(firstPictures));
+    renderer.ReadAhead(std::move(firstTexts));
     engine::sdl::EventTranslator translator;
     int screenLoads = engine.ScreenLoads();
     std::optional<game::SimulatedPlayer> bot;

@@ -1,9 +1,10 @@
 // text_cache_test.cpp: a text is rendered once while it stays the same, again when it changes, and
 // forgotten once it is no longer drawn; a missing font is one log line and no text; texts wrap within
-// their rects and shrink to fit when asked.
+// their rects and shrink to fit when asked; texts shaped ahead draw as those rendered on the spot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/components.h"
@@ -124,3 +125,52 @@ TEST(TextFit, WithoutWrappingATextStaysOnItsLinesAndAShortOneIsUntouched)
     EXPECT_EQ(shortText->pixelSize, 80);
     EXPECT_TRUE(shortText->fits);
 }
+
+namespace {
+
+/// Texts shaped ahead, as a window's first screen's are while it opens, for an output size and font.
+struct ShapedAhead {
+    const char* name;
+    int width;
+    int height;
+    const char* font;
+};
+
+class TextReadAhead : public testing::TestWithParam<ShapedAhead> {};
+
+// Shaped for the output's size they are drawn as texts rendered on the spot are; for another size
+// they are let go unused; a missing font is still one log line.
+TEST_P(TextReadAhead, DrawsTheSamePixelsAndLogLinesAsTextsRenderedOnTheSpot)
+{
+    rgsdl::FixtureAssets assets;
+    rgsdl::DrawnScreen ahead(assets.Root(), "Pixels");
+    rgsdl::DrawnScreen onTheSpot(assets.Root(), "Pixels");
+    ASSERT_TRUE(ahead.Booted() && onTheSpot.Booted());
+    for (rgsdl::DrawnScreen* screen : {&ahead, &onTheSpot})
+        screen->Engine().CurrentScreen()->Find("LeftLabel")->Get<engine::Text>()->font = GetParam().font;
+    engine::sdl::TextReadAhead reader;
+    reader.Start(engine::sdl::TextsOf(*ahead.Engine().CurrentScreen(),
+                                      engine::sdl::CanvasView::ForOutput(GetParam().width, GetParam().height)),
+                 ahead.Engine().GetResources());
+    ahead.Renderer().ReadAhead(std::move(reader));
+    for (int i = 0; i < 3; ++i) {
+        ahead.Draw();
+        onTheSpot.Draw();
+    }
+    const SDL_Surface& a = ahead.Pixels();
+    const SDL_Surface& b = onTheSpot.Pixels();
+    ASSERT_EQ(a.h * a.pitch, b.h * b.pitch);
+    EXPECT_EQ(std::memcmp(a.pixels, b.pixels, static_cast<std::size_t>(a.h * a.pitch)), 0);
+    EXPECT_EQ(ahead.LinesWith("fonts/"), onTheSpot.LinesWith("fonts/"));
+    EXPECT_EQ(ahead.Renderer().Texts().Size(), onTheSpot.Renderer().Texts().Size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TextReadAhead,
+                         testing::Values(ShapedAhead{"ForTheOutput", 1920, 1080, ""},
+                                         ShapedAhead{"ForAnotherSize", 1280, 720, ""},
+                                         ShapedAhead{"WithAMissingFont", 1920, 1080, "NoSuchFont"}),
+                         [](const testing::TestParamInfo<ShapedAhead>& param) {
+                             return std::string(param.param.name);
+                         });
+
+}  // namespace
