@@ -1,6 +1,7 @@
 // text_cache_test.cpp: a text is rendered once while it stays the same, again when it changes, and
 // forgotten once it is no longer drawn; a missing font is one log line and no text; texts wrap within
-// their rects and shrink to fit when asked; texts shaped ahead draw as those rendered on the spot.
+// their rects and shrink to fit when asked; texts shaped ahead draw as those rendered on the spot; a
+// missing SDL2_ttf says why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "engine/components.h"
 #include "engine/object.h"
 #include "engine/screen.h"
+#include "engine/sdl/ttf_library.h"
 #include "sdl/sdl_test_support.h"
 
 namespace {
@@ -124,6 +126,15 @@ TEST(TextFit, WithoutWrappingATextStaysOnItsLinesAndAShortOneIsUntouched)
     EXPECT_EQ(shortText->lines, "Left");
     EXPECT_EQ(shortText->pixelSize, 80);
     EXPECT_TRUE(shortText->fits);
+}
+
+TEST(TtfLibrary, AMissingLibraryGivesNoFunctionsAndSaysWhy)
+{
+    const engine::sdl::TtfLibrary missing("libno-such-SDL2_ttf.so");
+    EXPECT_EQ(missing.Api(), nullptr);
+    EXPECT_NE(missing.Error().find("libno-such-SDL2_ttf.so cannot be loaded ("), std::string::npos) << missing.Error();
+    const engine::sdl::TtfLibrary found;
+    EXPECT_NE(found.Api(), nullptr) << found.Error();
 }
 
 namespace {

@@ -16,28 +16,29 @@ TTF_Font* TextShaper::Font(const std::string& name, int pixelSize)
     if (const auto it = fonts.find(key); it != fonts.end()) return it->second.get();
     if (!ttf) {
         ttf = std::make_unique<TtfLibrary>();
-        if (!ttf->Ok()) problems.push_back(std::string("Text off: SDL_ttf cannot start (") + TTF_GetError() + ")");
+        if (!ttf->Api()) problems.push_back("Text off: " + ttf->Error());
     }
+    const TtfApi* api = ttf->Api();
     std::string file = name.empty() ? kDefaultFont : name;
     if (!file.ends_with(".ttf") && !file.ends_with(".otf")) file += ".ttf";
     const bool reportedBefore = std::any_of(fonts.begin(), fonts.end(),
                                             [&](const auto& f) { return std::get<0>(f.first) == name && !f.second; });
     FontHandle& font = fonts[key];
-    if (reportedBefore || !ttf->Ok()) return nullptr;  // one log line per font, whatever the sizes asked
+    if (reportedBefore || !api) return nullptr;  // one log line per font, whatever the sizes asked
     const auto path = resources.Resolve("fonts/" + file);
     SDL_RWops* rw = path ? SDL_RWFromFile(path->string().c_str(), "rb") : nullptr;
     if (!rw) {
         problems.push_back("Font not found: fonts/" + file);
         return nullptr;
     }
-    font.reset(TTF_OpenFontRW(rw, 1, pixelSize));
-    if (!font) problems.push_back("Font cannot be read: fonts/" + file + " (" + TTF_GetError() + ")");
+    font = FontHandle(api->OpenFontRW(rw, 1, pixelSize), FontCloser{api->CloseFont});
+    if (!font) problems.push_back("Font cannot be read: fonts/" + file + " (" + SDL_GetError() + ")");
     return font.get();
 }
 
 void TextShaper::Adopt(TextShaper& other)
 {
-    if (!ttf) ttf = std::move(other.ttf);
+    if (!ttf || !ttf->Api()) ttf = std::move(other.ttf);
     fonts.merge(other.fonts);  // a font this one has already keeps its own
     other.fonts.clear();
     std::ranges::move(other.problems, std::back_inserter(problems));
@@ -49,25 +50,27 @@ SurfaceHandle TextShaper::Render(const std::string& font, int pixelSize, const s
 {
     TTF_Font* ttfFont = Font(font, pixelSize);
     if (!ttfFont) return nullptr;
-    TTF_SetFontWrappedAlign(ttfFont, align == Text::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
+    const TtfApi& api = *ttf->Api();
+    api.SetFontWrappedAlign(ttfFont, align == Text::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                      : align == Text::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                    : TTF_WRAPPED_ALIGN_CENTER);
     // A wrap length of 0 breaks lines only at the text's own line breaks.
-    return SurfaceHandle(TTF_RenderUTF8_Blended_Wrapped(ttfFont, lines.c_str(), {color.r, color.g, color.b, 255}, 0));
+    return SurfaceHandle(api.RenderUTF8BlendedWrapped(ttfFont, lines.c_str(), {color.r, color.g, color.b, 255}, 0));
 }
 
 namespace {
 
-int LineWidth(TTF_Font& font, const std::string& line)
+int LineWidth(const TtfApi& api, TTF_Font& font, const std::string& line)
 {
     int w = 0, h = 0;
-    return line.empty() || TTF_SizeUTF8(&font, line.c_str(), &w, &h) != 0 ? 0 : w;
+    return line.empty() || api.SizeUTF8(&font, line.c_str(), &w, &h) != 0 ? 0 : w;
 }
 
 }  // namespace
 
 TextLayout TextShaper::Measure(TTF_Font& font, const std::string& text, int boxWidth, bool wrap) const
 {
+    const TtfApi& api = *ttf->Api();  // a font is open, so the library is
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start <= text.size()) {  // each paragraph of the text's own line breaks
@@ -85,7 +88,7 @@ TextLayout TextShaper::Measure(TTF_Font& font, const std::string& text, int boxW
             const std::string word = paragraph.substr(at, space - at);
             at = space + 1;
             const std::string longer = line.empty() ? word : line + ' ' + word;
-            if (line.empty() || LineWidth(font, longer) <= boxWidth) {
+            if (line.empty() || LineWidth(api, font, longer) <= boxWidth) {
                 line = longer;
             } else {
                 lines.push_back(std::move(line));
@@ -96,12 +99,12 @@ TextLayout TextShaper::Measure(TTF_Font& font, const std::string& text, int boxW
     }
     TextLayout layout;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        layout.width = std::max(layout.width, LineWidth(font, lines[i]));
+        layout.width = std::max(layout.width, LineWidth(api, font, lines[i]));
         if (i > 0) layout.lines += '\n';
         layout.lines += lines[i];
     }
     const int count = static_cast<int>(lines.size());
-    layout.height = TTF_FontHeight(&font) + (count - 1) * TTF_FontLineSkip(&font);
+    layout.height = api.FontHeight(&font) + (count - 1) * api.FontLineSkip(&font);
     return layout;
 }
 

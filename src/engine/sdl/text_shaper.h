@@ -1,5 +1,5 @@
 // text_shaper.h: fonts opened per pixel size, texts laid out in boxes and rasterised into surfaces by
-// SDL2_ttf. It needs no renderer, so a worker thread may shape a screen's first texts while the
+// SDL2_ttf (opened with the first font). It needs no renderer, so a worker thread may shape a screen's first texts while the
 // window opens; the text cache keeps what it shapes as textures.
 #pragma once
 
@@ -14,6 +14,7 @@
 
 #include "engine/components.h"
 #include "engine/sdl/sdl_handles.h"
+#include "engine/sdl/ttf_library.h"
 
 namespace engine {
 class Resources;
