@@ -102,7 +102,9 @@ ScreenRenderer::ScreenRenderer(SDL_Renderer& renderer, Resources& resources)
     software = SDL_GetRendererInfo(&renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     if (software) return;
     // A GL renderer makes a shader for each way of drawing, and a software GL (llvmpipe) compiles each
-    // on the first frame that needs it: plain shapes drawn as a white texel take the pictures' way.
+    // on the first frame that needs it (a third of a second each on a first start): every picture in
+    // one format, and plain shapes drawn as a white texel, all take the texts' way.
+    textures.OneTextureFormat(true);
     constexpr Uint32 kWhite = 0xFFFFFFFF;
     white.reset(SDL_CreateTexture(&renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1));
     if (white && SDL_UpdateTexture(white.get(), nullptr, &kWhite, 4) == 0)

@@ -47,6 +47,10 @@ public:
     /// Pictures first drawn with a part shown (a backdrop wider than the window) are made textures of
     /// that part alone: a window's memory and upload. Off by default, so tests' outputs stay the same.
     void CropToShown(bool on) { crop = on; }
+    /// Opaque pictures become ARGB8888 textures too (their bytes are the same, every alpha 255), not
+    /// RGB888: a GL renderer then draws every picture with one shader. Off by default (the software
+    /// renderer's own choice).
+    void OneTextureFormat(bool on) { oneFormat = on; }
 
     /// The pictures that the loaded screens need: textures no longer among them are let go, and the
     /// new ones are decoded on worker threads. A frame makes textures only of the pictures it draws;
@@ -79,6 +83,7 @@ private:
     std::unordered_map<std::string, Picture> decoded;  // read ahead, not yet a texture
     PictureReader ahead;
     bool crop = false;
+    bool oneFormat = false;
     bool decodeMemoryFreed = false;  // pictures read ahead were let go since memory was last given back
 };
 
