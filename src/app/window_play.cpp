@@ -86,7 +86,9 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
         replay.emplace(std::move(*loaded));
     }
     engine::sdl::SdlHost host;
-    game::GameRuntime game(RunOptionsOf(options, assets, dataDir), host);
+    game::RunOptions runOptions = RunOptionsOf(options, assets, dataDir);
+    runOptions.framesFollowTheClock = true;  // no frame waits for a saved game's disk work
+    game::GameRuntime game(runOptions, host);
     engine::Engine& engine = game.Engine();
     engine::Log& log = engine.GetLog();
 

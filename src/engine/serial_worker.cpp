@@ -34,6 +34,12 @@ void SerialWorker::Wait(Ticket ticket)
     ran.wait(lock, [this, ticket] { return done >= ticket; });
 }
 
+bool SerialWorker::HasRun(Ticket ticket)
+{
+    std::lock_guard lock(mutex);
+    return done >= ticket;
+}
+
 std::size_t SerialWorker::WaitAll(std::chrono::milliseconds limit)
 {
     std::unique_lock lock(mutex);

@@ -1,4 +1,4 @@
-// serial_worker.h: disk work (a saved game's open, a level's result) on a thread of its own, in the
+// serial_worker.h: disk work (a saved game's folder work, a level's result) on a thread of its own, in the
 // order it was asked, so it runs beside the frames.
 #pragma once
 
@@ -30,6 +30,8 @@ public:
     /// Returns once the piece `ticket` names has run (at once when it has). It blocks: ask on a later
     /// frame than the request, by when the piece has normally long run.
     void Wait(Ticket ticket);
+    /// Whether the piece `ticket` names has run; never blocks.
+    bool HasRun(Ticket ticket);
     /// Waits up to `limit` for every piece posted to run; the number still queued (0: all ran).
     std::size_t WaitAll(std::chrono::milliseconds limit);
     /// Forgets the pieces that have not started (the one running finishes): for an end that may not

@@ -10,7 +10,7 @@ struct PlaySession {
     /// Real seconds of this run (the engine's clock) already added to the saved game's played time.
     double playedTimeCounted = 0;
     /// The survival run that just ended beat the stored best (a tie does not); the score screen
-    /// celebrates it once.
+    /// celebrates it once, and the replay recorder keeps that run's replay as the best.
     bool runSetNewBest = false;
 };
 

@@ -1,6 +1,6 @@
 // games_service.cpp: the local games service: timed sign-in, leaderboard in SQLite (leaderboard_file.h),
-// saved games in a shared folder (opened on a worker's thread), every completion from Pump on a later
-// frame.
+// saved games in a shared folder (their folder work on a worker's thread), every completion from Pump
+// on a later frame.
 #include "platform/games_service.h"
 
 #include <unistd.h>
@@ -90,10 +90,17 @@ std::shared_ptr<LocalGamesService::SavedGameJob> LocalGamesService::StartSavedGa
 {
     auto job = std::make_shared<SavedGameJob>();
     job->disk = std::move(disk);
-    // The folder work starts at once beside the frames; its answer is given on the next frame, as before.
+    // The folder work starts at once beside the frames; its answer comes on a later frame (`SavedGameDue`).
     if (SavedGamesReady() == SavedGameStatus::Success)
         job->ticket = savedGameWorker.Post([job] { job->status = job->disk(job->problem); });
     return job;
+}
+
+bool LocalGamesService::SavedGameDue(PendingSavedGame& request, long frame)
+{
+    if (request.askedInFrame >= frame) return false;
+    if (config.savedGameAnswersOnTheNextFrame || !request.job->ticket) return true;
+    return savedGameWorker.HasRun(*request.job->ticket);
 }
 
 SavedGameStatus LocalGamesService::FinishSavedGame(SavedGameJob& job, std::string& problem)
@@ -116,16 +123,16 @@ void LocalGamesService::OpenWithAutomaticConflictResolution(const std::string& f
                                                             SavedGameConflictResolution /*only the longest played*/,
                                                             SavedGameDone done)
 {
-    // An open reads every version the account keeps (up to an hour's worth), the heaviest of the
-    // three requests: its folder work goes to the worker as it is asked. A read (one file) and a
-    // commit (one file, not flushed) stay on the frame that answers them.
+    // Every request's folder work goes to the worker as it is asked, so the worker runs opens, reads
+    // and commits in the order they were asked; the answers come in that order on a later frame
+    // (see `savedGameAnswersOnTheNextFrame`).
     const std::string account = userName;
     auto game = std::make_shared<SavedGameMetadata>();
     game->filename = filename;
     auto job = StartSavedGame([this, account, filename, game](std::string& problem) {
         return savedGameFolder.Open(account, filename, *game, problem);
     });
-    savedGameRequests.push_back({FrameNumber(), [this, filename, game, job, done = std::move(done)](bool deliver) {
+    savedGameRequests.push_back({FrameNumber(), job, [this, filename, game, job, done = std::move(done)](bool deliver) {
                                      std::string problem;
                                      const SavedGameStatus status = FinishSavedGame(*job, problem);
                                      Problem(problem);
@@ -137,33 +144,37 @@ void LocalGamesService::OpenWithAutomaticConflictResolution(const std::string& f
 void LocalGamesService::ReadBinaryData(const SavedGameMetadata& game, SavedGameDataDone done)
 {
     const std::string account = userName;
-    savedGameRequests.push_back({FrameNumber(), [this, game, account, done = std::move(done)](bool deliver) {
-                                     SavedGameData data;
-                                     SavedGameStatus status = SavedGamesReady();
-                                     std::string problem;
-                                     if (status == SavedGameStatus::Success)
-                                         status = savedGameFolder.Read(account, game, data, problem);
-                                     Problem(problem);
-                                     Say("saved game " + game.filename + " read: " + StatusName(status));
-                                     if (deliver && done) done(status, data);
-                                 }});
+    auto data = std::make_shared<SavedGameData>();
+    auto job = StartSavedGame([this, account, game, data](std::string& problem) {
+        return savedGameFolder.Read(account, game, *data, problem);
+    });
+    savedGameRequests.push_back(
+        {FrameNumber(), job, [this, filename = game.filename, data, job, done = std::move(done)](bool deliver) {
+             std::string problem;
+             const SavedGameStatus status = FinishSavedGame(*job, problem);
+             if (status != SavedGameStatus::Success) data->clear();
+             Problem(problem);
+             Say("saved game " + filename + " read: " + StatusName(status));
+             if (deliver && done) done(status, *data);
+         }});
 }
 
 void LocalGamesService::CommitUpdate(const SavedGameMetadata& game, const SavedGameUpdate& update, SavedGameData data,
                                      SavedGameDone done)
 {
     const std::string account = userName;
+    auto committed = std::make_shared<SavedGameMetadata>(game);
+    committed->isOpen = false;
+    auto job = StartSavedGame([this, account, game, update, data = std::move(data), committed](std::string& problem) {
+        return savedGameFolder.Commit(account, game, update, data, *committed, problem);
+    });
     savedGameRequests.push_back(
-        {FrameNumber(), [this, game, update, data = std::move(data), account, done = std::move(done)](bool deliver) {
-             SavedGameMetadata committed = game;
-             committed.isOpen = false;
-             SavedGameStatus status = SavedGamesReady();
+        {FrameNumber(), job, [this, filename = game.filename, committed, job, done = std::move(done)](bool deliver) {
              std::string problem;
-             if (status == SavedGameStatus::Success)
-                 status = savedGameFolder.Commit(account, game, update, data, committed, problem);
+             const SavedGameStatus status = FinishSavedGame(*job, problem);
              Problem(problem);
-             Say("saved game " + game.filename + " committed: " + StatusName(status));
-             if (deliver && done) done(status, committed);
+             Say("saved game " + filename + " committed: " + StatusName(status));
+             if (deliver && done) done(status, *committed);
          }});
 }
 
@@ -194,9 +205,10 @@ void LocalGamesService::Pump()
         Say(success ? "signed in as " + userName : std::string("sign-in refused (signed-out mode)"));
         if (signIn.done) signIn.done(success);
     }
+    // Answers keep the order of the requests: one not yet due holds back the ones after it.
     std::vector<PendingSavedGame> dueSavedGames;
-    auto waiting = std::stable_partition(savedGameRequests.begin(), savedGameRequests.end(),
-                                         [frame](const PendingSavedGame& r) { return r.askedInFrame < frame; });
+    auto waiting = savedGameRequests.begin();
+    while (waiting != savedGameRequests.end() && SavedGameDue(*waiting, frame)) ++waiting;
     std::move(savedGameRequests.begin(), waiting, std::back_inserter(dueSavedGames));
     savedGameRequests.erase(savedGameRequests.begin(), waiting);
 
@@ -249,6 +261,19 @@ void LocalGamesService::RequestTopScores(const std::string& leaderboardId, int l
 std::size_t LocalGamesService::FlushLeaderboard(std::chrono::milliseconds limit)
 {
     return leaderboard ? leaderboard->Flush(limit) : 0;
+}
+
+void LocalGamesService::FinishLeaderboard(std::chrono::milliseconds limit)
+{
+    const std::size_t left = FlushLeaderboard(limit);
+    if (left > 0 && engine)
+        engine->GetLog().Line(std::string(kTag) + "leaderboard file still busy at the end: " + std::to_string(left) +
+                              (left == 1 ? " request" : " requests") + " dropped");
+}
+
+std::size_t LocalGamesService::FlushSavedGames(std::chrono::milliseconds limit)
+{
+    return savedGameWorker.WaitAll(limit);
 }
 
 std::string LocalGamesService::DesktopUserName()

@@ -87,6 +87,11 @@ struct LocalGamesServiceConfig {
     /// The saved games' folder, e.g. <data>/saved_games; installs that share it share an account's
     /// saved games (the --games-dir option).
     std::filesystem::path savedGamesFolder;
+    /// True: a saved-game answer comes on the frame after the request, which waits there for folder
+    /// work not yet done, so a headless run is the same however fast the disk. False (the window,
+    /// whose frames follow the clock): it comes on the first frame after its work has run, and no
+    /// frame ever waits for the disk.
+    bool savedGameAnswersOnTheNextFrame = true;
 };
 
 /// The local stand-in: sign-in as the desktop user after a short delay, a leaderboard that keeps each
@@ -132,6 +137,13 @@ public:
     /// still waiting (their completions run from the next frames). It blocks: for tests and the end
     /// of a run, never from inside a frame.
     std::size_t FlushLeaderboard(std::chrono::milliseconds limit);
+    /// Waits up to `limit` for the saved-game folder work already asked (opens, reads, commits) to
+    /// run; the number of pieces still queued. Their answers still come from `Pump`. It blocks: for
+    /// tests and tools, never from inside a frame.
+    std::size_t FlushSavedGames(std::chrono::milliseconds limit);
+    /// The end of a run: lets the leaderboard requests still waiting land for up to `limit`, and says
+    /// in the log how many could not (their scores are not recorded).
+    void FinishLeaderboard(std::chrono::milliseconds limit = LeaderboardFile::kQuitWait);
     /// The leaderboard the last `ShowLeaderboardUI` asked for.
     const std::string& ShownLeaderboard() const { return shownLeaderboard; }
     bool SavedGamesEnabled() const { return savedGames; }
@@ -155,9 +167,11 @@ private:
         std::string player;
         std::function<void(bool)> done;
     };
-    /// A saved-game request, run on a later frame; `deliver` is false once its screen has unloaded.
+    struct SavedGameJob;
+    /// A saved-game request, answered on a later frame; `deliver` is false once its screen has unloaded.
     struct PendingSavedGame {
         long askedInFrame;
+        std::shared_ptr<SavedGameJob> job;
         std::function<void(bool deliver)> run;
         bool deliver = true;
     };
@@ -179,6 +193,9 @@ private:
         std::optional<engine::SerialWorker::Ticket> ticket;  // none: not started when asked
     };
 
+    /// Whether the request may be answered in this frame: asked in an earlier one and, unless
+    /// answers wait for the disk, its folder work done.
+    bool SavedGameDue(PendingSavedGame& request, long frame);
     /// Whether saved-game requests can be served now; otherwise the status to answer with.
     SavedGameStatus SavedGamesReady() const;
     /// Hands `disk` to the worker when saved games can be served now.
@@ -209,8 +226,8 @@ private:
     long screenGeneration = 0;
     SavedGameFolder savedGameFolder;
     std::vector<PendingSavedGame> savedGameRequests;
-    /// Opens saved games beside the frames. Last, so it ends first: the work still queued runs on the
-    /// folder before the folder goes.
+    /// Opens, reads and commits saved games beside the frames. Last, so it ends first: the work still
+    /// queued (a commit asked in the last frame) runs on the folder before the folder goes.
     engine::SerialWorker savedGameWorker;
 };
 

@@ -143,7 +143,6 @@ LeaderboardFile::~LeaderboardFile()
     {
         std::lock_guard lock(mutex);
         stopping = true;
-        giveUpAt = std::chrono::steady_clock::now() + kQuitWait;
     }
     wake.notify_all();
     if (thread.joinable()) thread.join();
@@ -223,11 +222,7 @@ void LeaderboardFile::Run()
     std::unique_lock lock(mutex);
     while (true) {
         wake.wait(lock, [this] { return stopping || !pending.empty(); });
-        if (pending.empty()) return;
-        if (stopping && std::chrono::steady_clock::now() >= giveUpAt) {
-            pending.clear();  // the game is ending and the file is still held
-            return;
-        }
+        if (pending.empty() || stopping) return;  // nothing left, or the end: what waits is dropped
         const Request request = pending.front();
         lock.unlock();
         Answer answer;

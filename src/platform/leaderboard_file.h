@@ -42,8 +42,8 @@ public:
 
     /// Opens or creates the file; a file that is not a usable database is set aside and started afresh.
     LeaderboardFile(std::filesystem::path file, engine::Log& log);
-    /// Gives the requests still waiting up to `kQuitWait` to land, then stops the retry thread; what
-    /// could not land by then is not recorded and its completion never runs.
+    /// Stops the retry thread after the request it is trying: what still waits is not recorded and its
+    /// completion never runs. The owner gives the requests their time first (`Flush`).
     ~LeaderboardFile();
     LeaderboardFile(const LeaderboardFile&) = delete;
     LeaderboardFile& operator=(const LeaderboardFile&) = delete;
@@ -62,6 +62,7 @@ public:
     /// It blocks: for tests and the end of a run, never from inside a frame.
     std::size_t Flush(std::chrono::milliseconds limit);
 
+    /// How long the end of a run lets the requests still waiting land.
     static constexpr std::chrono::milliseconds kQuitWait{2000};
 
 private:
@@ -98,7 +99,6 @@ private:
     std::deque<Answer> answers;
     std::vector<std::string> lines;
     bool stopping = false;
-    std::chrono::steady_clock::time_point giveUpAt;
     std::thread thread;
 };
 

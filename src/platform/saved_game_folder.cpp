@@ -131,10 +131,10 @@ bool ReadVersion(const std::filesystem::path& file, Version& version)
     return FromHex(data->get<std::string>(), version.data);
 }
 
-/// Writes the whole file under a temporary name and renames it into place, so a killed process leaves
-/// the whole version or none. It is not flushed to the disk: an fsync costs a frame or more on a busy
-/// disk, and a version that a power cut spoils is skipped by the next open, which makes the version
-/// it was built on a head again (the best score it carried is still in the settings store).
+/// Writes the whole file under a temporary name, flushes it to the disk and renames it into place,
+/// then flushes the folder, as the data folder's atomic writes do: a killed process or a power cut
+/// leaves the whole version or none, and a commit that answered Success survives either. It runs on
+/// the games service's worker, never on a frame.
 bool WriteWhole(const std::filesystem::path& file, const std::string& content, std::string& problem)
 {
     std::filesystem::path temporary = file;
@@ -151,12 +151,19 @@ bool WriteWhole(const std::filesystem::path& file, const std::string& content, s
         if (n <= 0) break;
         written += static_cast<std::size_t>(n);
     }
-    const bool whole = ::close(fd) == 0 && written == content.size();
+    const bool flushed = written == content.size() && ::fsync(fd) == 0;
+    const bool whole = ::close(fd) == 0 && flushed;
     if (!whole || std::rename(temporary.c_str(), file.c_str()) != 0) {
         problem = "cannot write " + file.string() + ": " + std::strerror(errno);
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
         return false;
+    }
+    // The rename itself is durable only once the folder that holds it is flushed.
+    const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
     return true;
 }

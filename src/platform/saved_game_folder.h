@@ -13,7 +13,7 @@ namespace platform {
 /// docs/formats.md). Each version names the versions it was committed on; the heads are the versions
 /// no other names. Two installs that commit from the same base leave two heads: a conflict, which the
 /// next open resolves by keeping the head with the longest played time. Files are only ever written
-/// whole (a temporary file renamed into place), so a reader never sees half a version.
+/// whole (a temporary file flushed and renamed into place), so a reader never sees half a version.
 class SavedGameFolder {
 public:
     explicit SavedGameFolder(std::filesystem::path root) : root(std::move(root)) {}

@@ -16,6 +16,7 @@ platform::LocalGamesServiceConfig GamesConfig(const RunOptions& options)
     config.userName = options.userName;
     config.signInDelay = options.signInDelay;
     config.savedGamesFolder = options.gamesDir ? *options.gamesDir : options.dataDir / "saved_games";
+    config.savedGameAnswersOnTheNextFrame = !options.framesFollowTheClock;
     return config;
 }
 
@@ -71,6 +72,7 @@ GameRuntime::~GameRuntime()
 {
     // A level won just before the quit still reaches the file; the engine's log takes its lines.
     progress->Finish();
+    games.FinishLeaderboard();
     engine.reset();
 }
 

@@ -44,6 +44,9 @@ struct RunOptions {
     std::optional<std::filesystem::path> gamesDir;
     /// A run that plays for a verifier: no HTTP client offered, no log file, no replays recorded.
     bool offline = false;
+    /// The frames follow the clock (the window): a saved game's answer waits for its disk work
+    /// instead of a frame waiting for it. Headless runs keep every answer on the next frame.
+    bool framesFollowTheClock = false;
 };
 
 /// A run with nothing outside it, as the verifier, the benchmarks and the tools play: no HTTP, nobody
@@ -58,8 +61,9 @@ public:
     /// Builds the registry, the services and the engine on `host`, which must outlive the runtime.
     /// Nothing is loaded yet: add any extra behaviours to `Registry()`, then `Engine().Boot(...)`.
     GameRuntime(const RunOptions& options, engine::Host& host);
-    /// Lets the level results still being written land (their lines reach the log), then ends the
-    /// engine (and its screen): it tells the services of the last unload.
+    /// Lets the level results still being written and the scores still waiting for the leaderboard
+    /// file land (their lines reach the log), then ends the engine (and its screen): it tells the
+    /// services of the last unload.
     ~GameRuntime();
     GameRuntime(const GameRuntime&) = delete;
     GameRuntime& operator=(const GameRuntime&) = delete;

@@ -13,6 +13,7 @@
 #include "engine/screen.h"
 #include "engine/settings.h"
 #include "game/object_names.h"
+#include "game/play_session.h"
 #include "game/settings_keys.h"
 
 namespace game {
@@ -99,10 +100,14 @@ void ReplayRecorder::OnScreenUnload()
     replay.score = controller ? controller->TotalScore() : 0;
     replay.frames = std::min(engine.GetTime().frameCount - startFrame, kMaxReplayFrames);
     std::erase_if(replay.input, [&replay](const ReplayInput& in) { return in.frame > replay.frames; });
-    // The run set the personal best when the best stored at its end is its own score.
+    // Only a run that beat the stored best replaces the best replay: a tie keeps the earlier run, as
+    // the score screen celebrates only a raise. The stored best must be this run's score too, so a
+    // mark left by a run whose score screen never came cannot pass to a later battle.
     const engine::Settings& settings = engine.GetSettings();
-    const bool best = replay.screen == "SampleScene" && settings.HasKey(keys::kBestScore) &&
-                      settings.GetInt(keys::kBestScore) == replay.score && replay.score > 0;
+    const auto* session = engine.Service<PlaySession>();
+    const bool best = replay.screen == "SampleScene" && session && session->runSetNewBest &&
+                      settings.HasKey(keys::kBestScore) && settings.GetInt(keys::kBestScore) == replay.score &&
+                      replay.score > 0;
     Write(replay, best);
 }
 

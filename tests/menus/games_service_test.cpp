@@ -205,4 +205,19 @@ TEST(GamesService, ATopWaitingForABusyFileIsDroppedWhenItsScreenUnloads)
     EXPECT_FALSE(called);
 }
 
+TEST(GamesService, AScoreStillWaitingForABusyFileAtTheEndIsSaidInTheLog)
+{
+    GameHarness game;
+    game.Games().Authenticate({});
+    game.Screens().StepFor(0.5);
+    FileHolder other(game.Screens().DataFolder() / "games_service.db");
+    ASSERT_TRUE(other.Held());
+    bool called = false;
+    game.Games().ReportScore(9, kBoard, [&](bool) { called = true; });
+    game.Screens().Step(1);
+    game.Games().FinishLeaderboard(std::chrono::milliseconds(50));
+    EXPECT_EQ(game.Screens().LogLinesWith("leaderboard file still busy at the end: 1 request dropped").size(), 1u);
+    EXPECT_FALSE(called);
+}
+
 }  // namespace

@@ -1,12 +1,18 @@
 // saved_game_test.cpp: the main menu's sync of the best score with the games service's saved game,
 // through the real menu, the real local service and a real saved-games folder: the log lines, the
-// score carried both ways, failures at each step, the played time and two installs on one account.
+// score carried both ways, the folder work beside the frames, failures at each step, the played time
+// and two installs on one account.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
+#include <future>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "menus/game_harness.h"
@@ -188,9 +194,109 @@ TEST(SavedGame, EachShowingOfASignedInMenuSyncsOnceAndThePlayedTimeGrows)
     EXPECT_LE(played, minutes(1) + std::chrono::seconds(155));
 }
 
+/// The service's saved-game requests asked straight, as the menu asks them, with each answer noted
+/// (and checked to come on the main thread).
+struct Requests {
+    explicit Requests(GameHarness& game) : game(game), service(game.Games())
+    {
+        service.Configure(/*enableSavedGames=*/true);
+        service.Authenticate({});
+        game.Screens().StepFor(1);
+        EXPECT_TRUE(service.IsAuthenticated());
+    }
+    void Answer(const std::string& what)
+    {
+        EXPECT_EQ(std::this_thread::get_id(), mainThread) << what;
+        answers.push_back(what);
+    }
+    void Open()
+    {
+        service.OpenWithAutomaticConflictResolution(
+            kSavedGame, platform::SavedGameDataSource::ReadCacheOrNetwork,
+            platform::SavedGameConflictResolution::UseLongestPlaytime,
+            [this](platform::SavedGameStatus status, const platform::SavedGameMetadata& metadata) {
+                Answer(std::string("open ") + platform::StatusName(status));
+                opened = metadata;
+            });
+        ASSERT_EQ(service.FlushSavedGames(std::chrono::seconds(10)), 0u);
+        game.Screens().Step(1);
+        ASSERT_TRUE(opened);
+    }
+    /// A read and a commit asked in one frame; they run in that order, so the read sees the content
+    /// before the commit.
+    void ReadAndCommit(const std::string& next)
+    {
+        service.ReadBinaryData(*opened, [this](platform::SavedGameStatus status, const platform::SavedGameData& data) {
+            Answer(std::string("read ") + platform::StatusName(status) + " " + std::string(data.begin(), data.end()));
+        });
+        service.CommitUpdate(*opened, {minutes(2), "Saved at: now"}, {next.begin(), next.end()},
+                             [this](platform::SavedGameStatus status, const platform::SavedGameMetadata&) {
+                                 Answer(std::string("commit ") + platform::StatusName(status));
+                             });
+    }
+
+    GameHarness& game;
+    platform::LocalGamesService& service;
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<std::string> answers;
+    std::optional<platform::SavedGameMetadata> opened;
+};
+
+TEST(SavedGame, TheFolderWorkRunsBesideTheFramesAndIsAnsweredInOrderOnTheNextFrame)
+{
+    rgtest::TempFolder games;
+    WriteSaved(games.Path(), "30");
+    GameHarness game(Install(games.Path()));
+    Requests requests(game);
+    requests.Open();
+    requests.ReadAndCommit("45");
+    ASSERT_EQ(requests.service.FlushSavedGames(std::chrono::seconds(10)), 0u);
+    EXPECT_EQ(ReadSaved(games.Path()).text, "45") << "the commit landed while no frame ran";
+    EXPECT_EQ(requests.answers, std::vector<std::string>{"open Success"}) << "no answer before the next frame";
+    game.Screens().Step(1);
+    EXPECT_EQ(requests.answers, (std::vector<std::string>{"open Success", "read Success 30", "commit Success"}));
+}
+
+TEST(SavedGame, InTheWindowNoFrameWaitsForTheDiskAndTheAnswersKeepTheirOrder)
+{
+    rgtest::TempFolder games;
+    WriteSaved(games.Path(), "30");
+    rgtest::HarnessOptions window = Install(games.Path());
+    window.framesFollowTheClock = true;
+    GameHarness game(window);
+    Requests requests(game);
+    requests.Open();
+    // The version becomes a pipe that nothing writes to yet: the read's folder work waits on it.
+    const auto version =
+        platform::SavedGameFolder(games.Path()).FolderOf(kAccount, kSavedGame) / (requests.opened->version + ".json");
+    std::string content;
+    {
+        std::ifstream in(version);
+        content.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::remove(version);
+    ASSERT_EQ(::mkfifo(version.c_str(), 0644), 0);
+    // The pipe's writer: let go by the test, or after 10 s, so a frame that waits fails, not hangs.
+    std::promise<void> letGo;
+    std::thread writer([&content, &version, held = letGo.get_future()] {
+        held.wait_for(std::chrono::seconds(10));
+        std::ofstream(version) << content;
+    });
+    requests.ReadAndCommit("45");
+    game.Screens().Step(30);
+    EXPECT_EQ(requests.answers, std::vector<std::string>{"open Success"}) << "an answer came before its work ran";
+    letGo.set_value();
+    writer.join();
+    ASSERT_EQ(requests.service.FlushSavedGames(std::chrono::seconds(10)), 0u);
+    game.Screens().Step(1);
+    EXPECT_EQ(requests.answers, (std::vector<std::string>{"open Success", "read Success 30", "commit Success"}));
+}
+
 struct FailureCase {
     const char* name;
-    const char* after;  // the last line before the sabotage; empty: sabotage before the menu opens
+    // The line of the step before the one that fails; the sabotage comes once that step's folder work
+    // has run. Empty: sabotage before the menu opens.
+    const char* after;
     const char* failedLine;
 };
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -217,6 +323,7 @@ TEST_P(SyncFailure, EndsTheSyncAfterItsLogLineAndLeavesTheSavedGame)
     ASSERT_TRUE(game.Screens().Boot("MainMenu"));
     if (!std::string(c.after).empty()) {
         ASSERT_TRUE(StepUntilLogged(game, c.after));
+        ASSERT_EQ(game.Games().FlushSavedGames(std::chrono::seconds(10)), 0u);
         sabotage();
     }
     game.Screens().StepFor(2);
@@ -232,9 +339,9 @@ TEST_P(SyncFailure, EndsTheSyncAfterItsLogLineAndLeavesTheSavedGame)
 }
 INSTANTIATE_TEST_SUITE_P(Steps, SyncFailure,
                          testing::Values(FailureCase{"Open", "", "(Brindlecove) Saved Game Read: InternalError"},
-                                         FailureCase{"Read", "(Brindlecove) Saved Game Read: Success",
+                                         FailureCase{"Read", "(Brindlecove) Saved Game: Reading",
                                                      "(Brindlecove) Saved Game Binary Read: InternalError"},
-                                         FailureCase{"Commit", "(Brindlecove) New Score: ",
+                                         FailureCase{"Commit", "(Brindlecove) Saved Game Read: Success",
                                                      "(Brindlecove) Saved Game Write: InternalError"}),
                          [](const testing::TestParamInfo<FailureCase>& tested) {
                              return std::string(tested.param.name);

@@ -1,6 +1,6 @@
 // replay_test.cpp: every battle leaves a replay; played back it is the same battle (the same log and
-// score), whether it was played headless or in a window; a file that is not a replay of this build
-// is refused with its reason.
+// score), whether it was played headless or in a window; only a run that beats the best replaces the
+// best replay; a file that is not a replay of this build is refused with its reason.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -149,6 +149,47 @@ TEST(Replay, OfAWindowRunPlaysBackHeadlessToTheSameScore)
     EXPECT_EQ(TotalScore(back), replay.score);
     EXPECT_EQ(Course(back.LogLines()), Course(Lines(Read(data.Path() / "log.txt"))));
 }
+
+/// Boots the survival screen, gives the run `score` and leaves it idle to its real end (the ninjas cut
+/// the rope, the samurai falls, the score screen loads); the path of the replay it left.
+std::filesystem::path EndARunAt(rgtest::ScreenHarness& h, std::int32_t score)
+{
+    EXPECT_TRUE(h.Boot("SampleScene"));
+    game::ControllerPlaying(h.Screen(), game::BattleMode::Survival)->Score = score;
+    for (int frame = 0; frame < 60 * 60 && h.Screen().Name() == "SampleScene"; ++frame) h.Step();
+    EXPECT_EQ(h.Screen().Name(), "ScoreScene") << "the run did not end";
+    return h.Runtime().Recorder()->LastWritten().value_or("");
+}
+
+struct BestReplayCase {
+    const char* name;
+    std::int32_t first;
+    std::int32_t second;
+    bool secondIsBest;
+};
+void PrintTo(const BestReplayCase& c, std::ostream* out) { *out << c.name; }
+class BestReplay : public testing::TestWithParam<BestReplayCase> {};
+
+TEST_P(BestReplay, IsReplacedOnlyByARunThatBeatsIt)
+{
+    const BestReplayCase& c = GetParam();
+    rgtest::ScreenHarness h;
+    const auto first = EndARunAt(h, c.first);
+    const auto second = EndARunAt(h, c.second);
+    const auto folder = h.DataFolder() / game::kReplaysFolder;
+    h.Relaunch();  // every file is on disk once the runtime has ended
+    ASSERT_NE(Read(first), Read(second)) << "the two runs must be told apart";
+    EXPECT_EQ(Read(folder / game::kBestReplay), Read(c.secondIsBest ? second : first));
+    EXPECT_EQ(Load(folder / game::kBestReplay).score, c.secondIsBest ? c.second : c.first);
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondRuns, BestReplay,
+                         testing::Values(BestReplayCase{"ATieKeepsTheEarlierRun", 20, 20, false},
+                                         BestReplayCase{"ARaiseReplacesIt", 20, 21, true},
+                                         BestReplayCase{"ALowerScoreKeepsIt", 20, 19, false}),
+                         [](const testing::TestParamInfo<BestReplayCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 struct RefusedCase {
     const char* name;

@@ -31,6 +31,7 @@ game::GameRuntime& ScreenHarness::Runtime()
         run.signedOut = options.signedOut;
         run.bestScoreUrl = options.bestScoreUrl;
         run.gamesDir = options.gamesDir;
+        run.framesFollowTheClock = options.framesFollowTheClock;
         runtime = std::make_unique<game::GameRuntime>(run, host);
         engine::Engine& engine = runtime->Engine();
         host.log = &engine.GetLog();

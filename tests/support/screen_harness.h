@@ -39,6 +39,8 @@ struct HarnessOptions {
     /// The games service's saved-games folder; two harnesses that share one are two installs on one
     /// account. Empty keeps it in the harness's data folder.
     std::optional<std::filesystem::path> gamesDir;
+    /// The window's way with saved-game answers: each comes once its disk work has run.
+    bool framesFollowTheClock = false;
 };
 
 class ScreenHarness {
