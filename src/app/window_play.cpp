@@ -85,6 +85,9 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
         }
         replay.emplace(std::move(*loaded));
     }
+    // SDL2_ttf's libraries load on a worker while the game's services start and its first screen boots.
+    engine::sdl::TextReadAhead firstTexts;
+    firstTexts.OpenLibrary();
     engine::sdl::SdlHost host;
     game::RunOptions runOptions = RunOptionsOf(options, assets, dataDir);
     runOptions.framesFollowTheClock = true;  // no frame waits for a saved game's disk work
@@ -102,7 +105,6 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
     engine::sdl::PictureReader firstPictures;
     firstPictures.Start(engine::sdl::PicturesOf(*engine.CurrentScreen(), engine.GetResources()));
     const engine::sdl::WindowSize size = engine::sdl::ReadWindowSize(engine.Data(), log);
-    engine::sdl::TextReadAhead firstTexts;
     firstTexts.Start(
         engine::sdl::TextsOf(*engine.CurrentScreen(), engine::sdl::CanvasView::ForOutput(size.width, size.height)),
         engine.GetResources());

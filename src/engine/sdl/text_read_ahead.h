@@ -46,7 +46,11 @@ public:
     TextReadAhead(TextReadAhead&&) = default;
     TextReadAhead& operator=(TextReadAhead&&) = default;
 
-    /// Starts shaping `requests` on a worker thread, with fonts found through `resources` (which
+    /// Starts opening SDL2_ttf on a worker thread, before the screen's texts are known: its libraries
+    /// load while the game starts instead of beside the window's own. No other SDL2_ttf call may run
+    /// until `Take`.
+    void OpenLibrary();
+    /// Starts shaping `requests` on a worker thread (once the library is open, when it is opening), with fonts found through `resources` (which
     /// outlives this), and returns at once. No other SDL2_ttf call may run until `Take`.
     void Start(std::vector<TextRequest> requests, const Resources& resources);
     bool Pending() const { return task != nullptr; }
@@ -54,6 +58,7 @@ public:
     Batch Take();
 
 private:
+    std::shared_ptr<SdlTask<std::unique_ptr<TtfLibrary>>> opening;  // shared with the shaping task
     std::unique_ptr<SdlTask<Batch>> task;
 };
 

@@ -41,6 +41,11 @@ public:
 
     /// Font files are found through `resources`' paths only (safe on any thread); it outlives this.
     explicit TextShaper(const Resources& resources) : resources(resources) {}
+    /// The same, with SDL2_ttf already opened (null: opened with the first font).
+    TextShaper(const Resources& resources, std::unique_ptr<TtfLibrary> library)
+        : resources(resources), ttf(std::move(library))
+    {
+    }
     /// Fonts close before the library does.
     ~TextShaper();
     TextShaper(const TextShaper&) = delete;
