@@ -176,6 +176,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
         if (!presented) {
             presented = true;
             log.Line("First frame presented");
+            log.Flush();  // written when it happens, not after the audio and gamepads start
             host.OpenAudio();  // the menu's music, started at boot, sounds from here
             window.StartGamepads();
         }
