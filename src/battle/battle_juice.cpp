@@ -50,7 +50,9 @@ void BattleJuice::Create()
     controller = scene ? scene->Get<BattleController>() : nullptr;
     controllerBehaviour = dynamic_cast<const engine::Behaviour*>(controller);
     last = CountsNow();  // the controller, earlier on the screen, has made its start
-    helperWas = Centre(*helperHitBox);
+    for (const engine::GameObject* o = helperHitBox; o; o = o->Parent()) helperChain.insert(helperChain.begin(), o);
+    helperWas.resize(helperChain.size());
+    KeepHelperPlace();
     for (const char* name : objects::kNinjasInSpawnOrder) {
         engine::GameObject& ninja = Require(name);
         ninjas.push_back(
@@ -59,6 +61,15 @@ void BattleJuice::Create()
 }
 
 engine::Vec2 BattleJuice::Centre(const engine::GameObject& object) const { return object.CanvasCentre(); }
+
+void BattleJuice::KeepHelperPlace()
+{
+    // A copy of a few rects a frame costs less than laying out the flying power-up each frame.
+    for (std::size_t i = 0; i < helperChain.size(); ++i) helperWas[i] = helperChain[i]->rect;
+    helperView = GetScreen().RootRect();
+}
+
+engine::Vec2 BattleJuice::HelperWas() const { return engine::GameObject::CanvasCentreOf(helperWas, helperView); }
 
 void BattleJuice::Pop(engine::Vec2 point, const std::string& text, engine::Color color)
 {
@@ -93,16 +104,16 @@ void BattleJuice::Update()
         if (now->extra > last->extra) {
             std::string gained = "+";
             gained += std::to_string(now->extra - last->extra);
-            Pop(helperWas, gained, kGold);
+            Pop(HelperWas(), gained, kGold);
         }
-        if (now->hearts > last->hearts) Pop(helperWas, "+1", kHeartRed);
+        if (now->hearts > last->hearts) Pop(HelperWas(), "+1", kHeartRed);
         if (now->hearts < last->hearts) {
             flashAge = 0;
             if (now->hearts > 0) flinchAge = 0;  // the last heart is the fall's to show
         }
     }
     last = now;
-    helperWas = Centre(*helperHitBox);
+    KeepHelperPlace();
     Animate(static_cast<float>(GetTime().deltaTime));
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/behaviour.h"
 #include "engine/math.h"
+#include "engine/object.h"
 
 namespace engine {
 class GameObject;
@@ -60,6 +61,8 @@ private:
     void Animate(float seconds);
     std::optional<Counts> CountsNow() const;
     engine::Vec2 Centre(const engine::GameObject& object) const;
+    void KeepHelperPlace();
+    engine::Vec2 HelperWas() const;
 
     BattleController* controller = nullptr;
     const engine::Behaviour* controllerBehaviour = nullptr;  // the same object
@@ -70,7 +73,11 @@ private:
     engine::Image* flash = nullptr;
     engine::GameObject* samurai = nullptr;
     std::optional<Counts> last;
-    engine::Vec2 helperWas;
+    /// The power-up's hit box and the objects above it, root first, and their rects and the view as
+    /// the last frame left them: its place then is worked out only when a power-up is taken.
+    std::vector<const engine::GameObject*> helperChain;
+    std::vector<engine::RectTransform> helperWas;
+    engine::Rect helperView;
     float flashAge = kFlashSeconds;
     float flinchAge = kFlinchSeconds;
 };

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "game/object_names.h"
 #include "battle/helper_script.h"
 #include "battle/ninja_script.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/object.h"
 #include "engine/screen.h"
+#include "game/object_names.h"
 
 namespace game {
 
@@ -22,6 +22,9 @@ void CheckClicks::Create()
     ninjaLL = &Require(objects::kNinjaLL);
     helper = &Require(objects::kHelper);
     pausePopup = &Require(objects::kPausePopup);
+    const char* boxes[] = {"NinjaRLHitbox", "NinjaRRHitbox", "NinjaLRHitbox", "NinjaLLHitbox"};
+    for (std::size_t i = 0; i < ninjaBoxes.size(); ++i) ninjaBoxes[i] = raycaster->RaycastSlots(boxes[i]);
+    helperBox = raycaster->RaycastSlots(objects::kHelperHitBox);
 }
 
 void CheckClicks::Update()
@@ -29,18 +32,18 @@ void CheckClicks::Update()
     const auto pointer = GetInput().PrimaryPointerDown();
     if (!pointer || IsGamePaused) return;
     if (!raycaster) return;
-    const auto hits = raycaster->Raycast(GetEngine().PixelsToCanvas(*pointer));
-    auto hit = [&](const char* name) {
-        return std::any_of(hits.begin(), hits.end(), [name](const engine::GameObject* o) { return o->name == name; });
-    };
-    const std::pair<const char*, engine::GameObject*> boxes[] = {
-        {"NinjaRLHitbox", ninjaRL}, {"NinjaRRHitbox", ninjaRR}, {"NinjaLRHitbox", ninjaLR}, {"NinjaLLHitbox", ninjaLL}};
-    for (const auto& [box, ninja] : boxes) {
-        if (!hit(box)) continue;
-        RequireOn<NinjaScript>(*ninja).NinjaClick();
+    // Only the hit boxes are asked what a whole raycast would say of them, all before any tap acts.
+    const engine::Vec2 at = GetEngine().PixelsToCanvas(*pointer);
+    std::array<bool, 4> ninjaHit{};
+    for (std::size_t i = 0; i < ninjaBoxes.size(); ++i) ninjaHit[i] = raycaster->RaycastHits(ninjaBoxes[i], at);
+    const bool helperHit = raycaster->RaycastHits(helperBox, at);
+    engine::GameObject* const ninjas[] = {ninjaRL, ninjaRR, ninjaLR, ninjaLL};
+    for (std::size_t i = 0; i < ninjaHit.size(); ++i) {
+        if (!ninjaHit[i]) continue;
+        RequireOn<NinjaScript>(*ninjas[i]).NinjaClick();
         break;  // at most one ninja a tap
     }
-    if (hit(objects::kHelperHitBox)) RequireOn<HelperScript>(*helper).ClickHelper();
+    if (helperHit) RequireOn<HelperScript>(*helper).ClickHelper();
 }
 
 void CheckClicks::PauseGame()

@@ -2,6 +2,10 @@
 // power-up whose hit boxes lie under it, and holds the pause flag.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 #include "engine/behaviour.h"
 
 namespace engine {
@@ -31,6 +35,9 @@ private:
     engine::GameObject* ninjaLL = nullptr;
     engine::GameObject* helper = nullptr;
     engine::GameObject* pausePopup = nullptr;
+    /// The hit boxes' places in the raycast: the ninjas' in the order they are asked, then the power-up's.
+    std::array<std::vector<std::uint32_t>, 4> ninjaBoxes;
+    std::vector<std::uint32_t> helperBox;
 };
 
 }  // namespace game

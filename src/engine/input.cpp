@@ -37,6 +37,7 @@ void Input::BeginFrame()
         mouseUpPending = false;
     }
     keysDown.clear();
+    if (queue.empty()) return;  // most frames nothing came
 
     // A pointer pressed again before its release has shown waits a frame, so quick taps each count;
     // its later events wait with it, in order.

@@ -2,6 +2,7 @@
 #include "engine/object.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -189,6 +190,64 @@ Rect GameObject::CanvasBounds() const
     layout.bounds = bounds;
     layout.hasBounds = true;
     return bounds;
+}
+
+bool GameObject::BoundsOverlap(const Rect& area, BoundsMark& mark, std::uint64_t look) const
+{
+    // Under a parent laid out as at the mark, with only its position changed, the object's bounds have
+    // moved by the parent's matrix times that change. Where they clear the area's edges by more than
+    // that and the slack, or miss it by more, the exact bounds give the same answer.
+    const RectTransform& was = mark.rect;
+    if (mark.known && parent && SameBits(rect.anchorMin, was.anchorMin) && SameBits(rect.anchorMax, was.anchorMax) &&
+        SameBits(rect.sizeDelta, was.sizeDelta) && SameBits(rect.pivot, was.pivot) &&
+        SameBits(rect.rotation, was.rotation) && SameBits(rect.rotationY, was.rotationY) &&
+        SameBits(rect.scale, was.scale) && parent->LaidOutWithin(look).version == mark.parentVersion) {
+        const float dx = std::abs(rect.anchoredPosition.x - was.anchoredPosition.x);
+        const float dy = std::abs(rect.anchoredPosition.y - was.anchoredPosition.y);
+        const float ex = mark.moveX.x * dx + mark.moveX.y * dy + mark.slack;
+        const float ey = mark.moveY.x * dx + mark.moveY.y * dy + mark.slack;
+        const Rect& b = mark.bounds;
+        // Written so that a NaN or an infinity anywhere answers neither, and the exact path runs.
+        if (b.min.x + ex < area.max.x && b.max.x - ex > area.min.x && b.min.y + ey < area.max.y &&
+            b.max.y - ey > area.min.y)
+            return true;
+        if (b.min.x - ex > area.max.x || b.max.x + ex < area.min.x || b.min.y - ey > area.max.y ||
+            b.max.y + ey < area.min.y)
+            return false;
+    }
+    mark.bounds = CanvasBounds();
+    mark.rect = rect;
+    mark.known = true;
+    mark.parentVersion = parent ? parent->layout.version : 0;
+    // The bounds' sums have terms no larger than `size` (growing by `scale` with each unit the position
+    // moves); a float rounds to 6e-8 of a term, and the slack is a thousandth of the largest.
+    const Affine m = parent ? parent->layout.matrix : Affine{};
+    const Rect& b = mark.bounds;
+    const float scale = std::max({1.0f, std::abs(m.a), std::abs(m.b), std::abs(m.c), std::abs(m.d)});
+    const Rect& own = layout.own;
+    const float reach = std::abs(rect.anchoredPosition.x) + std::abs(rect.anchoredPosition.y) +
+                        std::abs(layout.anchorPoint.x) + std::abs(layout.anchorPoint.y) +
+                        std::max({std::abs(own.min.x), std::abs(own.max.x), std::abs(own.min.y), std::abs(own.max.y)}) *
+                            std::max({1.0f, std::abs(rect.scale.x), std::abs(rect.scale.y)});
+    const float size = std::max({std::abs(b.min.x), std::abs(b.max.x), std::abs(b.min.y), std::abs(b.max.y),
+                                 std::abs(m.tx), std::abs(m.ty), scale * reach});
+    const float grow = 1e-3f * scale;
+    mark.moveX = {std::abs(m.a) + grow, std::abs(m.c) + grow};
+    mark.moveY = {std::abs(m.b) + grow, std::abs(m.d) + grow};
+    mark.slack = 1 + 1e-3f * size;
+    return mark.bounds.Overlaps(area);
+}
+
+Vec2 GameObject::CanvasCentreOf(std::span<const RectTransform> fromRoot, const Rect& view)
+{
+    // As Relayout works each part out afresh, and CanvasCentre reads the result.
+    Rect parentRect = view;
+    Affine matrix;
+    for (const RectTransform& rect : fromRoot) {
+        matrix = matrix * ToParent(AnchorPoint(rect, parentRect), rect.anchoredPosition, Local(rect));
+        parentRect = OwnRect(rect, parentRect);
+    }
+    return matrix.Apply(parentRect.Center());
 }
 
 Vec2 GameObject::WorldPosition() const

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,22 @@ public:
     Vec2 CanvasCentre() const;
     /// The bounds of the rect in canvas space.
     Rect CanvasBounds() const;
+    /// What `BoundsOverlap` last worked out exactly; its caller keeps one for each object it asks about.
+    struct BoundsMark {
+        bool known = false;
+        Rect bounds;
+        RectTransform rect;
+        std::uint64_t parentVersion = 0;
+        Vec2 moveX, moveY;  // how far the bounds move, each way, for a unit change of position
+        float slack = 0;    // far above the rounding of the bounds' sums
+    };
+    /// Whether `CanvasBounds()` overlaps `area`: the same answer, found without laying the object out
+    /// while it has only moved so little since `mark` that the answer is sure (a climbing ninja). Within
+    /// one look (see ContainsWithin) the parents' layouts are checked once.
+    bool BoundsOverlap(const Rect& area, BoundsMark& mark, std::uint64_t look) const;
+    /// The canvas centre an object had when its rects, from its root down, were `fromRoot` and the
+    /// view was `view`: the sums of its layout, for a place remembered without laying it out.
+    static Vec2 CanvasCentreOf(std::span<const RectTransform> fromRoot, const Rect& view);
     /// Whether a canvas point lies on the object's rect (turned, scaled and mirrored as drawn).
     bool Contains(Vec2 canvasPoint) const;
     /// The same, within one look at the screen (a raycast) during which no rect changes: each

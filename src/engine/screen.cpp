@@ -105,7 +105,7 @@ void Screen::Finish()
         if (r.end > r.first) raycastable.push_back(r);
     }
     for (GameObject* object : objects)
-        if (WatchesView(*object) && IsDrawn(*object)) watched.push_back({object, false});
+        if (WatchesView(*object) && IsDrawn(*object)) watched.push_back({object, false, {}});
     for (Behaviour* b : behaviours) Guarded([b] { b->Create(); });
     for (GameObject* object : objects) {
         for (AudioSource* source : object->GetAll<AudioSource>())
@@ -123,11 +123,30 @@ std::vector<GameObject*> Screen::Raycast(Vec2 point) const
 {
     std::vector<GameObject*> hits;
     if (!RootRect().Contains(point)) return hits;
-    const std::uint64_t look = ++raycasts;  // nothing moves while it looks: each layout is checked once
+    const std::uint64_t look = ++looks;  // nothing moves while it looks: each layout is checked once
     for (const Raycastable& r : raycastable)
         if (Accepts(r) && r.object->ActiveInHierarchy() && r.object->ContainsWithin(look, point))
             hits.push_back(r.object);
     return hits;
+}
+
+std::vector<std::uint32_t> Screen::RaycastSlots(std::string_view objectName) const
+{
+    std::vector<std::uint32_t> slots;
+    for (std::size_t i = 0; i < raycastable.size(); ++i)
+        if (raycastable[i].object->name == objectName) slots.push_back(static_cast<std::uint32_t>(i));
+    return slots;
+}
+
+bool Screen::RaycastHits(const std::vector<std::uint32_t>& slots, Vec2 point) const
+{
+    if (!RootRect().Contains(point)) return false;
+    const std::uint64_t look = ++looks;
+    for (std::uint32_t slot : slots) {
+        const Raycastable& r = raycastable[slot];
+        if (Accepts(r) && r.object->ActiveInHierarchy() && r.object->ContainsWithin(look, point)) return true;
+    }
+    return false;
 }
 
 bool Screen::Accepts(const Raycastable& r) const
@@ -141,7 +160,7 @@ bool Screen::Accepts(const Raycastable& r) const
 GameObject* Screen::TopmostAt(Vec2 point) const
 {
     if (!RootRect().Contains(point)) return nullptr;
-    const std::uint64_t look = ++raycasts;
+    const std::uint64_t look = ++looks;
     for (const Raycastable& r : raycastable)
         if (Accepts(r) && r.object->ActiveInHierarchy() && r.object->ContainsWithin(look, point)) return r.object;
     return nullptr;
@@ -196,13 +215,15 @@ void Screen::Animate(double gameSeconds)
 void Screen::CheckVisibility()
 {
     const Rect view = RootRect();
+    std::uint64_t look = ++looks;  // the ninjas' parent is checked once, until a behaviour is called
     for (Watched& w : watched) {
-        const bool visible = w.object->ActiveInHierarchy() && w.object->CanvasBounds().Overlaps(view);
+        const bool visible = w.object->ActiveInHierarchy() && w.object->BoundsOverlap(view, w.mark, look);
         const bool left = w.visible && !visible;
         w.visible = visible;
         if (!left) continue;
         for (Behaviour* b : w.object->GetAll<Behaviour>())
             if (b->enabled && b->ReceivesLeftView()) Guarded([b] { b->OnLeftView(); });
+        look = ++looks;
     }
 }
 

@@ -58,6 +58,11 @@ public:
     /// Every active object under `canvasPoint` that accepts raycasts, topmost first. A point outside
     /// the view touches nothing.
     std::vector<GameObject*> Raycast(Vec2 canvasPoint) const;
+    /// Where the objects named `name` stand in the raycast's order, found once: `RaycastHits` then
+    /// asks only them, as a hit-box check needs.
+    std::vector<std::uint32_t> RaycastSlots(std::string_view name) const;
+    /// Whether `Raycast(canvasPoint)` would give an object at one of `slots`.
+    bool RaycastHits(const std::vector<std::uint32_t>& slots, Vec2 canvasPoint) const;
 
     /// Delivers a pointer click to `object`: its button, then its behaviours that take clicks.
     void Click(GameObject& object);
@@ -105,7 +110,7 @@ private:
     bool Accepts(const Raycastable& r) const;
     std::vector<Raycastable> raycastable;
     std::vector<const Component*> raycastKinds;
-    mutable std::uint64_t raycasts = 0;
+    mutable std::uint64_t looks = 0;  // a raycast or a visibility check, numbered (see ContainsWithin)
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
@@ -117,6 +122,7 @@ private:
     struct Watched {
         GameObject* object;
         bool visible;
+        GameObject::BoundsMark mark;
     };
     std::vector<Watched> watched;
     GameObject* pressedHandler = nullptr;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
@@ -172,6 +173,9 @@ int Settings::Open(const std::filesystem::path& file, Access access, std::chrono
         name = uri + (access == Access::Immutable ? "?immutable=1" : "?mode=ro");
         flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
     }
+    std::error_code absent;
+    const auto size = std::filesystem::file_size(file, absent);
+    const bool newFile = access == Access::ReadWrite && (absent || size == 0);
     int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         error = db ? sqlite3_errmsg(db) : "cannot open";
@@ -180,14 +184,18 @@ int Settings::Open(const std::filesystem::path& file, Access access, std::chrono
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, static_cast<int>(wait.count()));
     if (access == Access::ReadWrite) {
+        // A new file holds nothing to lose yet: its switch to WAL and its empty table go without the
+        // flushes of a rollback journal and a first WAL (a file torn by a crash here is set aside at
+        // the next open, as any other).
+        if (newFile && (rc = Exec("PRAGMA synchronous=OFF", error)) != SQLITE_OK) return rc;
         if ((rc = Exec("PRAGMA journal_mode=WAL", error)) != SQLITE_OK) return rc;
-        // NORMAL in WAL mode: each commit is in the OS before the call returns, so a killed process
-        // loses nothing, and no fsync stalls the frame.
-        if ((rc = Exec("PRAGMA synchronous=NORMAL", error)) != SQLITE_OK) return rc;
         if ((rc = Exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
                        "WITHOUT ROWID",
                        error)) != SQLITE_OK)
             return rc;
+        // NORMAL in WAL mode: each commit is in the OS before the call returns, so a killed process
+        // loses nothing, and no fsync stalls the frame.
+        if ((rc = Exec("PRAGMA synchronous=NORMAL", error)) != SQLITE_OK) return rc;
     }
     if ((rc = LoadValues(error)) != SQLITE_OK) return rc;
     if (access == Access::ReadWrite && sqlite3_db_readonly(db, "main") != 1) {

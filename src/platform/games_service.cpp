@@ -181,6 +181,10 @@ void LocalGamesService::CommitUpdate(const SavedGameMetadata& game, const SavedG
 void LocalGamesService::Pump()
 {
     if (!engine) return;
+    if (signIns.empty() && reports.empty() && savedGameRequests.empty() && tops.empty()) {
+        if (leaderboard) leaderboard->Pump();  // most frames nothing was asked: only answers may come
+        return;
+    }
     // Take what is due first: a completion may ask the service for more.
     std::vector<PendingSignIn> dueSignIns;
     const double now = Now();

@@ -40,13 +40,20 @@ public:
     bool Open(const std::filesystem::path& file, int waitMs)
     {
         Close();
+        std::error_code absent;
+        const auto size = std::filesystem::file_size(file, absent);
         if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return false;
         sqlite3_busy_timeout(db, kOpenWaitMs);
+        // A new file holds nothing to lose yet: its switch to WAL and its empty table go without the
+        // flushes of a rollback journal and a first WAL (a file torn by a crash here is set aside at
+        // the next open).
+        if ((absent || size == 0) && sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
         const char* setup =
-            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+            "PRAGMA journal_mode=WAL;"
             "CREATE TABLE IF NOT EXISTS scores (leaderboard TEXT NOT NULL, player TEXT NOT NULL,"
             " score INTEGER NOT NULL, achieved INTEGER NOT NULL, PRIMARY KEY (leaderboard, player)) WITHOUT ROWID;"
-            "SELECT count(*) FROM scores;";
+            "SELECT count(*) FROM scores; PRAGMA synchronous=NORMAL;";
         if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
         sqlite3_busy_timeout(db, waitMs);
         // A lower report keeps the player's best, and the time it was first reached.
@@ -192,13 +199,15 @@ void LeaderboardFile::Queue(Request request, Completion completion)
 
 void LeaderboardFile::Pump()
 {
+    // Answers, and the lines said with them, come only for requests handed over: none out, none come.
+    if (waiting.empty()) return;
+    std::unique_lock lock(mutex);
+    if (answers.empty() && lines.empty()) return;  // nothing came back yet (and no deque is built)
     std::deque<Answer> arrived;
     std::vector<std::string> said;
-    {
-        std::lock_guard lock(mutex);
-        arrived.swap(answers);
-        said.swap(lines);
-    }
+    arrived.swap(answers);
+    said.swap(lines);
+    lock.unlock();
     for (const std::string& line : said) log.Line(kTag + line);
     for (Answer& answer : arrived) {  // answers come in the order of the requests
         Completion completion = std::move(waiting.front());

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "engine/json_limits.h"
 #include "engine/view.h"
@@ -21,7 +22,7 @@ struct KindName {
     Kind kind;
     const char* name;
 };
-constexpr KindName kKinds[] = {{Kind::TouchDown, "down"},  {Kind::TouchMove, "move"},   {Kind::TouchUp, "up"},
+constexpr KindName kKinds[] = {{Kind::TouchDown, "down"},  {Kind::TouchMove, "move"},  {Kind::TouchUp, "up"},
                                {Kind::MouseDown, "mdown"}, {Kind::MouseMove, "mmove"}, {Kind::MouseUp, "mup"},
                                {Kind::KeyDown, "key"}};
 
@@ -65,25 +66,21 @@ void Number(std::string& out, Integer value)
     out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-/// A touch's press and release stand at the same point: each coordinate is written as the one
-/// before it when its bits are the same.
-class Coordinate {
+/// Taps land on few points (a long run's fifteen thousand on some eighty): each coordinate's text is
+/// kept by its bits and written again from there, the same text as printing it anew.
+class Coordinates {
 public:
     void Write(std::string& out, float value)
     {
-        if (!written || std::memcmp(&value, &last, sizeof value) != 0) {
-            text.clear();
-            Number(text, static_cast<double>(value));
-            last = value;
-            written = true;
-        }
-        out += text;
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        auto [known, added] = texts.try_emplace(bits);
+        if (added) Number(known->second, static_cast<double>(value));
+        out += known->second;
     }
 
 private:
-    bool written = false;
-    float last = 0;
-    std::string text;
+    std::unordered_map<std::uint32_t, std::string> texts;
 };
 
 /// Quoted and escaped, and refused as the library refuses text that is not UTF-8.
@@ -102,7 +99,7 @@ std::string WriteReplay(const Replay& replay)
     out += ",\"gameTime\":";
     Number(out, replay.gameTime);
     out += ",\"input\":[";
-    Coordinate x, y;
+    Coordinates coordinates;
     for (std::size_t i = 0; i < replay.input.size(); ++i) {
         const ReplayInput& in = replay.input[i];
         if (i > 0) out += ',';
@@ -124,9 +121,9 @@ std::string WriteReplay(const Replay& replay)
             out += "\",";
             Number(out, in.fingerId);
             out += ',';
-            x.Write(out, in.canvas.x);
+            coordinates.Write(out, in.canvas.x);
             out += ',';
-            y.Write(out, in.canvas.y);
+            coordinates.Write(out, in.canvas.y);
         }
         out += ']';
     }
@@ -173,8 +170,10 @@ std::optional<Replay> ReadReplay(std::string_view text, std::string& error)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -203,8 +202,9 @@ std::optional<Replay> ReadReplay(std::string_view text, std::string& error)
     Replay replay;
     const auto* version = field("version");
     if (!version || !version->is_string() || version->get<std::string>() != kGameVersion) {
-        error = "made by another version of the game (" + (version && version->is_string() ? version->get<std::string>() : "?") +
-                "; this is " + kGameVersion + ")";
+        error = "made by another version of the game (" +
+                (version && version->is_string() ? version->get<std::string>() : "?") + "; this is " + kGameVersion +
+                ")";
         return std::nullopt;
     }
     const auto* screen = field("screen");
@@ -218,9 +218,10 @@ std::optional<Replay> ReadReplay(std::string_view text, std::string& error)
     const auto* score = field("score");
     const auto* frames = field("frames");
     if (!screen || !screen->is_string() || screen->get_ref<const std::string&>().size() > 64 || !seed ||
-        !seed->is_number_unsigned() || !realTime || !realTime->is_number() || !gameTime || !gameTime->is_number() || !step ||
-        !step->is_number() || !timeScale || !timeScale->is_number() || !settings || !settings->is_array() || !input || !input->is_array() || !score ||
-        !score->is_number_integer() || !frames || !frames->is_number_integer()) {
+        !seed->is_number_unsigned() || !realTime || !realTime->is_number() || !gameTime || !gameTime->is_number() ||
+        !step || !step->is_number() || !timeScale || !timeScale->is_number() || !settings || !settings->is_array() ||
+        !input || !input->is_array() || !score || !score->is_number_integer() || !frames ||
+        !frames->is_number_integer()) {
         error = "a field is missing or of the wrong kind";
         return std::nullopt;
     }
@@ -232,9 +233,10 @@ std::optional<Replay> ReadReplay(std::string_view text, std::string& error)
     const double scale = timeScale->get<double>();
     const long long frameCount = frames->get<long long>();
     const long long scoreValue = score->get<long long>();
-    if (!Finite(replay.realTime, 1e9) || !Finite(replay.gameTime, 1e9) || !(replay.step >= 1.0 / 240 && replay.step <= 0.1) || !(scale >= 0 && scale <= 1) ||
-        frameCount < 0 || frameCount > kMaxReplayFrames || scoreValue < 0 || scoreValue > INT32_MAX ||
-        input->size() > kMaxReplayInputs || settings->size() > 64) {
+    if (!Finite(replay.realTime, 1e9) || !Finite(replay.gameTime, 1e9) ||
+        !(replay.step >= 1.0 / 240 && replay.step <= 0.1) || !(scale >= 0 && scale <= 1) || frameCount < 0 ||
+        frameCount > kMaxReplayFrames || scoreValue < 0 || scoreValue > INT32_MAX || input->size() > kMaxReplayInputs ||
+        settings->size() > 64) {
         error = "a value is out of range";
         return std::nullopt;
     }
@@ -242,7 +244,8 @@ std::optional<Replay> ReadReplay(std::string_view text, std::string& error)
     replay.timeScale = static_cast<float>(scale);
     replay.score = static_cast<std::int32_t>(scoreValue);
     for (const auto& entry : *settings) {
-        if (!entry.is_array() || entry.size() != 2 || !entry[0].is_string() || entry[0].get_ref<const std::string&>().size() > 64) {
+        if (!entry.is_array() || entry.size() != 2 || !entry[0].is_string() ||
+            entry[0].get_ref<const std::string&>().size() > 64) {
             error = "a setting is not a key and a value";
             return std::nullopt;
         }
@@ -292,12 +295,13 @@ std::optional<Replay> ReadReplay(std::string_view text, std::string& error)
                 return std::nullopt;
             }
             in.view = engine::Vec2{static_cast<float>(w), static_cast<float>(h)};
-        } else if (kind == "key" && entry.size() == 3 && entry[2].is_string() && entry[2].get_ref<const std::string&>().size() <= 32) {
+        } else if (kind == "key" && entry.size() == 3 && entry[2].is_string() &&
+                   entry[2].get_ref<const std::string&>().size() <= 32) {
             in.kind = Kind::KeyDown;
             in.key = entry[2].get<std::string>();
         } else if (const auto pointer = KindOf(kind); pointer && *pointer != Kind::KeyDown && entry.size() == 5 &&
-                                                       entry[2].is_number_integer() && entry[3].is_number() &&
-                                                       entry[4].is_number()) {
+                                                      entry[2].is_number_integer() && entry[3].is_number() &&
+                                                      entry[4].is_number()) {
             in.kind = *pointer;
             const auto finger = entry[2].get<long long>();
             const double x = entry[3].get<double>(), y = entry[4].get<double>();

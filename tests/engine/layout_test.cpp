@@ -1,9 +1,11 @@
 // layout_test.cpp: a layout kept from frame to frame, redone only in the parts whose inputs changed,
-// holds the very bits a layout worked out afresh gives, whatever changes and in whatever order.
+// holds the very bits a layout worked out afresh gives, whatever changes and in whatever order; what
+// is found without a layout (an overlap, a remembered place) is what the layout gives.
 #include <array>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/object.h"
 #include "engine/random.h"
@@ -78,7 +80,36 @@ TEST_F(Layouts, KeptFromFrameToFrameHoldTheBitsOfALayoutWorkedOutAfresh)
             ASSERT_TRUE(SameBits(a.CanvasBounds(), b.CanvasBounds())) << "step " << step << ", " << a.name;
             const engine::Vec2 centre = b.CanvasCentre();
             ASSERT_EQ(a.Contains(centre), b.Contains(centre)) << "step " << step << ", " << a.name;
+            std::vector<engine::RectTransform> fromRoot;  // a place remembered by its rects
+            for (std::size_t j = 0; j <= i; ++j) fromRoot.push_back(objects[j]->rect);
+            ASSERT_TRUE(SameBits(a.CanvasCentre(), engine::GameObject::CanvasCentreOf(fromRoot, screen.RootRect())))
+                << "step " << step << ", " << a.name;
         }
+    }
+}
+
+TEST_F(Layouts, AnOverlapFoundWithoutALayoutIsTheOneTheBoundsGive)
+{
+    BootOrFail("Stage");
+    engine::Screen& screen = *harness.Engine().CurrentScreen();
+    Chain chain(screen);
+    const auto objects = chain.Objects();
+    // Areas the objects cross, touch and leave: edges on the eighths the positions move by.
+    const engine::Rect areas[] = {{{-40, -40}, {40, 40}}, {{0, 0}, {250, 125}}, {{-300, 12.5f}, {-50, 60}}};
+    std::array<std::array<engine::GameObject::BoundsMark, 3>, std::size(areas)> marks{};
+    engine::Random random(11);
+    for (int step = 0; step < 4000; ++step) {
+        engine::GameObject& moved = *objects[static_cast<std::size_t>(random.Range(0, 3))];
+        if (random.Range(0, 4) == 0)
+            Change(moved.rect, random);
+        else  // mostly a small step, as a climbing ninja's
+            moved.rect.anchoredPosition.y += static_cast<float>(random.Range(-24, 25)) / 8;
+        const std::uint64_t look = static_cast<std::uint64_t>(step) + 1;  // a new look after each move
+        for (std::size_t a = 0; a < std::size(areas); ++a)
+            for (std::size_t i = 0; i < objects.size(); ++i)
+                ASSERT_EQ(objects[i]->BoundsOverlap(areas[a], marks[a][i], look),
+                          objects[i]->CanvasBounds().Overlaps(areas[a]))
+                    << "step " << step << ", " << objects[i]->name << ", area " << a;
     }
 }
 
