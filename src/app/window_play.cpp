@@ -86,6 +86,9 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
         }
         replay.emplace(std::move(*loaded));
     }
+    // SDL2_ttf's libraries load on a worker while the game's services start and its first screen boots.
+    engine::sdl::TextReadAhead firstTexts;
+    firstTexts.OpenLibrary();
     engine::sdl::SdlHost host;
     game::RunOptions runOptions = RunOptionsOf(options, assets, dataDir);
     runOptions.framesFollowTheClock = true;  // no frame waits for a saved game's disk work
@@ -97,7 +100,8 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
     engine.AddFrameService(host.Mixer());
     const bool booted = replay ? replay->Start(engine) : engine.Boot(options.screen.value_or(game::kFirstScreen));
     if (!booted) return 1;
-    // The first screen's pictures and sounds decode on worker threads while the window opens.
+    // The first screen's pictures and sounds decode, and its texts are laid out and rasterised for the
+    // window's kept size, on worker threads while the window and its renderer are made.
     host.Mixer().ReadAhead(engine::sdl::SoundsOf(*engine.CurrentScreen()));
     // A skeleton's parts are read at the size the window will draw them (the window's size kept from
     // the last run); one drawn larger after all is read again whole.
@@ -106,6 +110,9 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
     firstPictures.Start(
         engine::sdl::PicturesOf(*engine.CurrentScreen(), engine.GetResources(),
                                 engine::sdl::CanvasView::ForOutput(windowSize.width, windowSize.height).scale));
+    firstTexts.Start(engine::sdl::TextsOf(*engine.CurrentScreen(),
+                                          engine::sdl::CanvasView::ForOutput(windowSize.width, windowSize.height)),
+                     engine.GetResources());
 
     engine::sdl::GameWindow window("Ropeguard", windowSize, log);
     if (!window.Ok()) return 1;  // the reason is logged
@@ -113,6 +120,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
     renderer.CropPicturesToOutput(true);    // the backdrop reaches far beyond most windows
     renderer.ShrinkPicturesToOutput(true);  // the fighters' parts are drawn at about half their files' size
     renderer.ReadAhead(std::move(firstPictures));
+    renderer.ReadAhead(std::move(firstTexts));
     engine::sdl::EventTranslator translator;
     int screenLoads = engine.ScreenLoads();
     std::optional<game::SimulatedPlayer> bot;
@@ -176,6 +184,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
         if (!presented) {
             presented = true;
             log.Line("First frame presented");
+            log.Flush();  // written when it happens, not after the audio and gamepads start
             host.OpenAudio();  // the menu's music, started at boot, sounds from here
             window.StartGamepads();
         }

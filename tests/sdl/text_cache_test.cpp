@@ -1,14 +1,17 @@
 // text_cache_test.cpp: a text is rendered once while it stays the same (in any colour), again when it changes, and
 // forgotten once it is no longer drawn; a missing font is one log line and no text; texts wrap within
-// their rects and shrink to fit when asked.
+// their rects and shrink to fit when asked; texts shaped ahead draw as those rendered on the spot; a
+// missing SDL2_ttf says why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/components.h"
 #include "engine/object.h"
 #include "engine/screen.h"
+#include "engine/sdl/ttf_library.h"
 #include "sdl/sdl_test_support.h"
 
 namespace {
@@ -125,3 +128,61 @@ TEST(TextFit, WithoutWrappingATextStaysOnItsLinesAndAShortOneIsUntouched)
     EXPECT_EQ(shortText->pixelSize, 80);
     EXPECT_TRUE(shortText->fits);
 }
+
+TEST(TtfLibrary, AMissingLibraryGivesNoFunctionsAndSaysWhy)
+{
+    const engine::sdl::TtfLibrary missing("libno-such-SDL2_ttf.so");
+    EXPECT_EQ(missing.Api(), nullptr);
+    EXPECT_NE(missing.Error().find("libno-such-SDL2_ttf.so cannot be loaded ("), std::string::npos) << missing.Error();
+    const engine::sdl::TtfLibrary found;
+    EXPECT_NE(found.Api(), nullptr) << found.Error();
+}
+
+namespace {
+
+/// Texts shaped ahead, as a window's first screen's are while it opens, for an output size and font.
+struct ShapedAhead {
+    const char* name;
+    int width;
+    int height;
+    const char* font;
+};
+
+class TextReadAhead : public testing::TestWithParam<ShapedAhead> {};
+
+// Shaped for the output's size they are drawn as texts rendered on the spot are; for another size
+// they are let go unused; a missing font is still one log line.
+TEST_P(TextReadAhead, DrawsTheSamePixelsAndLogLinesAsTextsRenderedOnTheSpot)
+{
+    rgsdl::FixtureAssets assets;
+    rgsdl::DrawnScreen ahead(assets.Root(), "Pixels");
+    rgsdl::DrawnScreen onTheSpot(assets.Root(), "Pixels");
+    ASSERT_TRUE(ahead.Booted() && onTheSpot.Booted());
+    for (rgsdl::DrawnScreen* screen : {&ahead, &onTheSpot})
+        screen->Engine().CurrentScreen()->Find("LeftLabel")->Get<engine::Text>()->font = GetParam().font;
+    engine::sdl::TextReadAhead reader;
+    reader.Start(engine::sdl::TextsOf(*ahead.Engine().CurrentScreen(),
+                                      engine::sdl::CanvasView::ForOutput(GetParam().width, GetParam().height)),
+                 ahead.Engine().GetResources());
+    ahead.Renderer().ReadAhead(std::move(reader));
+    for (int i = 0; i < 3; ++i) {
+        ahead.Draw();
+        onTheSpot.Draw();
+    }
+    const SDL_Surface& a = ahead.Pixels();
+    const SDL_Surface& b = onTheSpot.Pixels();
+    ASSERT_EQ(a.h * a.pitch, b.h * b.pitch);
+    EXPECT_EQ(std::memcmp(a.pixels, b.pixels, static_cast<std::size_t>(a.h * a.pitch)), 0);
+    EXPECT_EQ(ahead.LinesWith("fonts/"), onTheSpot.LinesWith("fonts/"));
+    EXPECT_EQ(ahead.Renderer().Texts().Size(), onTheSpot.Renderer().Texts().Size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TextReadAhead,
+                         testing::Values(ShapedAhead{"ForTheOutput", 1920, 1080, ""},
+                                         ShapedAhead{"ForAnotherSize", 1280, 720, ""},
+                                         ShapedAhead{"WithAMissingFont", 1920, 1080, "NoSuchFont"}),
+                         [](const testing::TestParamInfo<ShapedAhead>& param) {
+                             return std::string(param.param.name);
+                         });
+
+}  // namespace

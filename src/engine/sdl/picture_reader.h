@@ -21,7 +21,7 @@ struct Picture {
     /// ARGB8888, or RGB888 (the same bytes, alpha unused) for an opaque picture.
     SurfaceHandle surface;
     /// Every pixel fully opaque: drawn without blending when untinted, which is much cheaper, and
-    /// made an RGB888 texture.
+    /// made an RGB888 texture (but for a GL renderer's, see `TextureCache::OneTextureFormat`).
     bool opaque = false;
     /// The file's size in pixels: the surface's, unless it was shrunk to the size it is drawn at.
     int fileWidth = 0;

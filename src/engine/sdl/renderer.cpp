@@ -39,7 +39,42 @@ void ChooseBlend(const TextureCache::Entry& entry, SDL_Color color)
     SDL_SetTextureBlendMode(entry.texture.get(), plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
+// What laying `text` out over the object-space rect `local` asks at `view`'s scale.
+TextRequest RequestOf(const Text& text, const Rect& local, const CanvasView& view)
+{
+    // A rect no screen means (NaN, huge) lays out in no room rather than overflowing an int.
+    const auto box = [&view](float units) {
+        const float pixels = units * view.scale + 0.5f;
+        return pixels >= 0 && pixels <= 1e6f ? static_cast<int>(std::floor(pixels)) : 0;
+    };
+    return {text.font,           static_cast<int>(std::lround(text.fontSize * view.scale)),
+            text.text,           box(local.Width()),
+            box(local.Height()), text.wrap,
+            text.shrinkToFit,    text.align};
+}
+
+// Whether `text` shows at all at `view`'s scale: not see-through, a size a font can have, not huge.
+bool Shows(const Text& text, const CanvasView& view)
+{
+    const float pixels = text.fontSize * view.scale;
+    return ToSdl(text.color).a != 0 && pixels >= 1 && pixels <= kMaxTextPixels && text.text.size() <= kMaxTextBytes;
+}
+
 }  // namespace
+
+std::vector<TextRequest> TextsOf(const Screen& screen, const CanvasView& view)
+{
+    std::vector<TextRequest> requests;
+    for (const GameObject* object : screen.Objects()) {
+        if (!object->ActiveInHierarchy()) continue;
+        for (const auto& component : object->Components()) {
+            const auto* text = dynamic_cast<const Text*>(component.get());
+            if (text && component->enabled && Shows(*text, view))
+                requests.push_back(RequestOf(*text, object->LocalRect(), view));
+        }
+    }
+    return requests;
+}
 
 CanvasView CanvasView::ForOutput(int width, int height)
 {
@@ -64,6 +99,17 @@ ScreenRenderer::ScreenRenderer(SDL_Renderer& renderer, Resources& resources)
 {
     SDL_RendererInfo info{};
     software = SDL_GetRendererInfo(&renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (software) return;
+    // A GL renderer makes a shader for each way of drawing, and a software GL (llvmpipe) compiles each
+    // on the first frame that needs it (a third of a second each on a first start): every picture in
+    // one format, and plain shapes drawn as a white texel, all take the texts' way.
+    textures.OneTextureFormat(true);
+    constexpr Uint32 kWhite = 0xFFFFFFFF;
+    white.reset(SDL_CreateTexture(&renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1));
+    if (white && SDL_UpdateTexture(white.get(), nullptr, &kWhite, 4) == 0)
+        SDL_SetTextureBlendMode(white.get(), SDL_BLENDMODE_BLEND);
+    else
+        white.reset();
 }
 
 void ScreenRenderer::BeginFrame()
@@ -200,22 +246,14 @@ std::optional<TextureCache::ShownPart> ScreenRenderer::ShownPartOf(const std::ar
 
 const TextCache::Layout* ScreenRenderer::LayOut(const Text& text, const Rect& local)
 {
-    const int pixelSize = static_cast<int>(std::lround(text.fontSize * view.scale));
-    // A rect no screen means (NaN, huge) lays out in no room rather than overflowing an int.
-    const auto box = [this](float units) {
-        const float pixels = units * view.scale + 0.5f;
-        return pixels >= 0 && pixels <= 1e6f ? static_cast<int>(std::floor(pixels)) : 0;
-    };
-    const int boxWidth = box(local.Width());
-    const int boxHeight = box(local.Height());
-    return texts.Fit(text.font, pixelSize, text.text, boxWidth, boxHeight, text.wrap, text.shrinkToFit);
+    const TextRequest r = RequestOf(text, local, view);
+    return texts.Fit(r.font, r.pixelSize, r.text, r.boxWidth, r.boxHeight, r.wrap, r.shrink);
 }
 
 void ScreenRenderer::DrawText(const Text& text, const Affine& toCanvas, const Rect& local)
 {
+    if (!Shows(text, view)) return;
     const SDL_Color color = ToSdl(text.color);
-    const float pixels = text.fontSize * view.scale;
-    if (color.a == 0 || !(pixels >= 1 && pixels <= kMaxTextPixels) || text.text.size() > kMaxTextBytes) return;
     const TextCache::Layout* layout = LayOut(text, local);
     if (!layout) return;
     const TextCache::Rendered* rendered = texts.Get(text.font, layout->pixelSize, layout->lines, text.align);
@@ -296,14 +334,14 @@ void ScreenRenderer::DrawQuad(SDL_Texture* texture, const std::array<Vec2, 4>& c
         for (const SDL_Vertex& v : quad)
             ordered[v.position.y == minY ? (v.position.x == minX ? 0 : 1) : (v.position.x == minX ? 3 : 2)] = v;
         static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(&renderer, texture, ordered, 4, kIndices, 6);
+        SDL_RenderGeometry(&renderer, texture ? texture : white.get(), ordered, 4, kIndices, 6);
         return;
     }
     // The software rasteriser of SDL 2.26 overflows on large textured triangles; small cells draw the same.
     constexpr float kCell = 192;
     const int columns = software && texture ? std::max(1, static_cast<int>(std::ceil(width / kCell))) : 1;
     const int rows = software && texture ? std::max(1, static_cast<int>(std::ceil(height / kCell))) : 1;
-    DrawCells(texture, quad, columns, rows);
+    DrawCells(texture ? texture : white.get(), quad, columns, rows);
 }
 
 void ScreenRenderer::DrawCells(SDL_Texture* texture, const SDL_Vertex (&quad)[4], int columns, int rows)
@@ -340,7 +378,7 @@ void ScreenRenderer::DrawPolygon(const std::vector<Vec2>& outline, Vec2 centre, 
     for (const Vec2& p : outline) vertices.push_back({view.ToPixels(toCanvas.Apply(p)), color, {0, 0}});
     const int n = static_cast<int>(outline.size());
     for (int i = 0; i < n; ++i) indices.insert(indices.end(), {0, 1 + i, 1 + (i + 1) % n});
-    SDL_RenderGeometry(&renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+    SDL_RenderGeometry(&renderer, white.get(), vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
 }
 

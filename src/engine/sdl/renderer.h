@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/object.h"
@@ -48,6 +49,10 @@ struct CanvasView {
     SDL_Rect CanvasArea() const;
 };
 
+/// The texts `screen` draws at `view`'s scale, as it stands, in drawing order: what its first frame
+/// asks of the text cache, to be shaped ahead while the window opens.
+std::vector<TextRequest> TextsOf(const Screen& screen, const CanvasView& view);
+
 class ScreenRenderer {
 public:
     /// Draws onto `renderer` with pictures and fonts found through `resources`; both outlive this.
@@ -69,6 +74,8 @@ public:
     void ReadAhead(const Engine& engine);
     /// Takes over pictures being read since before this renderer existed.
     void ReadAhead(PictureReader reader) { textures.ReadAhead(std::move(reader)); }
+    /// Takes over texts being shaped since before this renderer existed (see `TextsOf`).
+    void ReadAhead(TextReadAhead reader) { texts.ReadAhead(std::move(reader)); }
     /// After a frame is presented: makes textures of the pictures read ahead that it did not draw.
     void UploadReadAhead() { textures.UploadReadAhead(); }
     const TextureCache& Textures() const { return textures; }
@@ -109,6 +116,7 @@ private:
     TextCache texts;
     CanvasView view;
     bool software = false;  // SDL's software renderer: large turned pictures are drawn in cells
+    TextureHandle white;    // one white texel that plain shapes are drawn with on other renderers
     std::unordered_map<std::string, std::string> skeletonFiles;  // image name to file, "" when missing
     std::vector<SDL_Vertex> vertices;                            // reused between draws
     std::vector<int> indices;

@@ -11,6 +11,8 @@
 
 #include "engine/components.h"
 #include "engine/sdl/sdl_handles.h"
+#include "engine/sdl/text_read_ahead.h"
+#include "engine/sdl/text_shaper.h"
 
 namespace engine {
 class Resources;
@@ -21,7 +23,7 @@ namespace engine::sdl {
 class TextCache {
 public:
     /// The font drawn when a text names none: a file under assets/fonts/.
-    static constexpr const char* kDefaultFont = "DejaVuSans-Bold.ttf";
+    static constexpr const char* kDefaultFont = TextShaper::kDefaultFont;
     /// A text not drawn for this many frames is forgotten.
     static constexpr long kKeepFrames = 60;
 
@@ -38,17 +40,7 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    /// How a text sits in a box: its lines and the pixel size they are drawn at.
-    struct Layout {
-        int pixelSize = 0;
-        /// The text with a line break wherever a line ends.
-        std::string lines;
-        int width = 0;   // pixels: the widest line
-        int height = 0;  // pixels: every line
-        /// Whether the lines fit the box both ways.
-        bool fits = true;
-        long lastUsed = 0;
-    };
+    using Layout = TextLayout;
 
     /// Lays `text` out in `font` at `pixelSize` for a box of `boxWidth` x `boxHeight` pixels: with
     /// `wrap`, lines break at spaces before they would pass the box's width (a word longer than the
@@ -63,6 +55,10 @@ public:
     /// cannot be read (one log line naming it). Owned by the cache, valid until the next `EndFrame`.
     const Rendered* Get(const std::string& font, int pixelSize, const std::string& text, Text::Align align);
 
+    /// Takes over texts being shaped since before this cache existed; the first `Fit` or `Get` waits
+    /// for them and uses those asked for again, the first frame's end forgets the rest.
+    void ReadAhead(TextReadAhead reader) { ahead = std::move(reader); }
+
     /// Forgets the texts not asked for in the last `kKeepFrames` frames. Call once a frame.
     void EndFrame();
 
@@ -71,18 +67,20 @@ public:
     std::size_t Size() const { return texts.size(); }
 
 private:
-    TTF_Font* Font(const std::string& font, int pixelSize);
-    /// `text`'s lines at one size, measured.
-    Layout Measure(TTF_Font& font, const std::string& text, int boxWidth, bool wrap) const;
+    using TextKey = std::tuple<std::string, int, std::string, int>;
+    using FitKey = std::tuple<std::string, int, std::string, int, int, int>;
+    static TextKey KeyOf(const std::string& font, int pixelSize, const std::string& text, Text::Align align);
+    static FitKey KeyOf(const std::string& font, int pixelSize, const std::string& text, int boxWidth, int boxHeight,
+                        bool wrap, bool shrink);
+    void TakeReadAhead();
+    void LogProblems();
 
     SDL_Renderer& renderer;
     Resources& resources;
-    TtfLibrary ttf;
-    using FontKey = std::tuple<std::string, int>;
-    std::map<FontKey, FontHandle> fonts;  // a font that cannot be read keeps a null entry
-    using TextKey = std::tuple<std::string, int, std::string, int>;
+    TextShaper shaper;
+    TextReadAhead ahead;
     std::map<TextKey, Rendered> texts;
-    using FitKey = std::tuple<std::string, int, std::string, int, int, int>;
+    std::map<TextKey, SurfaceHandle> shapedAhead;  // rasterised by the read-ahead, not yet a texture
     std::map<FitKey, Layout> fits;
     long frame = 0;
     long renders = 0;

@@ -88,7 +88,7 @@ TextureCache::Entry& TextureCache::Make(const std::string& file, Picture picture
     }
     const Uint8* first = static_cast<const Uint8*>(surface.pixels) +
                          static_cast<std::ptrdiff_t>(part.y) * surface.pitch + static_cast<std::ptrdiff_t>(part.x) * 4;
-    const Uint32 format = picture.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    const Uint32 format = picture.opaque && !oneFormat ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
     entry.texture.reset(SDL_CreateTexture(&renderer, format, SDL_TEXTUREACCESS_STATIC, part.w, part.h));
     if (entry.texture && SDL_UpdateTexture(entry.texture.get(), nullptr, first, surface.pitch) != 0)
         entry.texture.reset();

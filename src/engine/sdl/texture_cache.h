@@ -58,6 +58,10 @@ public:
     /// Pictures read ahead with the size they are drawn at (a skeleton's parts) are shrunk to it when
     /// decoded. Off by default, as the crop.
     void ShrinkToDrawn(bool on) { shrink = on; }
+    /// Opaque pictures become ARGB8888 textures too (their bytes are the same, every alpha 255), not
+    /// RGB888: a GL renderer then draws every picture with one shader. Off by default (the software
+    /// renderer's own choice).
+    void OneTextureFormat(bool on) { oneFormat = on; }
 
     /// The pictures that the loaded screens need: textures no longer among them are let go, and the
     /// new ones are decoded on worker threads. A frame makes textures only of the pictures it draws;
@@ -91,6 +95,7 @@ private:
     PictureReader ahead;
     bool crop = false;
     bool shrink = false;
+    bool oneFormat = false;
     bool decodeMemoryFreed = false;  // pictures read ahead were let go since memory was last given back
 };
 
