@@ -55,14 +55,16 @@ TEST_P(ShrinkPictureTo, AveragesWhatEachPixelCovers)
                 << "pixel " << x << ", " << y;
 }
 
-constexpr Uint32 kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kClear = 0x00000000;
+constexpr Uint32 kRedPixel = 0xFFFF0000, kGreenPixel = 0xFF00FF00, kBluePixel = 0xFF0000FF, kClearPixel = 0x00000000;
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, ShrinkPictureTo,
-    testing::Values(ShrinkCase{"HalfBothWays", 2, 2, {kRed, kBlue, kRed, kBlue}, 1, 1, {0xFF800080}},
-                    ShrinkCase{"AClearPixelLendsNoColour", 2, 1, {kRed, kClear}, 1, 1, {0x80FF0000}},
-                    ShrinkCase{"ThreeToTwoShareTheMiddle", 3, 1, {kRed, kGreen, kBlue}, 2, 1, {0xFFAA5500, 0xFF0055AA}},
-                    ShrinkCase{"NeverGrown", 2, 1, {kRed, kBlue}, 3, 1, {}}),
+    testing::Values(
+        ShrinkCase{"HalfBothWays", 2, 2, {kRedPixel, kBluePixel, kRedPixel, kBluePixel}, 1, 1, {0xFF800080}},
+        ShrinkCase{"AClearPixelLendsNoColour", 2, 1, {kRedPixel, kClearPixel}, 1, 1, {0x80FF0000}},
+        ShrinkCase{
+            "ThreeToTwoShareTheMiddle", 3, 1, {kRedPixel, kGreenPixel, kBluePixel}, 2, 1, {0xFFAA5500, 0xFF0055AA}},
+        ShrinkCase{"NeverGrown", 2, 1, {kRedPixel, kBluePixel}, 3, 1, {}}),
     [](const testing::TestParamInfo<ShrinkCase>& tested) { return std::string(tested.param.name); });
 
 // A fighter of two suits ("a" worn, "b" not) and a hand on a bone twice as wide; "grow" scales the root
