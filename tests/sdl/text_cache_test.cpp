@@ -1,16 +1,19 @@
 // text_cache_test.cpp: a text is rendered once while it stays the same (in any colour), again when it changes, and
 // forgotten once it is no longer drawn; a missing font is one log line and no text; texts wrap within
-// their rects and shrink to fit when asked; texts shaped ahead draw as those rendered on the spot; a
+// their rects and shrink to fit when asked; a font's one face set to each size shapes as a face opened at
+// that size; texts shaped ahead draw as those rendered on the spot; a
 // missing SDL2_ttf says why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "engine/components.h"
 #include "engine/object.h"
 #include "engine/screen.h"
+#include "engine/sdl/text_shaper.h"
 #include "engine/sdl/ttf_library.h"
 #include "sdl/sdl_test_support.h"
 
@@ -127,6 +130,30 @@ TEST(TextFit, WithoutWrappingATextStaysOnItsLinesAndAShortOneIsUntouched)
     EXPECT_EQ(shortText->lines, "Left");
     EXPECT_EQ(shortText->pixelSize, 80);
     EXPECT_TRUE(shortText->fits);
+}
+
+TEST(TextShaper, AFaceSetToOtherSizesAndBackShapesAsOneOpenedAtItsSize)
+{
+    rgsdl::FixtureAssets assets;
+    rgsdl::DrawnScreen screen(assets.Root(), "Pixels");
+    ASSERT_TRUE(screen.Booted());
+    const engine::Resources& resources = screen.Engine().GetResources();
+    engine::sdl::TextShaper reused(resources);
+    ASSERT_TRUE(reused.Fit("", 80, kLong, 600, 120, true, true));  // the shrinking tries many sizes
+    for (const int size : {80, 23, 41}) {
+        engine::sdl::TextShaper fresh(resources);
+        const auto again = reused.Fit("", size, kLong, 600, 400, true, false);
+        const auto opened = fresh.Fit("", size, kLong, 600, 400, true, false);
+        ASSERT_TRUE(again && opened);
+        EXPECT_EQ(again->lines, opened->lines) << size;
+        EXPECT_EQ(again->width, opened->width) << size;
+        EXPECT_EQ(again->height, opened->height) << size;
+        const engine::sdl::SurfaceHandle a = reused.Render("", size, again->lines, engine::Text::Align::Left);
+        const engine::sdl::SurfaceHandle b = fresh.Render("", size, opened->lines, engine::Text::Align::Left);
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(std::tuple(a->w, a->h, a->pitch), std::tuple(b->w, b->h, b->pitch)) << size;
+        EXPECT_EQ(std::memcmp(a->pixels, b->pixels, static_cast<std::size_t>(a->h * a->pitch)), 0) << size;
+    }
 }
 
 TEST(TtfLibrary, AMissingLibraryGivesNoFunctionsAndSaysWhy)

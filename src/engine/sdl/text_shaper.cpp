@@ -1,4 +1,4 @@
-// text_shaper.cpp: font files opened per pixel size, lines broken greedily at spaces, texts rendered
+// text_shaper.cpp: font files opened once and set to each size, lines broken greedily at spaces, texts rendered
 // blended into surfaces.
 #include "engine/sdl/text_shaper.h"
 
@@ -12,28 +12,36 @@ TextShaper::~TextShaper() { fonts.clear(); }
 
 TTF_Font* TextShaper::Font(const std::string& name, int pixelSize)
 {
-    const FontKey key{name, pixelSize};
-    if (const auto it = fonts.find(key); it != fonts.end()) return it->second.get();
+    if (const auto it = fonts.find(name); it != fonts.end()) {
+        OpenFace& open = it->second;
+        if (!open.face) return nullptr;  // logged once, whatever the sizes asked
+        if (open.pixelSize != pixelSize) {
+            // The same as a face opened at this size: SDL2_ttf sets FreeType's size, its metrics and
+            // HarfBuzz's font again and drops the glyphs it kept.
+            if (ttf->Api()->SetFontSize(open.face.get(), pixelSize) != 0) return nullptr;
+            open.pixelSize = pixelSize;
+        }
+        return open.face.get();
+    }
     if (!ttf) {
         ttf = std::make_unique<TtfLibrary>();
         if (!ttf->Api()) problems.push_back("Text off: " + ttf->Error());
     }
     const TtfApi* api = ttf->Api();
+    OpenFace& open = fonts[name];
+    if (!api) return nullptr;
     std::string file = name.empty() ? kDefaultFont : name;
     if (!file.ends_with(".ttf") && !file.ends_with(".otf")) file += ".ttf";
-    const bool reportedBefore = std::any_of(fonts.begin(), fonts.end(),
-                                            [&](const auto& f) { return std::get<0>(f.first) == name && !f.second; });
-    FontHandle& font = fonts[key];
-    if (reportedBefore || !api) return nullptr;  // one log line per font, whatever the sizes asked
     const auto path = resources.Resolve("fonts/" + file);
     SDL_RWops* rw = path ? SDL_RWFromFile(path->string().c_str(), "rb") : nullptr;
     if (!rw) {
         problems.push_back("Font not found: fonts/" + file);
         return nullptr;
     }
-    font = FontHandle(api->OpenFontRW(rw, 1, pixelSize), FontCloser{api->CloseFont});
-    if (!font) problems.push_back("Font cannot be read: fonts/" + file + " (" + SDL_GetError() + ")");
-    return font.get();
+    open.face = FontHandle(api->OpenFontRW(rw, 1, pixelSize), FontCloser{api->CloseFont});
+    if (!open.face) problems.push_back("Font cannot be read: fonts/" + file + " (" + SDL_GetError() + ")");
+    open.pixelSize = pixelSize;
+    return open.face.get();
 }
 
 void TextShaper::Adopt(TextShaper& other)
@@ -45,8 +53,7 @@ void TextShaper::Adopt(TextShaper& other)
     other.problems.clear();
 }
 
-SurfaceHandle TextShaper::Render(const std::string& font, int pixelSize, const std::string& lines,
-                                 Text::Align align)
+SurfaceHandle TextShaper::Render(const std::string& font, int pixelSize, const std::string& lines, Text::Align align)
 {
     TTF_Font* ttfFont = Font(font, pixelSize);
     if (!ttfFont) return nullptr;

@@ -1,6 +1,6 @@
-// text_shaper.h: fonts opened per pixel size, texts laid out in boxes and rasterised into surfaces by
-// SDL2_ttf (opened with the first font). It needs no renderer, so a worker thread may shape a screen's first texts while the
-// window opens; the text cache keeps what it shapes as textures.
+// text_shaper.h: one face per font file, set to each pixel size asked; texts laid out in boxes and
+// rasterised into surfaces by SDL2_ttf (opened with the first font). It needs no renderer, so a worker
+// thread may shape a screen's first texts while the window opens; the text cache keeps them as textures.
 #pragma once
 
 #include <SDL.h>
@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/components.h"
@@ -68,10 +67,16 @@ private:
     /// `text`'s lines at one size, measured.
     TextLayout Measure(TTF_Font& font, const std::string& text, int boxWidth, bool wrap) const;
 
+    /// A font file's one face (each face keeps its glyphs and FreeType's tables, so one a size cost
+    /// about 0.9 MiB at the menu) and the pixel size it is set to now.
+    struct OpenFace {
+        FontHandle face;  // null: the file cannot be found or read
+        int pixelSize = 0;
+    };
+
     const Resources& resources;
-    std::unique_ptr<TtfLibrary> ttf;  // started at the first font asked for, on the thread that asks
-    using FontKey = std::tuple<std::string, int>;
-    std::map<FontKey, FontHandle> fonts;  // a font that cannot be read keeps a null entry
+    std::unique_ptr<TtfLibrary> ttf;        // started at the first font asked for, on the thread that asks
+    std::map<std::string, OpenFace> fonts;  // by the name asked for
     std::vector<std::string> problems;
 };
 

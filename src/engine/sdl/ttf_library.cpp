@@ -30,6 +30,7 @@ TtfLibrary::TtfLibrary(const std::string& file)
     found &= Find(handle, "TTF_Quit", api.Quit, error);
     found &= Find(handle, "TTF_OpenFontRW", api.OpenFontRW, error);
     found &= Find(handle, "TTF_CloseFont", api.CloseFont, error);
+    found &= Find(handle, "TTF_SetFontSize", api.SetFontSize, error);
     found &= Find(handle, "TTF_SetFontWrappedAlign", api.SetFontWrappedAlign, error);
     found &= Find(handle, "TTF_RenderUTF8_Blended_Wrapped", api.RenderUTF8BlendedWrapped, error);
     found &= Find(handle, "TTF_SizeUTF8", api.SizeUTF8, error);

@@ -16,6 +16,7 @@ struct TtfApi {
     decltype(&TTF_Quit) Quit = nullptr;
     decltype(&TTF_OpenFontRW) OpenFontRW = nullptr;
     decltype(&TTF_CloseFont) CloseFont = nullptr;
+    decltype(&TTF_SetFontSize) SetFontSize = nullptr;  // SDL2_ttf 2.0.18 and later
     decltype(&TTF_SetFontWrappedAlign) SetFontWrappedAlign = nullptr;
     decltype(&TTF_RenderUTF8_Blended_Wrapped) RenderUTF8BlendedWrapped = nullptr;
     decltype(&TTF_SizeUTF8) SizeUTF8 = nullptr;
