@@ -40,9 +40,10 @@ std::filesystem::path AssetsFolder(const app::Options& options)
 
 int main(int argc, char** argv)
 {
-    // Two malloc arenas for every thread: the pictures' decoding workers then reuse what the others
-    // freed instead of each keeping its own (6 MiB less at the peak of a battle, measured).
-    engine::sdl::LimitMallocArenas(2);
+    // One malloc arena for every thread: the pictures' decoding workers then reuse what the others
+    // freed instead of each keeping its own (8 MiB less at the peak of a battle than one arena a
+    // thread, 2 MiB less than two arenas; the start is no slower, measured).
+    engine::sdl::LimitMallocArenas(1);
     std::string error;
     const auto options = app::ParseCommandLine(argc, argv, error);
     if (!options) {
