@@ -103,16 +103,13 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
     // The first screen's pictures and sounds decode, and its texts are laid out and rasterised for the
     // window's kept size, on worker threads while the window and its renderer are made.
     host.Mixer().ReadAhead(engine::sdl::SoundsOf(*engine.CurrentScreen()));
-    // A skeleton's parts are read at the size the window will draw them (the window's size kept from
-    // the last run); one drawn larger after all is read again whole.
+    // A skeleton's parts are read, and the texts shaped, at the size the window will draw them (the
+    // window's size kept from the last run); a part drawn larger after all is read again whole.
     const engine::sdl::WindowSize windowSize = engine::sdl::ReadWindowSize(engine.Data(), log);
+    const auto firstView = engine::sdl::CanvasView::ForOutput(windowSize.width, windowSize.height);
     engine::sdl::PictureReader firstPictures;
-    firstPictures.Start(
-        engine::sdl::PicturesOf(*engine.CurrentScreen(), engine.GetResources(),
-                                engine::sdl::CanvasView::ForOutput(windowSize.width, windowSize.height).scale));
-    firstTexts.Start(engine::sdl::TextsOf(*engine.CurrentScreen(),
-                                          engine::sdl::CanvasView::ForOutput(windowSize.width, windowSize.height)),
-                     engine.GetResources());
+    firstPictures.Start(engine::sdl::PicturesOf(*engine.CurrentScreen(), engine.GetResources(), firstView.scale));
+    firstTexts.Start(engine::sdl::TextsOf(*engine.CurrentScreen(), firstView), engine.GetResources());
 
     engine::sdl::GameWindow window("Ropeguard", windowSize, log);
     if (!window.Ok()) return 1;  // the reason is logged
@@ -184,7 +181,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
         if (!presented) {
             presented = true;
             log.Line("First frame presented");
-            log.Flush();  // written when it happens, not after the audio and gamepads start
+            log.Flush();       // written when it happens, not after the audio and gamepads start
             host.OpenAudio();  // the menu's music, started at boot, sounds from here
             window.StartGamepads();
         }

@@ -1,10 +1,12 @@
-// curl_library.h: libcurl opened at run time (SDL_LoadObject), so the game starts without it and the
+// curl_library.h: libcurl opened at run time (engine::SharedLibrary), so the game starts without it and the
 // libraries it brings; curl's headers give only the types and constants.
 #pragma once
 
 #include <curl/curl.h>
 
 #include <string>
+
+#include "engine/shared_library.h"
 
 namespace platform {
 
@@ -58,7 +60,7 @@ public:
     const std::string& Error() const { return error; }
 
 private:
-    void* handle = nullptr;  // SDL_LoadObject's; closed by the destructor
+    engine::SharedLibrary library;  // first, so that it closes after everything else
     CurlApi api;
     bool ready = false;
     std::string error;

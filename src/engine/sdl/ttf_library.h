@@ -1,4 +1,4 @@
-// ttf_library.h: SDL2_ttf opened at run time (SDL_LoadObject) by the first text shaped, so the game
+// ttf_library.h: SDL2_ttf opened at run time (engine::SharedLibrary) by the first text shaped, so the game
 // starts without it and the seven libraries it brings (FreeType, HarfBuzz, GLib, ...): a window's first
 // texts load it on a worker while the window opens. Its header gives only the types.
 #pragma once
@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string>
+
+#include "engine/shared_library.h"
 
 namespace engine::sdl {
 
@@ -51,7 +53,7 @@ public:
     const std::string& Error() const { return error; }
 
 private:
-    void* handle = nullptr;  // SDL_LoadObject's; closed by the destructor
+    SharedLibrary library;  // first, so that it closes after everything else
     TtfApi api;
     bool ready = false;
     std::string error;
