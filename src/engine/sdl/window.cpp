@@ -75,7 +75,9 @@ GameWindow::GameWindow(const std::string& title, WindowSize size, Log& log) : lo
         return;
     }
     SDL_SetWindowMinimumSize(window.get(), kMinSide, kMinSide);
-    // By its index rather than SDL's hint, which would turn SDL's batching of draws off.
+    // A renderer asked for by name or index has SDL's batching of draws off unless asked for: each
+    // draw would be handed to GL at once.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     const int preferred = SDL_GetHint(SDL_HINT_RENDER_DRIVER) ? -1 : PreferredRenderer();
     if (preferred >= 0)
         renderer.reset(
