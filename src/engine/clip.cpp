@@ -236,7 +236,7 @@ void ClipPlayer::Apply(double at)
             }
             break;
         }
-        case ClipData::Property::Active: b.target->active = v[0] > 0.5f; break;
+        case ClipData::Property::Active: b.target->SetActive(v[0] > 0.5f); break;
         case ClipData::Property::ImageEnabled:
             for (std::uint32_t i = b.firstImage; i < b.endImage; ++i) boundImages[i]->enabled = v[0] > 0.5f;
             break;
