@@ -1,20 +1,24 @@
 # build_speed.cmake: a faster build. The headers nearly every file includes (the standard library's,
 # and GoogleTest's in the tests) are compiled once and reused by every target, the test executables
-# are compiled in unity batches, and links go through lld when it is installed (Debian's lld
+# (and in the dev and asan presets the game's files) are compiled in unity batches, and links go through lld when it is installed (Debian's lld
 # package; gold, from binutils, otherwise). docs/performance.md has the figures.
 
 include(CheckLinkerFlag)
 
 option(ROPEGUARD_PRECOMPILED_HEADERS "Compile the common headers once for every target" ON)
 option(ROPEGUARD_UNITY_TESTS "Compile each test executable's files in a few batches (unity build)" ON)
+# The dev and asan presets batch the game's own files too (src/, server/, bench/, tools/): half their
+# compile, as a batch reads the game's headers and makes the JSON library's code once. The release and
+# fuzz presets compile them file by file, so a file that misses an include of its own still fails.
+option(ROPEGUARD_UNITY_GAME "Compile the game's own files in unity batches too" OFF)
 set(ROPEGUARD_UNITY_BATCH 8 CACHE STRING "Files compiled together in each batch of a unity build")
 # The dev preset gives the tests' and benchmarks' own files line tables and function names only
 # (-g1): a third less of their compile than -g, the same -Og code (so the tests run as fast), and a
 # failure's backtrace still names file and line; the game's files keep full debug info.
 set(ROPEGUARD_TEST_CXX_FLAGS "" CACHE STRING "Options for the files under tests/ and bench/, after the build type's")
 separate_arguments(rg_test_flags UNIX_COMMAND "${ROPEGUARD_TEST_CXX_FLAGS}")
-# Test executables compiled file by file: none now. A file whose helper has the name of another's in
-# its batch fails with "redefinition": rename the helper (or add its executable here).
+# Targets compiled file by file: none now. A file whose helper has the name of another's in its
+# batch fails with "redefinition": rename the helper (or add its target here).
 set(rg_unity_skip)
 
 set(rg_std_headers
@@ -56,7 +60,12 @@ function(rg_precompile_common_headers)
     if(dir MATCHES "^${PROJECT_SOURCE_DIR}/(tests|bench)/")
       target_compile_options(${target} PRIVATE ${rg_test_flags})
     endif()
-    if(ROPEGUARD_UNITY_TESTS AND dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/" AND NOT target IN_LIST rg_unity_skip)
+    if(dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/")
+      set(unity ${ROPEGUARD_UNITY_TESTS})
+    else()
+      set(unity ${ROPEGUARD_UNITY_GAME})
+    endif()
+    if(unity AND NOT target IN_LIST rg_unity_skip)
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ROPEGUARD_UNITY_BATCH})
       # GCC takes the batched files for headers and warns of their own anonymous-namespace types.
       target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
