@@ -1,7 +1,7 @@
 // startup_bench.cpp: process start to the first presented frame of the first screen, for `ropeguard`
 // and, in the same run, a bare SDL window program of the same size, 1920 x 1080 (goal for the game: at
 // most 1.1 times the bare window, by the median of paired starts). Needs a display; startup.sh gives it
-// one with Xvfb.
+// one with Xvfb. Starts are a moment apart, as a player's are: see `kSettle`.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -26,10 +27,18 @@ constexpr int kRuns = 15;
 constexpr const char* kWidth = "1920";
 constexpr const char* kHeight = "1080";
 constexpr const char* kSignal = "First frame presented";
+// The pause before each start. A program that exits right after its first present (the bare window)
+// leaves the X server busy for a while after it has gone (Xvfb: 16 ms of its CPU in the 0.3 s after
+// each bare window, none after the game, which runs on after its present), and a start in that time
+// waits on its first round trips: the game started at once after a bare window took 290 ms against
+// 242 ms after this pause, and as every game start followed a bare window, the ratio counted it.
+// A player's start does not come a few milliseconds after another window's exit.
+constexpr std::chrono::milliseconds kSettle{300};
 
 /// Milliseconds from spawning `argv` to its line `kSignal` on standard output; negative on failure.
 double TimeToFirstFrame(const std::vector<std::string>& argv)
 {
+    std::this_thread::sleep_for(kSettle);
     int out[2];
     if (pipe(out) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -125,8 +134,8 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(data, ec);
     const Figures g = Summarise(gameTimes), b = Summarise(bareTimes);
     const double ratio = Summarise(ratios).median;
-    std::printf("bare SDL window (%s x %s): median %.1f ms, best %.1f ms over %d starts\n", kWidth, kHeight, b.median,
-                b.best, kRuns);
+    std::printf("bare SDL window (%s x %s): median %.1f ms, best %.1f ms over %d starts, each %lld ms after the last\n",
+                kWidth, kHeight, b.median, b.best, kRuns, static_cast<long long>(kSettle.count()));
     std::printf("ropeguard, very first start (fresh data folder): %.1f ms\n", firstStart);
     std::printf("ropeguard: median %.1f ms, best %.1f ms over %d starts (%.1f ms more than the bare window)\n",
                 g.median, g.best, kRuns, g.median - b.median);

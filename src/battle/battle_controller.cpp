@@ -24,10 +24,18 @@ BattleMode StrikeRecipient(std::string_view gameMode)
 
 BattleController* ControllerPlaying(const engine::Screen& screen, BattleMode mode)
 {
-    engine::GameObject* scene = screen.Find(objects::kScene);
-    auto* controller = scene ? scene->Get<BattleController>() : nullptr;
+    return ControllerOnScreen().Playing(screen, mode);
+}
+
+BattleController* ControllerOnScreen::Playing(const engine::Screen& screen, BattleMode mode)
+{
+    if (!found) {
+        engine::GameObject* scene = screen.Find(objects::kScene);
+        controller = scene ? scene->Get<BattleController>() : nullptr;
+        behaviour = dynamic_cast<const engine::Behaviour*>(controller);
+        found = true;
+    }
     // A controller stopped for a missing object takes no more calls.
-    const auto* behaviour = dynamic_cast<const engine::Behaviour*>(controller);
     return controller && behaviour->enabled && controller->Mode() == mode ? controller : nullptr;
 }
 

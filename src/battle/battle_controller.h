@@ -6,8 +6,9 @@
 #include <string_view>
 
 namespace engine {
+class Behaviour;
 class Screen;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -59,5 +60,17 @@ BattleMode KillRecipient(std::string_view gameMode);
 BattleMode StrikeRecipient(std::string_view gameMode);
 /// The controller on the screen's "Scene" when it plays `mode`; null when the screen carries another.
 BattleController* ControllerPlaying(const engine::Screen& screen, BattleMode mode);
+
+/// The same answer for an actor that asks often (a ninja, at each leap and kill): a screen's objects
+/// stay as they are built, so the controller is found the first time and only its state asked after.
+class ControllerOnScreen {
+public:
+    BattleController* Playing(const engine::Screen& screen, BattleMode mode);
+
+private:
+    bool found = false;
+    BattleController* controller = nullptr;
+    const engine::Behaviour* behaviour = nullptr;  // the same object
+};
 
 }  // namespace game

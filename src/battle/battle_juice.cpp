@@ -37,7 +37,7 @@ void BattleJuice::Create()
 {
     for (const auto& child : Object().Children())
         if (auto* text = child->Get<engine::Text>()) {
-            child->active = false;
+            child->SetActive(false);
             popups.push_back({child.get(), text, {}, kPopupSeconds});
         }
     flash = &Require<engine::Image>(objects::kStrikeFlash);
@@ -81,7 +81,7 @@ void BattleJuice::Pop(engine::Vec2 point, const std::string& text, engine::Color
     popup.age = 0;
     popup.text->text = text;
     popup.text->color = color;
-    popup.object->active = true;
+    popup.object->SetActive(true);
     popup.object->rect.anchoredPosition = point;
 }
 
@@ -128,7 +128,7 @@ void BattleJuice::Animate(float seconds)
         const float grow = t < 0.15f ? 0.6f + 0.4f * t / 0.15f : 1.0f;
         popup.object->rect.scale = {grow, grow};
         popup.text->color.a = t < 0.6f ? 1.0f : 1 - (t - 0.6f) / 0.4f;
-        if (popup.age >= kPopupSeconds) popup.object->active = false;
+        if (popup.age >= kPopupSeconds) popup.object->SetActive(false);
     }
     if (flashAge < kFlashSeconds) {
         flashAge = std::min(kFlashSeconds, flashAge + seconds);

@@ -89,7 +89,7 @@ void NinjaScript::SkeletalAnimation_Complete(const std::string& animation)
     if (BattleController* controller = Controller(charged)) TakeHeart(*controller);
 }
 
-BattleController* NinjaScript::Controller(BattleMode mode) const { return ControllerPlaying(GetScreen(), mode); }
+BattleController* NinjaScript::Controller(BattleMode mode) const { return controller.Playing(GetScreen(), mode); }
 
 void NinjaScript::TakeHeart(BattleController& controller)
 {

@@ -63,6 +63,7 @@ private:
     void TakeHeart(BattleController& controller);
     /// The controller of this screen when it plays `mode`, or null.
     BattleController* Controller(BattleMode mode) const;
+    mutable ControllerOnScreen controller;
 
     engine::GameObject* ninjaTransform = nullptr;
     engine::Skeleton* skeletalAnimation = nullptr;

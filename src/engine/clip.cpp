@@ -236,7 +236,7 @@ void ClipPlayer::Apply(double at)
             }
             break;
         }
-        case ClipData::Property::Active: b.target->active = v[0] > 0.5f; break;
+        case ClipData::Property::Active: b.target->SetActive(v[0] > 0.5f); break;
         case ClipData::Property::ImageEnabled:
             for (std::uint32_t i = b.firstImage; i < b.endImage; ++i) boundImages[i]->enabled = v[0] > 0.5f;
             break;
@@ -261,9 +261,9 @@ void ClipPlayer::Advance(double seconds)
     // that 30 steps of 1/60 reach an event at 0.5; false when an event changed the clip.
     auto fire = [&](double upper) {
         for (const auto& event : clip->events) {
+            if (event.time > upper + kTimeTolerance) break;  // the events are by time: the rest come later
             const bool inside =
-                (includeLower ? event.time + kTimeTolerance >= lower : event.time > lower + kTimeTolerance) &&
-                event.time <= upper + kTimeTolerance;
+                includeLower ? event.time + kTimeTolerance >= lower : event.time > lower + kTimeTolerance;
             if (!inside) continue;
             const std::shared_ptr<const ClipData> alive = current;  // through the call, which may stop it
             InvokeOperation(Object(), event.operation, event.argument);

@@ -59,6 +59,8 @@ public:
     Vec2 MousePosition() const { return mousePosition; }
     /// Asked for many keys every frame: most frames no key went down at all.
     bool KeyDown(std::string_view name) const { return !keysDown.empty() && keysDown.contains(name); }
+    /// Whether any key went down in this frame.
+    bool AnyKeyDown() const { return !keysDown.empty(); }
 
     /// The primary pointer's position when it went down in this frame: the first touch, else the
     /// left mouse button.

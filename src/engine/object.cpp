@@ -14,7 +14,10 @@ namespace engine {
 
 Screen& Component::GetScreen() const { return owner->GetScreen(); }
 
-GameObject::GameObject(std::string name, Screen& screen) : name(std::move(name)), screen(&screen) {}
+GameObject::GameObject(std::string name, Screen& screen)
+    : name(std::move(name)), screen(&screen), activity(&screen.Activity())
+{
+}
 
 GameObject* GameObject::Child(std::size_t index) const
 {
@@ -24,6 +27,7 @@ GameObject* GameObject::Child(std::size_t index) const
 GameObject& GameObject::AddChild(std::unique_ptr<GameObject> child)
 {
     child->parent = this;
+    screen->CountActivityChange();
     children.push_back(std::move(child));
     return *children.back();
 }
@@ -35,11 +39,18 @@ void GameObject::AddComponent(std::unique_ptr<Component> component)
     found.clear();
 }
 
-bool GameObject::ActiveInHierarchy() const
+void GameObject::SetActive(bool value)
 {
-    for (const GameObject* o = this; o; o = o->parent)
-        if (!o->active) return false;
-    return true;
+    if (value == active) return;
+    active = value;
+    screen->CountActivityChange();
+}
+
+bool GameObject::CheckActive() const
+{
+    activeInHierarchy = active && (!parent || parent->ActiveInHierarchy());
+    activeAsOf = *activity;
+    return activeInHierarchy;
 }
 
 namespace {

@@ -39,8 +39,11 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     std::string name;
-    bool active = true;
     RectTransform rect;
+
+    /// The object's own flag: an inactive object hides itself and its children.
+    bool IsActive() const { return active; }
+    void SetActive(bool value);
 
     Screen& GetScreen() const { return *screen; }
     GameObject* Parent() const { return parent; }
@@ -49,8 +52,9 @@ public:
     GameObject* Child(std::size_t index) const;
     GameObject& AddChild(std::unique_ptr<GameObject> child);
 
-    /// Active itself and every ancestor active.
-    bool ActiveInHierarchy() const;
+    /// Active itself and every ancestor active. Remembered until the screen counts a change of any
+    /// object's flag or parent (`Screen::Activity`), which happens a few times a second at most.
+    bool ActiveInHierarchy() const { return activeAsOf == *activity ? activeInHierarchy : CheckActive(); }
 
     /// The first component that is a T, or null. Found once per type and remembered: components
     /// are only added while a screen is built, so a frame's lookups cost a short scan, no cast.
@@ -142,6 +146,7 @@ private:
     };
 
     void AddComponent(std::unique_ptr<Component> component);
+    bool CheckActive() const;
     /// The layout as the rects are now: checked up the hierarchy, computed again where one changed.
     const Layout& LaidOut() const;
     /// The same, given the parent's layout as it is now (null for a root).
@@ -152,6 +157,10 @@ private:
     bool Inside(const Layout& laid, Vec2 canvasPoint) const;
 
     Screen* screen;
+    bool active = true;
+    mutable bool activeInHierarchy = false;
+    mutable std::uint64_t activeAsOf = 0;  // the screen's activity count `activeInHierarchy` holds for
+    const std::uint64_t* activity;         // the screen's count
     GameObject* parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> children;
     std::vector<std::unique_ptr<Component>> components;

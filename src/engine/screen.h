@@ -39,6 +39,10 @@ public:
 
     GameObject& AddRoot(std::unique_ptr<GameObject> object);
     const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots; }
+    /// Counts the changes of any object's active flag or parent: an answer of `ActiveInHierarchy`
+    /// holds while the count stays.
+    const std::uint64_t& Activity() const { return activity; }
+    void CountActivityChange() { ++activity; }
     /// Every object, in hierarchy order (parents before children, siblings in order).
     const std::vector<GameObject*>& Objects() const { return objects; }
 
@@ -110,6 +114,7 @@ private:
     bool Accepts(const Raycastable& r) const;
     std::vector<Raycastable> raycastable;
     std::vector<const Component*> raycastKinds;
+    std::uint64_t activity = 1;
     mutable std::uint64_t looks = 0;  // a raycast or a visibility check, numbered (see ContainsWithin)
     struct NameHash {
         using is_transparent = void;

@@ -269,7 +269,7 @@ std::unique_ptr<Screen> ScreenLoader::Build(const json& description, std::uint64
 std::unique_ptr<GameObject> ScreenLoader::MakeObject(const json& j, Screen& screen)
 {
     auto object = std::make_unique<GameObject>(j["name"].get<std::string>(), screen);
-    object->active = BoolAt(j, "active", true);
+    object->SetActive(BoolAt(j, "active", true));
     RectTransform& rect = object->rect;
     const Vec2 anchor = ReadVec(j, "anchor", {0.5f, 0.5f});
     rect.anchorMin = ReadVec(j, "anchorMin", anchor);

@@ -25,7 +25,7 @@ Color ReadColor(const json& j, const char* key)
     return {Channel(c, 0), Channel(c, 1), Channel(c, 2), c.size() > 3 ? Channel(c, 3) : 1.0f};
 }
 
-float Time(const json& key) { return static_cast<float>(NumberIn(key.at(0), "time", 0, kMaxSeconds)); }
+float KeyTime(const json& key) { return static_cast<float>(NumberIn(key.at(0), "time", 0, kMaxSeconds)); }
 
 int IndexOf(const auto& list, const std::string& name)
 {
@@ -163,7 +163,7 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                     if (!keys.is_array()) throw JsonLimitError("\"" + kindName + "\" is not a list");
                     for (const auto& k : keys) {
                         const float first = value(k.at(1));
-                        timeline.keys.push_back({Time(k), first, k.size() > 2 ? value(k.at(2)) : uniform ? first : 0.0f});
+                        timeline.keys.push_back({KeyTime(k), first, k.size() > 2 ? value(k.at(2)) : uniform ? first : 0.0f});
                     }
                     if (timeline.keys.empty()) continue;
                     std::stable_sort(timeline.keys.begin(), timeline.keys.end(),
@@ -180,14 +180,14 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                     return nullptr;
                 }
                 for (const auto& k : ListAt(timelines, "attachment")) {
-                    SkeletonData::AttachmentKey key{Time(k), std::nullopt};
+                    SkeletonData::AttachmentKey key{KeyTime(k), std::nullopt};
                     if (k.at(1).is_string()) key.name = k.at(1).get<std::string>();
                     timeline.attachments.push_back(key);
                     animation.duration = std::max(animation.duration, key.time);
                 }
                 for (const auto& k : ListAt(timelines, "color")) {
                     timeline.colors.push_back(
-                        {Time(k), Color{Channel(k, 1), Channel(k, 2), Channel(k, 3), Channel(k, 4)}});
+                        {KeyTime(k), Color{Channel(k, 1), Channel(k, 2), Channel(k, 3), Channel(k, 4)}});
                     animation.duration = std::max(animation.duration, timeline.colors.back().first);
                 }
                 std::stable_sort(timeline.attachments.begin(), timeline.attachments.end(),

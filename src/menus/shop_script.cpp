@@ -27,7 +27,7 @@ bool IsBlank(const std::string& text)
     });
 }
 
-void Show(engine::GameObject& object, bool shown) { object.active = shown; }
+void Show(engine::GameObject& object, bool shown) { object.SetActive(shown); }
 
 }  // namespace
 

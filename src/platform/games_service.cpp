@@ -19,7 +19,6 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kTag = "(LocalGames) ";
 constexpr const char* kLeaderboardScreen = "LeaderboardScene";
 
 }  // namespace
@@ -83,7 +82,7 @@ SavedGameStatus LocalGamesService::SavedGamesReady() const
 
 void LocalGamesService::Problem(const std::string& problem) const
 {
-    if (!problem.empty() && engine) engine->GetLog().Line(kTag + std::string("saved games: ") + problem);
+    if (!problem.empty() && engine) engine->GetLog().Line(kLocalGamesTag + std::string("saved games: ") + problem);
 }
 
 std::shared_ptr<LocalGamesService::SavedGameJob> LocalGamesService::StartSavedGame(SavedGameDisk disk)
@@ -271,8 +270,8 @@ void LocalGamesService::FinishLeaderboard(std::chrono::milliseconds limit)
 {
     const std::size_t left = FlushLeaderboard(limit);
     if (left > 0 && engine)
-        engine->GetLog().Line(std::string(kTag) + "leaderboard file still busy at the end: " + std::to_string(left) +
-                              (left == 1 ? " request" : " requests") + " dropped");
+        engine->GetLog().Line(std::string(kLocalGamesTag) + "leaderboard file still busy at the end: " +
+                              std::to_string(left) + (left == 1 ? " request" : " requests") + " dropped");
 }
 
 std::size_t LocalGamesService::FlushSavedGames(std::chrono::milliseconds limit)
@@ -289,7 +288,7 @@ std::string LocalGamesService::DesktopUserName()
 
 void LocalGamesService::Say(const std::string& line) const
 {
-    if (debugLogging && engine) engine->GetLog().Line(kTag + line);
+    if (debugLogging && engine) engine->GetLog().Line(kLocalGamesTag + line);
 }
 
 double LocalGamesService::Now() const { return engine ? engine->GetTime().realTime : 0; }

@@ -2,9 +2,9 @@
 // curl_multi_perform, which never waits, and collects finished transfers.
 #include "platform/http_client.h"
 
-#include <SDL_thread.h>
-
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 #include "engine/log.h"
 #include "platform/curl_library.h"
@@ -89,28 +89,26 @@ HttpClient::~HttpClient()
 struct HttpClient::Loading {
     std::string file;
     std::unique_ptr<CurlLibrary> library;
-    SDL_Thread* thread = nullptr;  // joined by the joiner, or by Curl() when it takes the library
+    std::thread thread;  // joined by the joiner, or by Curl() when it takes the library
 
-    static int Run(void* self)
-    {
-        auto& loading = *static_cast<Loading*>(self);
-        loading.library = OpenCurl(loading.file);
-        return 0;
-    }
+    void Run() { library = OpenCurl(file); }
 };
 
 void HttpClient::LoadingJoiner::operator()(Loading* loading) const
 {
-    if (loading->thread) SDL_WaitThread(loading->thread, nullptr);
+    if (loading->thread.joinable()) loading->thread.join();
     delete loading;
 }
 
 void HttpClient::LoadAhead()
 {
     if (curl || loading) return;
-    loading.reset(new Loading{options.library, nullptr, nullptr});
-    loading->thread = SDL_CreateThread(&Loading::Run, "ropeguard-curl", loading.get());
-    if (!loading->thread) Loading::Run(loading.get());  // no thread to be had: here and now
+    loading.reset(new Loading{options.library, nullptr, {}});
+    try {
+        loading->thread = std::thread(&Loading::Run, loading.get());
+    } catch (const std::system_error&) {
+        loading->Run();  // no thread to be had: here and now
+    }
 }
 
 const CurlApi* HttpClient::Curl()
@@ -118,8 +116,7 @@ const CurlApi* HttpClient::Curl()
     if (curl) return api;
     if (loading) {
         const std::unique_ptr<Loading, LoadingJoiner> done = std::move(loading);
-        if (done->thread) SDL_WaitThread(done->thread, nullptr);
-        done->thread = nullptr;
+        if (done->thread.joinable()) done->thread.join();
         curl = std::move(done->library);
     } else {
         curl = OpenCurl(options.library);

@@ -100,7 +100,7 @@ private:
 
     HttpClientOptions options;
     engine::Log* log = nullptr;
-    struct Loading;  // libcurl being opened on an SDL thread (whose thread-local errors SDL cleans up)
+    struct Loading;  // libcurl being opened on a thread of its own
     struct LoadingJoiner {
         void operator()(Loading* loading) const;
     };

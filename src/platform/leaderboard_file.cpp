@@ -12,7 +12,6 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kTag = "(LocalGames) ";
 /// The first open may wait this long (before the first frame) for a file another process is writing.
 constexpr int kOpenWaitMs = 2000;
 /// How long the retry thread's connection waits for the lock at each try.
@@ -137,10 +136,11 @@ LeaderboardFile::LeaderboardFile(std::filesystem::path path, engine::Log& log)
     aside += ".unreadable-" + std::to_string(UnixMillis());
     std::error_code ec;
     std::filesystem::rename(file, aside, ec);
-    log.Line(std::string(kTag) + "leaderboard file " + file.string() + " is unreadable; set aside as " +
+    log.Line(std::string(kLocalGamesTag) + "leaderboard file " + file.string() + " is unreadable; set aside as " +
              aside.string());
     if (!connection->Open(file, 0)) {
-        log.Line(std::string(kTag) + "cannot open leaderboard file " + file.string() + "; scores are not kept");
+        log.Line(std::string(kLocalGamesTag) + "cannot open leaderboard file " + file.string() +
+                 "; scores are not kept");
         connection.reset();
     }
 }
@@ -168,7 +168,7 @@ void LeaderboardFile::Record(const std::string& leaderboardId, const std::string
     std::string error;
     const LeaderboardStep step = connection->Record(leaderboardId, player, score, error);
     if (step == LeaderboardStep::Busy) return queue();
-    if (step == LeaderboardStep::Failed) log.Line(std::string(kTag) + "cannot record a score: " + error);
+    if (step == LeaderboardStep::Failed) log.Line(std::string(kLocalGamesTag) + "cannot record a score: " + error);
     if (done) done(step == LeaderboardStep::Done);
 }
 
@@ -181,13 +181,14 @@ void LeaderboardFile::Top(const std::string& leaderboardId, int limit, TopDone d
     const LeaderboardStep step =
         connection ? connection->Top(leaderboardId, limit, rows, error) : LeaderboardStep::Done;
     if (step == LeaderboardStep::Busy) return queue();
-    if (step == LeaderboardStep::Failed) log.Line(std::string(kTag) + "cannot read the leaderboard: " + error);
+    if (step == LeaderboardStep::Failed)
+        log.Line(std::string(kLocalGamesTag) + "cannot read the leaderboard: " + error);
     if (done) done(std::move(rows));
 }
 
 void LeaderboardFile::Queue(Request request, Completion completion)
 {
-    if (waiting.empty()) log.Line(std::string(kTag) + "leaderboard file busy: the request waits its turn");
+    if (waiting.empty()) log.Line(std::string(kLocalGamesTag) + "leaderboard file busy: the request waits its turn");
     waiting.push_back(std::move(completion));
     {
         std::lock_guard lock(mutex);
@@ -208,7 +209,7 @@ void LeaderboardFile::Pump()
     arrived.swap(answers);
     said.swap(lines);
     lock.unlock();
-    for (const std::string& line : said) log.Line(kTag + line);
+    for (const std::string& line : said) log.Line(kLocalGamesTag + line);
     for (Answer& answer : arrived) {  // answers come in the order of the requests
         Completion completion = std::move(waiting.front());
         waiting.pop_front();

@@ -21,6 +21,9 @@ class Log;
 
 namespace platform {
 
+/// How the local games service's lines begin in the log.
+inline constexpr const char* kLocalGamesTag = "(LocalGames) ";
+
 /// One row of a leaderboard, best first.
 struct LeaderboardEntry {
     /// 1 for the best score.

@@ -15,7 +15,7 @@ constexpr engine::Vec2 kJuiceSpot{300, 100};
 const engine::GameObject* PopupShowing(rgtest::ScreenHarness& h, const std::string& text)
 {
     for (const auto& child : h.Find("battleJuice")->Children())
-        if (child->active && child->Get<engine::Text>()->text == text) return child.get();
+        if (child->IsActive() && child->Get<engine::Text>()->text == text) return child.get();
     return nullptr;
 }
 

@@ -149,7 +149,7 @@ std::size_t Fingerprint(std::uint64_t seed)
     std::ostringstream state;
     for (const engine::GameObject* o : harness.Screen().Objects()) {
         const engine::RectTransform& r = o->rect;
-        state << o->name << ' ' << o->active << ' ' << r.anchoredPosition.x << ' ' << r.anchoredPosition.y << ' '
+        state << o->name << ' ' << o->IsActive() << ' ' << r.anchoredPosition.x << ' ' << r.anchoredPosition.y << ' '
               << r.rotation << ' ' << r.scale.x << ' ' << r.scale.y << '\n';
         if (const auto* probe = o->Get<Probe>())
             for (const auto& mark : probe->Marks) state << mark.argument << '@' << mark.frame << '\n';

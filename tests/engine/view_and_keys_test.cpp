@@ -97,7 +97,7 @@ TEST_F(ViewAndKeys, OnAWideScreenTheFocusReachesTheButtonsThereAndAHiddenOneLose
     Press(engine::keys::kRight);
     Press(engine::keys::kRight);
     EXPECT_EQ(Focused(), "Edge");
-    harness.Engine().CurrentScreen()->Find("Edge")->active = false;
+    harness.Engine().CurrentScreen()->Find("Edge")->SetActive(false);
     EXPECT_EQ(Focused(), "") << "an inactive button is not focused";
 }
 

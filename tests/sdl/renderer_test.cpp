@@ -119,7 +119,7 @@ TEST(ReadAhead, AFrameMakesTexturesOnlyOfWhatItDrawsAndTheRestFollowAfterIt)
     EXPECT_EQ(textures.Size(), 1u) << "the frame made a texture of the picture it drew only";
     screen.Renderer().UploadReadAhead();
     EXPECT_EQ(textures.Size(), 2u) << "the hidden picture follows the frame";
-    screen.Engine().CurrentScreen()->Find("Later")->active = true;
+    screen.Engine().CurrentScreen()->Find("Later")->SetActive(true);
     screen.Draw();
     EXPECT_EQ(textures.Size(), 2u);
     EXPECT_TRUE(Near(screen.AtCanvas({380, 0}), kRed)) << "the later picture, left half";

@@ -4,6 +4,8 @@
 The origin is between the feet, on the ground line of the lower foot; the ninja faces +x. The setup
 pose is the leap: legs spread, the free arm reaching forward, the blade raised behind the head.
 """
+import functools
+
 import ninja_parts as N
 from parts import PartSet
 from rig import Rig
@@ -18,7 +20,6 @@ SETUP = {"sash": 192, "upperArmBack": 14, "foreArmBack": 34, "upperArmFront": 13
          "sword": 168, "thighBack": -150, "shinBack": -176, "thighFront": -2, "shinFront": -106}
 
 _parts = PartSet("ninja")
-_rig = None
 
 
 def build():
@@ -145,11 +146,9 @@ def die(rig):
     rig.retime(a, DIE_SECONDS)
 
 
+@functools.cache
 def rig_once():
-    global _rig
-    if _rig is None:
-        _rig = build()
-    return _rig
+    return build()
 
 
 def pictures():

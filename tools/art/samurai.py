@@ -5,6 +5,7 @@ pictures SamuraiImages/<SkinName>.
 The origin is between the feet on the soles' line (the rope's top); the samurai faces +x and holds
 his katana in both hands, point raised towards the enemy.
 """
+import functools
 import math
 import os
 
@@ -21,7 +22,6 @@ GRIP_BACK = -24          # where the far hand holds the grip, along the katana b
 HAND = S.FOREARM + 4     # the fist's centre along the forearm bone
 
 _parts = PartSet("samurai")
-_rig = None
 
 
 def build():
@@ -138,11 +138,9 @@ def back_keys(rig, anim, times, name):
     rig.keys(anim, "foreArmBack", "rotate", lows)
 
 
+@functools.cache
 def rig_once():
-    global _rig
-    if _rig is None:
-        _rig = build()
-    return _rig
+    return build()
 
 
 def pictures():

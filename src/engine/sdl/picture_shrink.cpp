@@ -33,7 +33,7 @@ std::vector<Span> SpansOf(int from, int to)
     return spans;
 }
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::clamp(std::lround(v), 0L, 255L)); }
+Uint8 RoundedByte(float v) { return static_cast<Uint8>(std::clamp(std::lround(v), 0L, 255L)); }
 
 }  // namespace
 
@@ -84,8 +84,8 @@ SurfaceHandle ShrinkPicture(const SDL_Surface& source, int width, int height)
                 b += in[3] * share;
             }
             const float unmultiply = a > 0 ? 1 / a : 0;
-            row[x] = Uint32{ToByte(a)} << 24 | Uint32{ToByte(r * unmultiply)} << 16 |
-                     Uint32{ToByte(g * unmultiply)} << 8 | Uint32{ToByte(b * unmultiply)};
+            row[x] = Uint32{RoundedByte(a)} << 24 | Uint32{RoundedByte(r * unmultiply)} << 16 |
+                     Uint32{RoundedByte(g * unmultiply)} << 8 | Uint32{RoundedByte(b * unmultiply)};
         }
     }
     return shrunk;

@@ -102,11 +102,16 @@ ScreenRenderer::ScreenRenderer(SDL_Renderer& renderer, Resources& resources)
     if (software) return;
     // A GL renderer makes a shader for each way of drawing, and a software GL (llvmpipe) compiles each
     // on the first frame that needs it (a third of a second each on a first start): every picture in
-    // one format, and plain shapes drawn as a white texel, all take the texts' way.
+    // one format, and plain shapes drawn as white texels, all take the texts' way. llvmpipe also keys
+    // its shaders on whether a texture's sides are powers of two: one texel's are, most pictures' and
+    // texts' are not, so the white texels are 3 x 3 and the shapes share the texts' shader.
     textures.OneTextureFormat(true);
-    constexpr Uint32 kWhite = 0xFFFFFFFF;
-    white.reset(SDL_CreateTexture(&renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1));
-    if (white && SDL_UpdateTexture(white.get(), nullptr, &kWhite, 4) == 0)
+    constexpr int kWhiteSide = 3;
+    static constexpr Uint32 kWhite[kWhiteSide * kWhiteSide] = {
+        0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    white.reset(
+        SDL_CreateTexture(&renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kWhiteSide, kWhiteSide));
+    if (white && SDL_UpdateTexture(white.get(), nullptr, kWhite, kWhiteSide * 4) == 0)
         SDL_SetTextureBlendMode(white.get(), SDL_BLENDMODE_BLEND);
     else
         white.reset();

@@ -116,7 +116,7 @@ private:
     TextCache texts;
     CanvasView view;
     bool software = false;  // SDL's software renderer: large turned pictures are drawn in cells
-    TextureHandle white;    // one white texel that plain shapes are drawn with on other renderers
+    TextureHandle white;    // white texels (3 x 3) that plain shapes are drawn with on other renderers
     std::unordered_map<std::string, std::string> skeletonFiles;  // image name to file, "" when missing
     std::vector<SDL_Vertex> vertices;                            // reused between draws
     std::vector<int> indices;
