@@ -1,9 +1,11 @@
 // renderer_test.cpp: what the backend draws, read back from an offscreen 1920 x 1080 canvas: pictures
 // at their anchored places, mirrored, turned and tinted, shapes, aligned texts, skeletons, and outputs
 // of other shapes.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <utility>
 
 #include "engine/object.h"
@@ -161,6 +163,48 @@ TEST(CroppedPictures, KeepWhatShowsDrawTheSamePixelsAndAreReadWholeOnceMoreShows
     ASSERT_NE(texture(), nullptr);
     EXPECT_TRUE(texture()->Whole()) << "read again, whole";
     EXPECT_EQ(cropped.LinesWith("Image"), 0);
+}
+
+// A picture whose every pixel differs from its neighbours, so rows or columns out of place would show.
+void WritePatternedPng(const std::filesystem::path& file, int width, int height)
+{
+    std::filesystem::create_directories(file.parent_path());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            static_cast<Uint32*>(surface->pixels)[y * surface->pitch / 4 + x] =
+                SDL_MapRGBA(surface->format, static_cast<Uint8>(x * 7), static_cast<Uint8>(y * 13),
+                            static_cast<Uint8>((x ^ y) * 5), 255);
+    EXPECT_EQ(IMG_SavePNG(surface, file.string().c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(surface);
+}
+
+// The cropped part's rows are moved together in the decoded picture before the upload: drawn one texel
+// a pixel, each lands where the whole picture has it.
+TEST(CroppedPictures, DrawEveryRowAndColumnOfThePartWhereTheWholePictureHasIt)
+{
+    // 1600 x 900 texels over 3200 x 1800 units: one texel a pixel in a 960 x 540 output, which shows
+    // its middle 36%.
+    rgsdl::FixtureAssets assets;
+    WritePatternedPng(assets.Root() / "images" / "patterned.png", 1600, 900);
+    assets.Dir().Write("screens/Wide.json", R"({"objects": [{"name": "Backdrop", "size": [3200, 1800],
+        "components": [{"type": "Image", "image": "patterned"}]}]})");
+    DrawnScreen whole(assets.Root(), "Wide", 960, 540);
+    DrawnScreen cropped(assets.Root(), "Wide", 960, 540);
+    ASSERT_TRUE(whole.Booted() && cropped.Booted());
+    cropped.Renderer().CropPicturesToOutput(true);
+    whole.Draw();
+    cropped.Draw();
+    const auto* texture = cropped.Renderer().Textures().Find((assets.Root() / "images" / "patterned.png").string());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(texture->Whole());
+    EXPECT_LT(texture->part.w, 1600);
+    int differing = 0;
+    for (int y = 0; y < 540; ++y)
+        for (int x = 0; x < 960; ++x)
+            if (!Near(whole.At(x, y), cropped.At(x, y), 0)) ++differing;
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(PixelsScreen, AMissingPictureIsNamedInOneLogLine)

@@ -1,11 +1,12 @@
 // text_cache_test.cpp: a text is rendered once while it stays the same (in any colour), again when it changes, and
 // forgotten once it is no longer drawn; a missing font is one log line and no text; texts wrap within
 // their rects and shrink to fit when asked; a font's one face set to each size shapes as a face opened at
-// that size; texts shaped ahead draw as those rendered on the spot; a
-// missing SDL2_ttf says why.
+// that size; a text's texture keeps only the inked rows of its line box; texts shaped ahead draw as
+// those rendered on the spot; a missing SDL2_ttf says why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -155,6 +156,60 @@ TEST(TextShaper, AFaceSetToOtherSizesAndBackShapesAsOneOpenedAtItsSize)
         EXPECT_EQ(std::memcmp(a->pixels, b->pixels, static_cast<std::size_t>(a->h * a->pitch)), 0) << size;
     }
 }
+
+namespace {
+
+struct Inked {
+    const char* name;
+    const char* text;
+};
+
+class TextTexture : public testing::TestWithParam<Inked> {};
+
+bool RowInked(const SDL_Surface& surface, int y)
+{
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * surface.pitch);
+    return std::any_of(row, row + surface.w, [&](Uint32 pixel) { return (pixel & surface.format->Amask) != 0; });
+}
+
+// A text's texture keeps the rows of its line box from a clear one above the ink to a clear one below
+// it (for the filter), and leaves out only clear rows; a text with no ink keeps none and draws nothing.
+TEST_P(TextTexture, KeepsTheInkedRowsOfItsLineBoxAndOneClearRowEachSide)
+{
+    rgsdl::FixtureAssets assets;
+    rgsdl::DrawnScreen screen(assets.Root(), "Pixels");
+    ASSERT_TRUE(screen.Booted());
+    engine::sdl::TextShaper shaper(screen.Engine().GetResources());
+    const engine::sdl::SurfaceHandle whole = shaper.Render("", 80, GetParam().text, engine::Text::Align::Center);
+    const TextCache::Rendered* rendered =
+        screen.Renderer().Texts().Get("", 80, GetParam().text, engine::Text::Align::Center);
+    ASSERT_TRUE(whole && rendered);
+    EXPECT_EQ(std::tuple(rendered->width, rendered->height), std::tuple(whole->w, whole->h));
+    ASSERT_GE(rendered->top, 0);
+    ASSERT_LE(rendered->top + rendered->rows, whole->h);
+    for (int y = 0; y < whole->h; ++y) {
+        const bool kept = y >= rendered->top && y < rendered->top + rendered->rows;
+        EXPECT_TRUE(kept || !RowInked(*whole, y)) << y;
+    }
+    int textureRows = 0;
+    ASSERT_EQ(SDL_QueryTexture(rendered->texture.get(), nullptr, nullptr, nullptr, &textureRows), 0);
+    EXPECT_EQ(textureRows, std::max(rendered->rows, 1));
+    if (rendered->rows == 0) return;
+    const int last = rendered->top + rendered->rows - 1;
+    EXPECT_TRUE(rendered->top == 0 || !RowInked(*whole, rendered->top));
+    EXPECT_TRUE(last == whole->h - 1 || !RowInked(*whole, last));
+    EXPECT_TRUE(RowInked(*whole, rendered->top) || RowInked(*whole, rendered->top + 1));
+    EXPECT_TRUE(RowInked(*whole, last) || RowInked(*whole, last - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextTexture,
+                         testing::Values(Inked{"Capitals", "ROPEGUARD"}, Inked{"AscentAndDescent", "Play by day"},
+                                         Inked{"TwoLines", "Two\nlines"}, Inked{"Lowercase", "aeon"},
+                                         Inked{"NoInk", "   "}),
+                         [](const testing::TestParamInfo<Inked>& param) { return std::string(param.param.name); });
+
+}  // namespace
 
 TEST(TtfLibrary, AMissingLibraryGivesNoFunctionsAndSaysWhy)
 {

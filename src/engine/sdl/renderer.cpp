@@ -268,9 +268,13 @@ void ScreenRenderer::DrawText(const Text& text, const Affine& toCanvas, const Re
     const float x = text.align == Text::Align::Left    ? local.min.x
                     : text.align == Text::Align::Right ? local.max.x - w
                                                        : local.Center().x - w / 2;
-    const float y = local.Center().y - h / 2;
-    DrawQuad(rendered->texture.get(), {Vec2{x, y}, Vec2{x + w, y}, Vec2{x + w, y + h}, Vec2{x, y + h}}, toCanvas, color,
-             true);
+    if (rendered->rows <= 0) return;  // nothing inked
+    // The line box is centred in the rect; the texture holds its rows from `top` (y grows upward here).
+    const float boxTop = local.Center().y + h / 2;
+    const float top = boxTop - static_cast<float>(rendered->top) / view.scale;
+    const float bottom = top - static_cast<float>(rendered->rows) / view.scale;
+    DrawQuad(rendered->texture.get(), {Vec2{x, bottom}, Vec2{x + w, bottom}, Vec2{x + w, top}, Vec2{x, top}}, toCanvas,
+             color, true);
 }
 
 const TextureCache::Entry* ScreenRenderer::SkeletonImage(const std::string& name, float width, float height)

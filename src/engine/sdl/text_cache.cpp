@@ -3,13 +3,41 @@
 #include "engine/sdl/text_cache.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/log.h"
 #include "engine/resources.h"
 
 namespace engine::sdl {
+
+namespace {
+
+// The rows of a rendered text (32 bits a pixel, alpha in `Amask`) from a clear row above its first
+// inked one to a clear row below its last: a line box is as tall as the font's ascent and descent, and
+// most texts leave much of it clear (capitals the descent, a single line the line gap). The whole
+// surface for any other format; none when no pixel is inked.
+std::pair<int, int> InkedRows(const SDL_Surface& surface)
+{
+    const SDL_PixelFormat& format = *surface.format;
+    if (format.BytesPerPixel != 4 || format.Amask == 0 || SDL_MUSTLOCK(&surface)) return {0, surface.h};
+    const auto inked = [&](int y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) * surface.pitch);
+        return std::any_of(row, row + surface.w, [&](Uint32 pixel) { return (pixel & format.Amask) != 0; });
+    };
+    int first = 0, last = surface.h - 1;
+    while (first < surface.h && !inked(first)) ++first;
+    if (first == surface.h) return {0, 0};
+    while (!inked(last)) --last;
+    first = std::max(first - 1, 0);
+    last = std::min(last + 1, surface.h - 1);
+    return {first, last - first + 1};
+}
+
+}  // namespace
 
 TextCache::TextCache(SDL_Renderer& renderer, Resources& resources)
     : renderer(renderer), resources(resources), shaper(resources)
@@ -53,9 +81,8 @@ void TextCache::TakeReadAhead()
         fits.insert_or_assign(KeyOf(r.font, r.pixelSize, r.text, r.boxWidth, r.boxHeight, r.wrap, r.shrink),
                               *shaped.layout);
         if (shaped.surface)
-            shapedAhead.insert_or_assign(
-                KeyOf(r.font, shaped.layout->pixelSize, shaped.layout->lines, r.align),
-                std::move(shaped.surface));
+            shapedAhead.insert_or_assign(KeyOf(r.font, shaped.layout->pixelSize, shaped.layout->lines, r.align),
+                                         std::move(shaped.surface));
     }
 }
 
@@ -80,11 +107,23 @@ const TextCache::Rendered* TextCache::Get(const std::string& font, int pixelSize
     ++renders;
     if (!surface) return nullptr;
     Rendered rendered;
-    rendered.texture.reset(SDL_CreateTextureFromSurface(&renderer, surface.get()));
+    const auto [top, rows] = InkedRows(*surface);
+    if (top == 0 && rows == surface->h) {
+        rendered.texture.reset(SDL_CreateTextureFromSurface(&renderer, surface.get()));
+    } else {  // 32-bit pixels with alpha, as every renderer takes them
+        rendered.texture.reset(SDL_CreateTexture(&renderer, surface->format->format, SDL_TEXTUREACCESS_STATIC,
+                                                 surface->w, std::max(rows, 1)));
+        const auto* first =
+            static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(top) * surface->pitch;
+        if (rendered.texture && SDL_UpdateTexture(rendered.texture.get(), nullptr, first, surface->pitch) != 0)
+            rendered.texture.reset();
+    }
     if (!rendered.texture) return nullptr;
     SDL_SetTextureBlendMode(rendered.texture.get(), SDL_BLENDMODE_BLEND);
     rendered.width = surface->w;
     rendered.height = surface->h;
+    rendered.top = top;
+    rendered.rows = rows;
     rendered.lastUsed = frame;
     return &texts.emplace(std::move(key), std::move(rendered)).first->second;
 }

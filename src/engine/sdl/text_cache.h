@@ -30,7 +30,11 @@ public:
     struct Rendered {
         TextureHandle texture;
         int width = 0;   // pixels
-        int height = 0;  // pixels
+        int height = 0;  // pixels, of the whole line box
+        /// The texture holds only rows `top` to `top + rows` of that box: the rows above and below
+        /// the glyphs' ink (but for one clear row on each side, for the filter) are clear and left out.
+        int top = 0;
+        int rows = 0;
         long lastUsed = 0;
     };
 

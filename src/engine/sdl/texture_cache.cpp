@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <set>
 
 #include "engine/log.h"
@@ -30,6 +32,22 @@ bool Contains(const SDL_Rect& outer, const SDL_Rect& inner)
 {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
            inner.y + inner.h <= outer.y + outer.h;
+}
+
+// Moves the rows of `part` of a 32-bit surface to the start of its pixels, one after another, and
+// returns them: SDL's OpenGL ES renderers upload only rows without gaps, and would copy a cropped
+// part into a buffer of its own (8 MiB and 10-25 ms for the backdrop) where this moves it in place. Each
+// row moves towards the start, never over a row still to move. The surface is no picture after it.
+const Uint8* PackRows(SDL_Surface& surface, const SDL_Rect& part)
+{
+    auto* pixels = static_cast<Uint8*>(surface.pixels);
+    const std::size_t row = static_cast<std::size_t>(part.w) * 4;
+    for (int y = 0; y < part.h; ++y)
+        std::memmove(
+            pixels + static_cast<std::size_t>(y) * row,
+            pixels + static_cast<std::ptrdiff_t>(part.y + y) * surface.pitch + static_cast<std::ptrdiff_t>(part.x) * 4,
+            row);
+    return pixels;
 }
 
 }  // namespace
@@ -88,10 +106,14 @@ TextureCache::Entry& TextureCache::Make(const std::string& file, Picture picture
     }
     const Uint8* first = static_cast<const Uint8*>(surface.pixels) +
                          static_cast<std::ptrdiff_t>(part.y) * surface.pitch + static_cast<std::ptrdiff_t>(part.x) * 4;
+    int pitch = surface.pitch;
+    if (part.w * 4 < surface.pitch) {  // a cropped part: its rows one after another
+        first = PackRows(surface, part);
+        pitch = part.w * 4;
+    }
     const Uint32 format = picture.opaque && !oneFormat ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
     entry.texture.reset(SDL_CreateTexture(&renderer, format, SDL_TEXTUREACCESS_STATIC, part.w, part.h));
-    if (entry.texture && SDL_UpdateTexture(entry.texture.get(), nullptr, first, surface.pitch) != 0)
-        entry.texture.reset();
+    if (entry.texture && SDL_UpdateTexture(entry.texture.get(), nullptr, first, pitch) != 0) entry.texture.reset();
     if (!entry.texture) {
         log.Line("Image cannot be made a texture: " + file + " (" + SDL_GetError() + ")");
         return entry;
