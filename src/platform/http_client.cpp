@@ -77,6 +77,22 @@ struct HttpClient::Request {
 
 void HttpClient::MultiCloser::operator()(void* handle) const { api->MultiCleanup(static_cast<CURLM*>(handle)); }
 
+struct HttpClient::Loading {
+    explicit Loading(std::string file) : file(std::move(file)) {}
+    Loading(const Loading&) = delete;
+    Loading& operator=(const Loading&) = delete;
+    ~Loading()
+    {
+        if (thread.joinable()) thread.join();
+    }
+
+    void Run() { library = OpenCurl(file); }
+
+    std::string file;
+    std::unique_ptr<CurlLibrary> library;
+    std::thread thread;
+};
+
 HttpClient::HttpClient(HttpClientOptions opts) : options(std::move(opts)) {}
 
 HttpClient::~HttpClient()
@@ -86,24 +102,10 @@ HttpClient::~HttpClient()
     multi.reset();
 }
 
-struct HttpClient::Loading {
-    std::string file;
-    std::unique_ptr<CurlLibrary> library;
-    std::thread thread;  // joined by the joiner, or by Curl() when it takes the library
-
-    void Run() { library = OpenCurl(file); }
-};
-
-void HttpClient::LoadingJoiner::operator()(Loading* loading) const
-{
-    if (loading->thread.joinable()) loading->thread.join();
-    delete loading;
-}
-
 void HttpClient::LoadAhead()
 {
     if (curl || loading) return;
-    loading.reset(new Loading{options.library, nullptr, {}});
+    loading = std::make_unique<Loading>(options.library);
     try {
         loading->thread = std::thread(&Loading::Run, loading.get());
     } catch (const std::system_error&) {
@@ -115,9 +117,9 @@ const CurlApi* HttpClient::Curl()
 {
     if (curl) return api;
     if (loading) {
-        const std::unique_ptr<Loading, LoadingJoiner> done = std::move(loading);
-        if (done->thread.joinable()) done->thread.join();
-        curl = std::move(done->library);
+        if (loading->thread.joinable()) loading->thread.join();
+        curl = std::move(loading->library);
+        loading.reset();
     } else {
         curl = OpenCurl(options.library);
     }

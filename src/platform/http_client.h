@@ -100,11 +100,8 @@ private:
 
     HttpClientOptions options;
     engine::Log* log = nullptr;
-    struct Loading;  // libcurl being opened on a thread of its own
-    struct LoadingJoiner {
-        void operator()(Loading* loading) const;
-    };
-    std::unique_ptr<Loading, LoadingJoiner> loading;
+    struct Loading;  // libcurl being opened on a thread of its own, joined when it goes
+    std::unique_ptr<Loading> loading;
     std::unique_ptr<CurlLibrary> curl;  // before the handles below, so it closes after them
     const CurlApi* api = nullptr;       // curl's functions once opened
     std::unique_ptr<void, MultiCloser> multi;
