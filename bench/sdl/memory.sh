@@ -7,23 +7,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
-command -v Xvfb >/dev/null || { echo "needs Xvfb: apt-get install xvfb"; exit 2; }
 if [ "$build" = build/release ]; then
   cmake --preset release >/dev/null
   cmake --build --preset release -j 8 --target ropeguard bare_window >/dev/null
 fi
-display=
-for n in $(seq 90 130); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=$n; break; }
-done
-[ -n "$display" ] || { echo "no free X display number"; exit 2; }
-Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source bench/sdl/xvfb.sh
+start_xvfb
 data=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$data"' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 echo '{"width":1920,"height":1080}' >"$data/window.json"  # the game opens at the bare window's size
-export DISPLAY=":$display" SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # peak KiB of a command, the median of three runs
 peak() { for _ in 1 2 3; do /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; done | sort -n | sed -n 2p; }
 bare=$(peak "$build/bench/sdl/bare_window" 1920 1080)
