@@ -90,7 +90,9 @@ std::shared_ptr<LocalGamesService::SavedGameJob> LocalGamesService::StartSavedGa
     auto job = std::make_shared<SavedGameJob>();
     job->disk = std::move(disk);
     // The folder work starts at once beside the frames; its answer comes on a later frame (`SavedGameDue`).
-    if (SavedGamesReady() == SavedGameStatus::Success)
+    // Asked before the sign-in, it is refused as a real service refuses it, even if the sign-in lands first.
+    job->status = SavedGamesReady();
+    if (job->status == SavedGameStatus::Success)
         job->ticket = savedGameWorker.Post([job] { job->status = job->disk(job->problem); });
     return job;
 }
@@ -104,17 +106,12 @@ bool LocalGamesService::SavedGameDue(PendingSavedGame& request, long frame)
 
 SavedGameStatus LocalGamesService::FinishSavedGame(SavedGameJob& job, std::string& problem)
 {
-    SavedGameStatus status = SavedGamesReady();
-    if (job.ticket) {
-        savedGameWorker.Wait(*job.ticket);
-        if (status == SavedGameStatus::Success) {
-            status = job.status;
-            problem = job.problem;
-        }
-    } else if (status == SavedGameStatus::Success) {
-        status = job.disk(problem);  // the sign-in landed between the request and now
-    }
-    return status;
+    if (!job.ticket) return job.status;  // refused when asked
+    savedGameWorker.Wait(*job.ticket);
+    const SavedGameStatus status = SavedGamesReady();
+    if (status != SavedGameStatus::Success) return status;
+    problem = job.problem;
+    return job.status;
 }
 
 void LocalGamesService::OpenWithAutomaticConflictResolution(const std::string& filename,

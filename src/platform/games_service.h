@@ -190,7 +190,7 @@ private:
         SavedGameDisk disk;
         SavedGameStatus status = SavedGameStatus::Success;
         std::string problem;
-        std::optional<engine::SerialWorker::Ticket> ticket;  // none: not started when asked
+        std::optional<engine::SerialWorker::Ticket> ticket;  // none: refused when asked (`status` says why)
     };
 
     /// Whether the request may be answered in this frame: asked in an earlier one and, unless

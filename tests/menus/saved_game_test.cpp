@@ -257,6 +257,32 @@ TEST(SavedGame, TheFolderWorkRunsBesideTheFramesAndIsAnsweredInOrderOnTheNextFra
     EXPECT_EQ(requests.answers, (std::vector<std::string>{"open Success", "read Success 30", "commit Success"}));
 }
 
+TEST(SavedGame, ARequestAskedBeforeTheSignInLandsIsRefusedThoughTheSignInLandsFirst)
+{
+    rgtest::TempFolder games;
+    GameHarness game(Install(games.Path()));
+    platform::LocalGamesService& service = game.Games();
+    service.Configure(/*enableSavedGames=*/true);
+    service.Authenticate({});
+    // One request a frame while the sign-in is on its way: the last is answered after it lands.
+    std::vector<std::string> answers;
+    int asked = 0;
+    for (; !service.IsAuthenticated() && asked < 120; ++asked) {
+        service.OpenWithAutomaticConflictResolution(
+            kSavedGame, platform::SavedGameDataSource::ReadCacheOrNetwork,
+            platform::SavedGameConflictResolution::UseLongestPlaytime,
+            [&](platform::SavedGameStatus status, const platform::SavedGameMetadata&) {
+                answers.push_back(platform::StatusName(status));
+            });
+        game.Screens().Step(1);
+    }
+    game.Screens().Step(1);
+    ASSERT_TRUE(service.IsAuthenticated());
+    EXPECT_EQ(answers,
+              std::vector<std::string>(asked, platform::StatusName(platform::SavedGameStatus::AuthenticationError)));
+    EXPECT_TRUE(std::filesystem::is_empty(games.Path())) << "no folder work for a refused request";
+}
+
 TEST(SavedGame, InTheWindowNoFrameWaitsForTheDiskAndTheAnswersKeepTheirOrder)
 {
     rgtest::TempFolder games;
