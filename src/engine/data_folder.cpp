@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -22,6 +23,38 @@ bool IsInside(const std::filesystem::path& relative)
 
 }  // namespace
 
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& contents, std::string& problem)
+{
+    std::filesystem::path temporary = file;
+    temporary += ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        problem = "cannot write " + temporary.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    std::size_t written = 0;
+    while (written < contents.size()) {
+        const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
+        if (n < 0 && errno == EINTR) continue;  // a signal came before any byte: try again
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    const bool flushed = written == contents.size() && ::fsync(fd) == 0;
+    const bool whole = ::close(fd) == 0 && flushed;
+    if (!whole || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        problem = "cannot write " + file.string() + ": " + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself is durable only once the folder that holds it is flushed.
+    const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
 DataFolder::DataFolder(std::filesystem::path rootPath) : root(std::move(rootPath))
 {
     std::error_code ec;
@@ -38,30 +71,8 @@ std::optional<std::filesystem::path> DataFolder::PathOf(const std::string& name)
 bool DataFolder::WriteAtomically(const std::string& name, const std::string& contents) const
 {
     const auto target = PathOf(name);
-    if (!target) return false;
-    std::filesystem::path temporary = *target;
-    temporary += ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::size_t written = 0;
-    while (written < contents.size()) {
-        const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
-        if (n < 0 && errno == EINTR) continue;  // a signal came before any byte: try again
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
-    }
-    const bool ok = written == contents.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(temporary.c_str(), target->c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    const int dir = ::open(target->parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    std::string problem;
+    return target && WriteFileAtomically(*target, contents, problem);
 }
 
 std::optional<std::string> DataFolder::Read(const std::string& name) const

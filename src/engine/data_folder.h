@@ -29,6 +29,12 @@ private:
     std::filesystem::path root;
 };
 
+/// Writes `contents` to a temporary file beside `file`, flushes it to the disk, renames it over `file`
+/// and flushes the folder: a killed process or a power cut leaves the old file or the whole new one,
+/// and a write that returned true survives either. On failure the old file is kept and `problem` says
+/// why ("cannot write <file>: <reason>").
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& contents, std::string& problem);
+
 /// An append-only file (a log) that has reached `limitBytes` becomes `<file>.1`, replacing the one
 /// before, so that the next line starts a fresh file: the runs just before are kept, and a game played
 /// for years does not fill the disk. Call before the file is opened.

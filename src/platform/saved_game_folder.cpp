@@ -1,14 +1,11 @@
 // saved_game_folder.cpp: versions as small JSON files, heads found by who names whom, whole-file writes.
 #include "platform/saved_game_folder.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <random>
 #include <set>
@@ -18,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data_folder.h"
 #include "engine/json_limits.h"
 
 namespace platform {
@@ -131,43 +129,6 @@ bool ReadVersion(const std::filesystem::path& file, Version& version)
     return FromHex(data->get<std::string>(), version.data);
 }
 
-/// Writes the whole file under a temporary name, flushes it to the disk and renames it into place,
-/// then flushes the folder, as the data folder's atomic writes do: a killed process or a power cut
-/// leaves the whole version or none, and a commit that answered Success survives either. It runs on
-/// the games service's worker, never on a frame.
-bool WriteWhole(const std::filesystem::path& file, const std::string& content, std::string& problem)
-{
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        problem = "cannot write " + temporary.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
-    }
-    const bool flushed = written == content.size() && ::fsync(fd) == 0;
-    const bool whole = ::close(fd) == 0 && flushed;
-    if (!whole || std::rename(temporary.c_str(), file.c_str()) != 0) {
-        problem = "cannot write " + file.string() + ": " + std::strerror(errno);
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    // The rename itself is durable only once the folder that holds it is flushed.
-    const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
-}
-
 /// Removes the versions that a later version replaced over an hour ago, or that one of more than the
 /// newest 32 versions replaced: a reader that opened one a moment ago still finds it, and the folder
 /// stays small however often the game syncs. Heads are never removed.
@@ -196,7 +157,8 @@ bool WriteVersion(const std::filesystem::path& folder, const Version& version, s
                                  {"description", version.description},
                                  {"modified", version.modified},
                                  {"data", Hex(version.data)}};
-    return WriteWhole(folder / (version.id + kVersionExtension), engine::DumpJson(json, 2) + "\n", problem);
+    return engine::WriteFileAtomically(folder / (version.id + kVersionExtension), engine::DumpJson(json, 2) + "\n",
+                                       problem);
 }
 
 SavedGameMetadata MetadataOf(const std::string& filename, const Version& version, bool open)
