@@ -125,8 +125,7 @@ std::vector<GameObject*> Screen::Raycast(Vec2 point) const
     if (!RootRect().Contains(point)) return hits;
     const std::uint64_t look = ++looks;  // nothing moves while it looks: each layout is checked once
     for (const Raycastable& r : raycastable)
-        if (Accepts(r) && r.object->ActiveInHierarchy() && r.object->ContainsWithin(look, point))
-            hits.push_back(r.object);
+        if (Hits(r, look, point)) hits.push_back(r.object);
     return hits;
 }
 
@@ -143,8 +142,7 @@ bool Screen::RaycastHits(const std::vector<std::uint32_t>& slots, Vec2 point) co
     if (!RootRect().Contains(point)) return false;
     const std::uint64_t look = ++looks;
     for (std::uint32_t slot : slots) {
-        const Raycastable& r = raycastable[slot];
-        if (Accepts(r) && r.object->ActiveInHierarchy() && r.object->ContainsWithin(look, point)) return true;
+        if (Hits(raycastable[slot], look, point)) return true;
     }
     return false;
 }
@@ -157,12 +155,17 @@ bool Screen::Accepts(const Raycastable& r) const
     return false;
 }
 
+bool Screen::Hits(const Raycastable& r, std::uint64_t look, Vec2 point) const
+{
+    return Accepts(r) && r.object->ActiveInHierarchy() && r.object->ContainsWithin(look, point);
+}
+
 GameObject* Screen::TopmostAt(Vec2 point) const
 {
     if (!RootRect().Contains(point)) return nullptr;
     const std::uint64_t look = ++looks;
     for (const Raycastable& r : raycastable)
-        if (Accepts(r) && r.object->ActiveInHierarchy() && r.object->ContainsWithin(look, point)) return r.object;
+        if (Hits(r, look, point)) return r.object;
     return nullptr;
 }
 

@@ -112,6 +112,8 @@ private:
         std::uint32_t first, end;
     };
     bool Accepts(const Raycastable& r) const;
+    /// Whether `r` takes a raycast at `point` within look `look`.
+    bool Hits(const Raycastable& r, std::uint64_t look, Vec2 point) const;
     std::vector<Raycastable> raycastable;
     std::vector<const Component*> raycastKinds;
     std::uint64_t activity = 1;
