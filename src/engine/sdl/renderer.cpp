@@ -67,11 +67,8 @@ std::vector<TextRequest> TextsOf(const Screen& screen, const CanvasView& view)
     std::vector<TextRequest> requests;
     for (const GameObject* object : screen.Objects()) {
         if (!object->ActiveInHierarchy()) continue;
-        for (const auto& component : object->Components()) {
-            const auto* text = dynamic_cast<const Text*>(component.get());
-            if (text && component->enabled && Shows(*text, view))
-                requests.push_back(RequestOf(*text, object->LocalRect(), view));
-        }
+        for (const Text* text : object->GetAll<Text>())
+            if (text->enabled && Shows(*text, view)) requests.push_back(RequestOf(*text, object->LocalRect(), view));
     }
     return requests;
 }
@@ -262,13 +259,12 @@ void ScreenRenderer::DrawText(const Text& text, const Affine& toCanvas, const Re
     const TextCache::Layout* layout = LayOut(text, local);
     if (!layout) return;
     const TextCache::Rendered* rendered = texts.Get(text.font, layout->pixelSize, layout->lines, text.align);
-    if (!rendered) return;
+    if (!rendered || rendered->rows <= 0) return;  // none, or nothing inked
     const float w = static_cast<float>(rendered->width) / view.scale;
     const float h = static_cast<float>(rendered->height) / view.scale;
     const float x = text.align == Text::Align::Left    ? local.min.x
                     : text.align == Text::Align::Right ? local.max.x - w
                                                        : local.Center().x - w / 2;
-    if (rendered->rows <= 0) return;  // nothing inked
     // The line box is centred in the rect; the texture holds its rows from `top` (y grows upward here).
     const float boxTop = local.Center().y + h / 2;
     const float top = boxTop - static_cast<float>(rendered->top) / view.scale;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/components.h"
@@ -58,7 +59,7 @@ public:
     /// shadow share one texture), aligned by `align`; null when the font cannot be read or SDL2_ttf fails.
     SurfaceHandle Render(const std::string& font, int pixelSize, const std::string& lines, Text::Align align);
     /// The log lines of fonts that could not be found or read (each font once), taken by the caller.
-    std::vector<std::string> TakeProblems() { return std::move(problems); }
+    std::vector<std::string> TakeProblems() { return std::exchange(problems, {}); }
     /// Takes over the library and the fonts `other` opened that this one has not.
     void Adopt(TextShaper& other);
 

@@ -79,10 +79,8 @@ GameWindow::GameWindow(const std::string& title, WindowSize size, Log& log) : lo
     // draw would be handed to GL at once.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     const int preferred = SDL_GetHint(SDL_HINT_RENDER_DRIVER) ? -1 : PreferredRenderer();
-    if (preferred >= 0)
-        renderer.reset(
-            SDL_CreateRenderer(window.get(), preferred, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!renderer)
+    renderer.reset(SDL_CreateRenderer(window.get(), preferred, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer && preferred >= 0)
         renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!renderer)
         renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC));
