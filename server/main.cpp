@@ -12,6 +12,7 @@
 #include "options.h"
 #include "raise_verifier.h"
 #include "score_service.h"
+#include "static_site.h"
 #include "stop_signals.h"
 
 int main(int argc, char** argv)
@@ -32,6 +33,11 @@ int main(int argc, char** argv)
         scored::LineWriter accessLog(STDOUT_FILENO);
         const auto store = scored::OpenStore(*options);
         scored::ServiceOptions serviceOptions = options->service;
+        std::unique_ptr<scored::StaticSite> site;  // outlives the service, which serves its bytes
+        if (!options->web.empty()) {
+            site = std::make_unique<scored::StaticSite>(options->web);
+            serviceOptions.site = site.get();
+        }
         std::unique_ptr<scored::RaiseVerifier> verifier;  // outlives the service, which it answers
         if (options->verify) {
             scored::RaiseVerifierOptions verifying;
@@ -58,6 +64,11 @@ int main(int argc, char** argv)
                   << " (max score " << options->service.maxScore << ", " << options->service.putRate
                   << " PUTs a minute per address" << (options->verify ? ", raises verified by their replay" : "") << ")"
                   << std::endl;
+        if (site)
+            std::cerr << "ropeguard-scored: serving the site " << options->web << " at /: " << site->Files()
+                      << " files, " << site->Compressed() << " with a gzip or brotli copy (" << site->CompressedHere()
+                      << " compressed at the start), " << site->LinksLeftOut() << " links outside it left out"
+                      << std::endl;
         const bool served = service.Serve();
         signals.Close();  // before the service goes, so nothing calls it afterwards
         accessLog.Close();

@@ -19,6 +19,8 @@ struct Options {
     /// Raises need the replay of a run that reaches them, played with the game's `assets`.
     bool verify = false;
     std::string assets;
+    /// --web: a folder whose files are served beside the best score (the game's web build).
+    std::string web;
     bool help = false;
 };
 

@@ -164,6 +164,8 @@ TEST(ScoredOptions, RefusesWhatItCannotUse)
     for (const Case& c : {Case{{"--port", "abc"}, 2}, Case{{"--port", "70000"}, 2}, Case{{"--max-score", "-1"}, 2},
                           Case{{"--max-score", "2147483648"}, 2}, Case{{"--put-rate"}, 2}, Case{{"--cert", "a.pem"}, 2},
                           Case{{"--colour", "red"}, 2}, Case{{"--store", "best.db"}, 2},
+                          Case{{"--allow-origin", "game.example.org/page"}, 2},
+                          Case{{"--port", "0", "--db", (folder / "web.db").string(), "--web", "/nonexistent"}, 1},
                           Case{{"--port", "0", "--db", (folder / "not-a-db").string()}, 1},
                           Case{{"--port", "0", "--db", (folder / "held.db").string()}, 1},
                           Case{{"--port", "0", "--db", (folder / "db").string(), "--cert", "/nonexistent.pem", "--key",
@@ -179,8 +181,12 @@ TEST(ScoredOptions, ParsesEveryOption)
 {
     std::string error;
     const auto options =
-        scored::ParseOptions({"--port", "9000", "--bind", "::1", "--db", "x.db", "--max-score", "99", "--put-rate", "0",
-                              "--cert", "c.pem", "--key", "k.pem", "--store", "postgresql://scored@db/best"},
+        scored::ParseOptions({"--port",         "9000",  "--bind",         "::1",
+                              "--db",           "x.db",  "--max-score",    "99",
+                              "--put-rate",     "0",     "--cert",         "c.pem",
+                              "--key",          "k.pem", "--store",        "postgresql://scored@db/best",
+                              "--web",          "site",  "--allow-origin", "https://A.example.org",
+                              "--allow-origin", "*"},
                              error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->port, 9000);
@@ -191,6 +197,8 @@ TEST(ScoredOptions, ParsesEveryOption)
     EXPECT_EQ(options->service.certFile, "c.pem");
     EXPECT_EQ(options->service.keyFile, "k.pem");
     EXPECT_EQ(options->store, "postgresql://scored@db/best");
+    EXPECT_EQ(options->web, "site");
+    EXPECT_EQ(options->service.allowedOrigins, (std::vector<std::string>{"https://a.example.org", "*"}));
 }
 
 }  // namespace
