@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "cross_origin.h"
+#include "http_rules.h"
 #include "static_site.h"
 
 namespace scored {
@@ -26,6 +27,9 @@ struct ScoreService::Exchange {
     std::string rateKey;  // what the rate limit counts
     std::string method;
     std::string path;
+    std::string target;            // as sent, before decoding: what the log shows
+    const char* rawUri = nullptr;  // the target in the library's buffer, while the head is read
+    bool started = false;
     std::string body;
     std::string origin;     // Access-Control-Allow-Origin for the page that asked, or empty
     bool tooLarge = false;  // the body went past the cap; the rest is dropped as it comes
@@ -177,11 +181,20 @@ std::optional<int> ScoreService::Bind(const std::string& host, int port)
 }
 
 struct ScoreService::Callbacks {
-    static MHD_Result Handle(void* self, MHD_Connection* connection, const char* url, const char* method, const char*,
-                             const char* upload, std::size_t* uploadSize, void** state)
+    static MHD_Result Handle(void* self, MHD_Connection* connection, const char* url, const char* method,
+                             const char* version, const char* upload, std::size_t* uploadSize, void** state)
     {
-        return static_cast<ScoreService*>(self)->OnRequest(connection, url, method, upload, uploadSize, state) ? MHD_YES
-                                                                                                               : MHD_NO;
+        return static_cast<ScoreService*>(self)->OnRequest(connection, url, method, version, upload, uploadSize, state)
+                   ? MHD_YES
+                   : MHD_NO;
+    }
+    // Called with the target before the library decodes it in place: the only view of it as sent.
+    static void* SeeTarget(void*, const char* uri, MHD_Connection*)
+    {
+        auto exchange = std::make_unique<Exchange>();
+        exchange->rawUri = uri;
+        exchange->target = uri;
+        return exchange.release();  // deleted when the request completes
     }
     static void Completed(void*, MHD_Connection*, void** state, MHD_RequestTerminationCode)
     {
@@ -207,6 +220,7 @@ bool ScoreService::Serve()
         {MHD_OPTION_CONNECTION_TIMEOUT, TimeoutSeconds(options), nullptr},
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(kConnectionMemoryBytes), nullptr},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::Completed), this},
+        {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::SeeTarget), this},
         {secure ? MHD_OPTION_HTTPS_MEM_CERT : MHD_OPTION_END, 0, const_cast<char*>(certificate.c_str())},
         {MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(key.c_str())},
         {MHD_OPTION_END, 0, nullptr},
@@ -240,20 +254,28 @@ void ScoreService::Stop()
     stopped.notify_all();
 }
 
-bool ScoreService::OnRequest(MHD_Connection* connection, const char* url, const char* method, const char* upload,
-                             std::size_t* uploadSize, void** state)
+bool ScoreService::OnRequest(MHD_Connection* connection, const char* url, const char* method, const char* version,
+                             const char* upload, std::size_t* uploadSize, void** state)
 {
     auto* exchange = static_cast<Exchange*>(*state);
-    if (!exchange) {
-        auto owned = std::make_unique<Exchange>();
-        exchange = owned.get();
-        *state = owned.release();  // deleted when the request completes
+    if (!exchange || !exchange->started) {
+        if (!exchange) {
+            auto owned = std::make_unique<Exchange>();
+            owned->target = url;
+            exchange = owned.get();
+            *state = owned.release();  // deleted when the request completes
+        }
+        exchange->started = true;
         exchange->method = method;
         exchange->path = url;
         const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
         const sockaddr* address = info ? info->client_addr : nullptr;
         exchange->address = ClientAddressText(address);
         exchange->rateKey = RateKey(address);
+        const auto refusal =
+            CheckRequestHead(ReadRequestHead(connection, method, version, exchange->rawUri, exchange->target));
+        exchange->rawUri = nullptr;  // the library reuses its buffer from here on
+        if (refusal) return Answer(connection, *exchange, refusal->status, refusal->reason + "\n", kText, true);
         Start(connection, url, method, *exchange);
         return true;
     }
@@ -444,7 +466,7 @@ void ScoreService::LogAnswer(const Exchange& exchange, unsigned status, std::siz
 {
     if (log)
         log(Timestamp() + ' ' + Printable(exchange.address) + ' ' + Printable(exchange.method) + ' ' +
-            Printable(exchange.path) + ' ' + std::to_string(status) + ' ' + std::to_string(bytes));
+            Printable(exchange.target) + ' ' + std::to_string(status) + ' ' + std::to_string(bytes));
 }
 
 void ScoreService::AddCommonHeaders(MHD_Response* response, const Exchange& exchange) const

@@ -111,8 +111,8 @@ private:
     friend struct Callbacks;
 
     /// One call of the library for a request: its start, a piece of its body, or its end.
-    bool OnRequest(MHD_Connection* connection, const char* url, const char* method, const char* upload,
-                   std::size_t* uploadSize, void** state);
+    bool OnRequest(MHD_Connection* connection, const char* url, const char* method, const char* version,
+                   const char* upload, std::size_t* uploadSize, void** state);
     /// Refuses, on the first call for a request, what its header, path, method or rate rule out,
     /// without reading its body; true when it answered.
     bool Start(MHD_Connection* connection, std::string_view path, std::string_view method, Exchange& exchange);
