@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "line_writer.h"
+#include "log_file.h"
 #include "open_store.h"
 #include "options.h"
 #include "raise_verifier.h"
@@ -30,7 +31,10 @@ int main(int argc, char** argv)
     try {
         // First, before any thread exists, so that every thread inherits the blocked signals.
         scored::StopSignals signals;
-        scored::LineWriter accessLog(STDOUT_FILENO);
+        std::unique_ptr<scored::LogFile> logFile;  // outlives the writer, which writes into it
+        if (!options->accessLog.empty())
+            logFile = std::make_unique<scored::LogFile>(options->accessLog, options->accessLogBoundBytes);
+        scored::LineWriter accessLog = logFile ? scored::LineWriter(*logFile) : scored::LineWriter(STDOUT_FILENO);
         const auto store = scored::OpenStore(*options);
         scored::ServiceOptions serviceOptions = options->service;
         std::unique_ptr<scored::StaticSite> site;  // outlives the service, which serves its bytes
@@ -58,7 +62,10 @@ int main(int argc, char** argv)
             return 1;
         }
         // A signal that came earlier waits in the signal queue and is seen at once.
-        signals.Watch([&service] { service.Stop(); });
+        signals.Watch([&service] { service.Stop(); },
+                      [&logFile] {
+                          if (logFile) logFile->RequestReopen();  // stdout has nothing to reopen
+                      });
         std::cerr << "ropeguard-scored: serving " << (service.Secure() ? "https" : "http") << "://" << options->bind
                   << ':' << *port << scored::kDocumentPath << " from " << scored::StoreDescription(*options)
                   << " (max score " << options->service.maxScore << ", " << options->service.putRate

@@ -1,6 +1,7 @@
 // options.h: the command line of ropeguard-scored.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct Options {
     std::string assets;
     /// --web: a folder whose files are served beside the best score (the game's web build).
     std::string web;
+    /// --access-log: the access log's file (stdout when empty), moved to FILE.1 past the bound.
+    std::string accessLog;
+    std::uint64_t accessLogBoundBytes = 64ull << 20;
     bool help = false;
 };
 
