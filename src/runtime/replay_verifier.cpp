@@ -1,8 +1,6 @@
 // replay_verifier.cpp: the survival battle of a replay, frame by frame, until it ends or its input does.
 #include "runtime/replay_verifier.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 
 #include "battle/battle_controller.h"
@@ -11,36 +9,16 @@
 #include "game/settings_keys.h"
 #include "runtime/game_runtime.h"
 #include "runtime/replay_player.h"
+#include "runtime/scratch_folder.h"
 
 namespace game {
 
-namespace {
-
-/// A folder of its own, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ropeguard-verify-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder to verify replays in");
-        path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    std::filesystem::path path;
-};
-
-}  // namespace
-
 struct ReplayVerifier::Parts {
-    ScratchFolder scratch;
+    // What a kill leaves of it is removed by the next verifier to start.
+    ScratchFolder scratch{std::filesystem::temp_directory_path(), "ropeguard-verify-"};
     GameRuntime game;
-    Parts(const std::filesystem::path& assets, engine::Host& host) : game(OfflineRunOptions(assets, scratch.path), host)
+    Parts(const std::filesystem::path& assets, engine::Host& host)
+        : game(OfflineRunOptions(assets, scratch.Path()), host)
     {
     }
 };

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -42,7 +43,9 @@ int FreePort()
 /// The executable running with `args`, its stderr in a file; killed if the test leaves it running.
 class ScoredProcess {
 public:
-    ScoredProcess(const std::vector<std::string>& args, const std::filesystem::path& errors)
+    /// `environment` entries ("NAME=value") come before, and so win over, the test's own.
+    ScoredProcess(const std::vector<std::string>& args, const std::filesystem::path& errors,
+                  std::vector<std::string> environment = {})
     {
         std::vector<std::string> all{ROPEGUARD_SCORED};
         all.insert(all.end(), args.begin(), args.end());
@@ -53,7 +56,11 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+        std::vector<char*> envp;
+        for (auto& entry : environment) envp.push_back(entry.data());
+        for (char** entry = environ; *entry; ++entry) envp.push_back(*entry);
+        envp.push_back(nullptr);
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~ScoredProcess()
@@ -87,9 +94,9 @@ private:
     bool exited = false;
 };
 
-bool Answers(int port)
+bool Answers(int port, int tries = 200)
 {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < tries; ++i) {
         if (rgtest::RawStatus(port, "GET", scored::kHealthPath) == 200) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -181,6 +188,43 @@ TEST(ScoredAccessLog, LivesOnThroughALogRotationAndWritesUnderTheOldName)
     EXPECT_NE(Read(log).find("GET /BestScore.json 200"), std::string::npos);
     scored.Signal(SIGTERM);
     EXPECT_EQ(scored.WaitForExit(std::chrono::seconds(10)), 0);
+}
+
+std::set<std::string> ScratchFolders(const std::filesystem::path& parent)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(parent))
+        if (entry.path().filename().string().find("ropeguard-verify-") != std::string::npos)
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(ScoredVerify, LeavesNoScratchFolderBehindAKill)
+{
+    rgtest::TempFolder temporary;  // the service's TMPDIR, so that only its own folders are counted
+    const int port = FreePort();
+    const std::vector<std::string> args{
+        "--port",   std::to_string(port), "--db", (temporary / "best.db").string(), "--verify",
+        "--assets", ROPEGUARD_ASSETS_DIR};
+    const std::vector<std::string> environment{"TMPDIR=" + temporary.Path().string()};
+    std::set<std::string> left;
+    {
+        ScoredProcess killed(args, temporary / "err.txt", environment);
+        ASSERT_TRUE(Answers(port, 1000));
+        left = ScratchFolders(temporary.Path());
+        EXPECT_EQ(left.size(), 2u) << "one for each worker";
+        killed.Signal(SIGKILL);
+        EXPECT_EQ(killed.WaitForExit(std::chrono::seconds(10)), 128 + SIGKILL);
+    }
+    EXPECT_EQ(ScratchFolders(temporary.Path()), left);  // a kill runs no clean-up of its own
+    ScoredProcess again(args, temporary / "err2.txt", environment);
+    ASSERT_TRUE(Answers(port, 1000));
+    const auto now = ScratchFolders(temporary.Path());
+    EXPECT_EQ(now.size(), 2u);
+    for (const auto& name : left) EXPECT_EQ(now.count(name), 0u) << name << " is still there";
+    again.Signal(SIGTERM);
+    EXPECT_EQ(again.WaitForExit(std::chrono::seconds(10)), 0);
+    EXPECT_TRUE(ScratchFolders(temporary.Path()).empty());
 }
 
 TEST(ScoredOptions, RefusesWhatItCannotUse)
