@@ -13,6 +13,7 @@
 #include "options.h"
 #include "raise_verifier.h"
 #include "score_service.h"
+#include "scratch_sweeper.h"
 #include "static_site.h"
 #include "stop_signals.h"
 
@@ -31,6 +32,11 @@ int main(int argc, char** argv)
     try {
         // First, before any thread exists, so that every thread inherits the blocked signals.
         scored::StopSignals signals;
+        // Before any other thread, so that the sweeper forked from it can run anything.
+        if (options->verify && !scored::StartScratchSweeper())
+            std::cerr << "ropeguard-scored: no sweeper for the verifiers' scratch folders; a kill leaves them until "
+                         "the next start"
+                      << std::endl;
         std::unique_ptr<scored::LogFile> logFile;  // outlives the writer, which writes into it
         if (!options->accessLog.empty())
             logFile = std::make_unique<scored::LogFile>(options->accessLog, options->accessLogBoundBytes);

@@ -15,7 +15,7 @@ namespace game {
 
 struct ReplayVerifier::Parts {
     // What a kill leaves of it is removed by the next verifier to start.
-    ScratchFolder scratch{std::filesystem::temp_directory_path(), "ropeguard-verify-"};
+    ScratchFolder scratch{std::filesystem::temp_directory_path(), kVerifierScratchPrefix};
     GameRuntime game;
     Parts(const std::filesystem::path& assets, engine::Host& host)
         : game(OfflineRunOptions(assets, scratch.Path()), host)

@@ -8,6 +8,9 @@
 
 namespace game {
 
+/// The names of the verifiers' scratch folders begin with this.
+inline constexpr const char* kVerifierScratchPrefix = "ropeguard-verify-";
+
 class ScratchFolder {
 public:
     /// Removes the abandoned folders named `prefix`... under `parent`, then makes and locks one of its

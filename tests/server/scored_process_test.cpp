@@ -207,21 +207,20 @@ TEST(ScoredVerify, LeavesNoScratchFolderBehindAKill)
         "--port",   std::to_string(port), "--db", (temporary / "best.db").string(), "--verify",
         "--assets", ROPEGUARD_ASSETS_DIR};
     const std::vector<std::string> environment{"TMPDIR=" + temporary.Path().string()};
-    std::set<std::string> left;
     {
         ScoredProcess killed(args, temporary / "err.txt", environment);
         ASSERT_TRUE(Answers(port, 1000));
-        left = ScratchFolders(temporary.Path());
-        EXPECT_EQ(left.size(), 2u) << "one for each worker";
+        EXPECT_EQ(ScratchFolders(temporary.Path()).size(), 2u) << "one for each worker";
         killed.Signal(SIGKILL);
         EXPECT_EQ(killed.WaitForExit(std::chrono::seconds(10)), 128 + SIGKILL);
     }
-    EXPECT_EQ(ScratchFolders(temporary.Path()), left);  // a kill runs no clean-up of its own
+    // A kill runs no clean-up of the service's own: its sweeper removes them once it is gone.
+    for (int i = 0; i < 500 && !ScratchFolders(temporary.Path()).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(ScratchFolders(temporary.Path()).empty());
     ScoredProcess again(args, temporary / "err2.txt", environment);
     ASSERT_TRUE(Answers(port, 1000));
-    const auto now = ScratchFolders(temporary.Path());
-    EXPECT_EQ(now.size(), 2u);
-    for (const auto& name : left) EXPECT_EQ(now.count(name), 0u) << name << " is still there";
+    EXPECT_EQ(ScratchFolders(temporary.Path()).size(), 2u);
     again.Signal(SIGTERM);
     EXPECT_EQ(again.WaitForExit(std::chrono::seconds(10)), 0);
     EXPECT_TRUE(ScratchFolders(temporary.Path()).empty());
