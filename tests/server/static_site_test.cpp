@@ -107,7 +107,7 @@ TEST_F(WebSite, ServesEachFileWithItsTypeAndTheIsolationHeaders)
           Case{"/style.css", "text/css; charset=utf-8", "body { margin: 0 }"},
           Case{"/alias.css", "text/css; charset=utf-8", "body { margin: 0 }"}, Case{"/icon.png", "image/png", ""},
           Case{"/sounds/tap.ogg", "audio/ogg", "OggS"}, Case{"/levels/", "text/html; charset=utf-8", "levels"},
-          Case{"//sounds//tap.ogg", "audio/ogg", "OggS"}}) {
+          Case{"//sounds//tap.ogg", "audio/ogg", "OggS"}, Case{"/sounds/tap%2Eogg?v=2", "audio/ogg", "OggS"}}) {
         const auto answer = Get(c.target);
         EXPECT_EQ(answer.status, 200) << c.target;
         EXPECT_EQ(answer.Header("content-type"), c.type) << c.target;
