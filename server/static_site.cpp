@@ -245,6 +245,10 @@ void StaticSite::Add(const std::filesystem::path& file, const std::string& key)
 {
     if (files.size() >= kMaxSiteFiles)
         throw std::runtime_error("--web: more than " + std::to_string(kMaxSiteFiles) + " files");
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec && bytes + size > kMaxSiteBytes)  // refused before it is read, however large it is
+        throw std::runtime_error("--web: the site is larger than " + std::to_string(kMaxSiteBytes >> 20) + " MiB");
     File served;
     const TypeOf* entry = TypeEntry(key);
     served.type = entry ? entry->type : kUnknownType;

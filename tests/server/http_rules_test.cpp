@@ -3,7 +3,9 @@
 // as it was sent, never a path cut short at a NUL.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "server/raw_http.h"
 #include "server/running_service.h"
@@ -99,5 +101,26 @@ INSTANTIATE_TEST_SUITE_P(
         HeadCase{"coding_on_a_read", "GET /BestScore.json HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: gzip\r\n\r\n", 501,
                  ""}),
     [](const testing::TestParamInfo<HeadCase>& tested) { return tested.param.name; });
+
+TEST(HttpRulesInPieces, JudgeTheWholeHeadHoweverItArrives)
+{
+    scored::ServiceOptions options;
+    options.putRate = 0;
+    rgtest::RunningService service(options);
+    auto sentInPieces = [&](const std::string& request) {
+        rgtest::LoopbackSocket socket(service.Port());
+        for (std::size_t at = 0; at < request.size(); at += 61) {  // the library reads it in many bursts
+            socket.Send(request.substr(at, 61));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return rgtest::ParseAnswer(socket.ReceiveAll(3000)).status;
+    };
+    const std::string replay = "X-Ropeguard-Replay: " + std::string(3000, 'A') + "\r\n";
+    EXPECT_EQ(sentInPieces(RaiseWithFields("Content-Length: 3\r\nX-Note: a\tb\r\n" + replay)), 200);
+    EXPECT_EQ(service.Value(), 700);
+    EXPECT_EQ(sentInPieces(RaiseWithFields("Content-Length: 3\r\nX-Note: a\0b\r\n"s + replay, "800")), 400);
+    EXPECT_EQ(sentInPieces(RaiseAt("/BestScore.json\0x"s, "Content-Length: 3\r\n" + replay, "800")), 400);
+    EXPECT_EQ(service.Value(), 700);
+}
 
 }  // namespace
