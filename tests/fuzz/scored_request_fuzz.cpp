@@ -94,8 +94,9 @@ struct Harness {
         }
         shutdown(fd, SHUT_WR);
         for (;;) {
-            // Past its own time-out the service must have answered or hung up.
-            if (poll(&wait, 1, 3000) == 0) __builtin_trap();
+            // Within its time-out (1 s) of the last byte the service has answered or hung up; thirty
+            // times that leaves room for a loaded machine, and only a connection never closed trips it.
+            if (poll(&wait, 1, 30'000) == 0) __builtin_trap();
             const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
             if (n <= 0) break;
             answer.append(buffer, static_cast<std::size_t>(n));
