@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -73,15 +76,32 @@ struct Harness {
         while (!service->Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
-    /// Everything the service sends back for `bytes` until it closes the connection.
-    std::string Exchange(const std::uint8_t* bytes, std::size_t size) const
+    /// A connection to the service. A connect that fails (libFuzzer's timer interrupts it; the loopback's
+    /// ports are shared with the machine) is tried again for a few seconds before it counts as the
+    /// service's fault.
+    int Connect() const
     {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) __builtin_trap();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const int fd = socket(AF_INET, SOCK_STREAM, 0);
+            if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+            std::fprintf(stderr, "connect: %s\n", std::strerror(errno));
+            if (fd >= 0) close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        __builtin_trap();  // the service no longer takes connections
+    }
+
+    /// Everything the service sends back for `bytes` until it closes the connection.
+    std::string Exchange(const std::uint8_t* bytes, std::size_t size) const
+    {
+        const int fd = Connect();
+        // Closed by a reset: a million closed connections in TIME_WAIT would use up the loopback's ports.
+        const linger reset{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         (void)send(fd, bytes, size, MSG_NOSIGNAL);  // it may hang up before taking everything
         std::string answer;
         char buffer[8192];
@@ -98,6 +118,7 @@ struct Harness {
             // times that leaves room for a loaded machine, and only a connection never closed trips it.
             if (poll(&wait, 1, 30'000) == 0) __builtin_trap();
             const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n < 0 && errno == EINTR) continue;  // libFuzzer's timer
             if (n <= 0) break;
             answer.append(buffer, static_cast<std::size_t>(n));
         }
