@@ -11,8 +11,8 @@
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/settings.h"
-#include "game/play_session.h"
 #include "game/replay_files.h"
+#include "game/run_results.h"
 #include "game/screen_music.h"
 #include "game/screen_names.h"
 #include "game/settings_keys.h"
@@ -28,7 +28,6 @@ constexpr const char* kBestScoreText = "best score : {0}";
 constexpr const char* kScoreText = "Score : {0}";
 constexpr const char* kGameBestScoreText = "GAME BEST SCORE : {0}";
 
-constexpr std::int64_t kMaxCoins = std::numeric_limits<std::int32_t>::max();
 // The game keeps scores in 32-bit integers; a shared best beyond them is not one of its scores.
 constexpr std::int64_t kMaxSharedBest = std::numeric_limits<std::int32_t>::max();
 
@@ -75,33 +74,20 @@ std::optional<std::int64_t> ParseDecimal(std::string_view text)
 
 void ScoreScreenScript::Create()
 {
-    engine::Settings& settings = GetSettings();
-    bestScore = settings.GetInt(keys::kBestScore);
+    RunResults results(GetEngine());
+    bestScore = results.BestScore();
     Show(Find("bestScore"), FillNumber(kBestScoreText, bestScore));
 
-    SwitchMusic(Find("Canvas"), settings);
+    SwitchMusic(Find("Canvas"), GetSettings());
 
-    if (settings.HasKey(keys::kYourScore)) {
-        std::int32_t score = 0;
-        std::int64_t earned = 0;
-        // Crediting and deleting land together, so a crash can neither lose the coins nor pay them twice.
-        settings.Transaction([&] {
-            score = settings.GetInt(keys::kYourScore);
-            earned = std::clamp<std::int64_t>(std::int64_t{score} * kCoinsPerPoint, 0, kMaxCoins);
-            const std::int64_t balance =
-                std::clamp<std::int64_t>(settings.GetInt(keys::kPlayerCoins) + earned, 0, kMaxCoins);
-            settings.DeleteKey(keys::kYourScore);
-            settings.SetInt(keys::kPlayerCoins, static_cast<std::int32_t>(balance));
-        });
-        Show(Find("score"), FillNumber(kScoreText, score));
-        Show(Find("coins"), std::to_string(earned));
+    if (const auto credit = results.CreditWaitingRun()) {
+        Show(Find("score"), FillNumber(kScoreText, credit->score));
+        Show(Find("coins"), std::to_string(credit->coins));
         // Only the run that beat the old best is celebrated, once: a tie, or the screen opened on a
         // score left from an earlier launch, is not a new best.
-        auto* session = GetEngine().Service<PlaySession>();
-        if (session && std::exchange(session->runSetNewBest, false) && score > 0) CelebrateNewBest();
+        if (results.TakeNewBest(credit->score)) CelebrateNewBest();
     }
-    if (settings.HasKey(keys::kPlayerCoins))
-        Show(Find("totalCoins"), std::to_string(settings.GetInt(keys::kPlayerCoins)));
+    if (const auto coins = results.Coins()) Show(Find("totalCoins"), std::to_string(*coins));
 
     texts->gameBestScore = TextOf(Find("gameBestScore"));
     texts->gameBestHeld = TextOf(Find("gameBestHeld"));
