@@ -19,6 +19,7 @@
 #include "platform/best_score_config.h"
 #include "platform/http_client.h"
 #include "platform/replay_header.h"
+#include "ropeguard/score_text.h"
 
 namespace game {
 
@@ -30,8 +31,6 @@ constexpr const char* kGameBestScoreText = "GAME BEST SCORE : {0}";
 
 // The game keeps scores in 32-bit integers; a shared best beyond them is not one of its scores.
 constexpr std::int64_t kMaxSharedBest = std::numeric_limits<std::int32_t>::max();
-
-bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 engine::Text* TextOf(engine::GameObject* object) { return object ? object->Get<engine::Text>() : nullptr; }
 
@@ -61,15 +60,7 @@ std::string FillNumber(std::string_view format, std::int64_t value)
 
 std::optional<std::int64_t> ParseDecimal(std::string_view text)
 {
-    while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsAsciiSpace(text.back())) text.remove_suffix(1);
-    if (text.empty()) return std::nullopt;
-    for (char c : text)
-        if (c < '0' || c > '9') return std::nullopt;  // a score is never negative
-    std::int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value > kMaxSharedBest) return std::nullopt;
-    return value;
+    return ropeguard::ParseScoreText(text, kMaxSharedBest);
 }
 
 void ScoreScreenScript::Create()
@@ -102,7 +93,7 @@ void ScoreScreenScript::Create()
             const auto shared = ParseDecimal(body);
             if (!shared) return;
             if (shown->gameBestScore) shown->gameBestScore->text = FillNumber(kGameBestScoreText, *shared);
-            if (best <= *shared || !http->Put(url, std::to_string(best), BestReplayHeader(data))) return;
+            if (best <= *shared || !http->Put(url, ropeguard::ScoreText(best), BestReplayHeader(data))) return;
             // The raise is on its way: the text above still shows the shared value as it was fetched.
             if (shown->gameBestHeld) shown->gameBestHeld->enabled = true;
         });
