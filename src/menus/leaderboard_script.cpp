@@ -28,7 +28,7 @@ void SetText(engine::GameObject* object, const std::string& value)
 
 void LeaderboardScript::Create()
 {
-    auto* games = GetEngine().Service<platform::LocalGamesService>();
+    auto* games = GetEngine().Service<platform::GamesService>();
     std::string board = games ? games->ShownLeaderboard() : std::string();
     if (board.empty()) board = platform::config::kLeaderboardId;
     // "No scores yet" waits for the answer, so that a full board never flashes it.
