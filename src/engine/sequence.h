@@ -93,7 +93,8 @@ public:
     SequenceRunner& operator=(const SequenceRunner&) = delete;
 
     /// Runs the sequence's first step at once, then keeps it until it ends. A sequence with an
-    /// `owner` ends with it: when the owner is disabled or `EndOwnedBy` names it.
+    /// `owner` ends with it: when the owner is disabled or `EndOwnedBy` names it, which an owner must
+    /// call before it goes (a behaviour does, in its destructor).
     void Start(Sequence sequence, const Component* owner = nullptr);
     /// Resumes every sequence whose wait is over; sequences started meanwhile are checked too. One
     /// whose owner is disabled ends instead, without another step.

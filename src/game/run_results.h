@@ -20,8 +20,9 @@ public:
     /// A view over `engine`'s settings, play session and games service; cheap to make where needed.
     explicit RunResults(engine::Engine& engine) : engine(engine) {}
 
-    /// The strict-beat rule: a total is a new best when no best is stored or it is greater (a tie is not).
-    static bool Beats(std::optional<std::int32_t> best, std::int32_t total) { return !best || *best < total; }
+    /// The strict-beat rule: a total is a new best when there is no best yet or it is greater (a tie
+    /// is not). The personal best and the shared best are both raised by it.
+    static bool Beats(std::optional<std::int64_t> best, std::int64_t total) { return !best || *best < total; }
 
     /// The personal best, when one is stored.
     std::optional<std::int32_t> StoredBest() const;

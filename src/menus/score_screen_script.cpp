@@ -93,7 +93,9 @@ void ScoreScreenScript::Create()
             const auto shared = ParseDecimal(body);
             if (!shared) return;
             if (shown->gameBestScore) shown->gameBestScore->text = FillNumber(kGameBestScoreText, *shared);
-            if (best <= *shared || !http->Put(url, ropeguard::ScoreText(best), BestReplayHeader(data))) return;
+            if (!RunResults::Beats(*shared, best) ||
+                !http->Put(url, ropeguard::ScoreText(best), BestReplayHeader(data)))
+                return;
             // The raise is on its way: the text above still shows the shared value as it was fetched.
             if (shown->gameBestHeld) shown->gameBestHeld->enabled = true;
         });
