@@ -28,6 +28,15 @@ void Finished(Sequence::Handle child)
     child.destroy();
 }
 
+/// Destroys `root` and every sequence it awaits, innermost first: each frame before the one that
+/// awaits it.
+void DestroyChain(Sequence::Handle root)
+{
+    std::vector<Sequence::Handle> chain{root};
+    while (chain.back().promise().awaiting) chain.push_back(chain.back().promise().awaiting);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) it->destroy();
+}
+
 }  // namespace
 
 Sequence& Sequence::operator=(Sequence&& other) noexcept
@@ -154,26 +163,15 @@ void SequenceRunner::EndOwnedBy(const Component* owner)
     }
 }
 
-void SequenceRunner::Destroy(std::size_t slot)
-{
-    const Sequence::Handle root = std::exchange(sequences[slot], nullptr);
-    // Innermost first: each frame is destroyed before the one that awaits it.
-    std::vector<Sequence::Handle> chain{root};
-    while (chain.back().promise().awaiting) chain.push_back(chain.back().promise().awaiting);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) it->destroy();
-}
+void SequenceRunner::Destroy(std::size_t slot) { DestroyChain(std::exchange(sequences[slot], nullptr)); }
 
 void SequenceRunner::Clear()
 {
     // Move the list out first: a frame's destructors must not see a half-cleared runner.
     std::vector<Sequence::Handle> ending;
     ending.swap(sequences);
-    for (auto root : ending) {
-        if (!root) continue;
-        std::vector<Sequence::Handle> chain{root};
-        while (chain.back().promise().awaiting) chain.push_back(chain.back().promise().awaiting);
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) it->destroy();
-    }
+    for (auto root : ending)
+        if (root) DestroyChain(root);
 }
 
 std::size_t SequenceRunner::Running() const

@@ -120,7 +120,7 @@ private:
     /// one awaiting it.
     void Step(std::size_t slot);
     void ReportFailure(Sequence::Handle handle);
-    /// Destroys `root` and every sequence it awaits, innermost first, and empties its slot.
+    /// Destroys the sequence in `slot` with every sequence it awaits, and empties the slot.
     void Destroy(std::size_t slot);
 
     const double& gameClock;
