@@ -18,6 +18,8 @@
 
 #include "cross_origin.h"
 #include "http_rules.h"
+#include "ropeguard/score_text.h"
+#include "ropeguard/utc_stamp.h"
 #include "static_site.h"
 
 namespace scored {
@@ -49,20 +51,7 @@ constexpr const char* kJson = "application/json";
 constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr std::size_t kLoggedTargetBytes = 200;
 
-bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string Timestamp()
-{
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[40];
-    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    std::snprintf(text + n, sizeof text - n, ".%03dZ", static_cast<int>(millis));
-    return text;
-}
+std::string Timestamp() { return ropeguard::UtcMillisStamp(); }
 
 // What a client sent is logged as printable ASCII only, so a request cannot forge log lines.
 std::string Printable(std::string_view text)
@@ -117,15 +106,7 @@ unsigned TimeoutSeconds(const ServiceOptions& options)
 
 std::optional<std::int64_t> ParseScoreBody(std::string_view body, std::int64_t maxScore)
 {
-    while (!body.empty() && IsAsciiSpace(body.front())) body.remove_prefix(1);
-    while (!body.empty() && IsAsciiSpace(body.back())) body.remove_suffix(1);
-    if (body.empty()) return std::nullopt;
-    for (char c : body)
-        if (c < '0' || c > '9') return std::nullopt;  // no sign, point, exponent or quotes
-    std::int64_t value = 0;
-    const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
-    if (ec != std::errc() || end != body.data() + body.size() || value > maxScore) return std::nullopt;
-    return value;
+    return ropeguard::ParseScoreText(body, maxScore);
 }
 
 ScoreService::ScoreService(ScoreStore& store, ServiceOptions opts, AccessLog accessLog)

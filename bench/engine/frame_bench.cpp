@@ -85,7 +85,7 @@ void HeadlessFrame(benchmark::State& state)
     rgtest::TempFolder assets("ropeguard-bench-assets-");
     assets.Write("screens/Crowd.json", CrowdScreen());
     assets.Write("clips/Sway.json", kSway);
-    assets.Write("skeletons/demo_figure.json", ReadFile(ROPEGUARD_ASSETS_DIR "/skeletons/demo_figure.json"));
+    assets.Write("skeletons/demo_figure.json", ReadFile(ROPEGUARD_DEMO_FIXTURES "/skeletons/demo_figure.json"));
 
     rgtest::HarnessOptions options;
     options.assets = assets.Path();

@@ -52,7 +52,7 @@ void GameScript::Create()
     SwitchMusic(Find(objects::kMainCamera), settings);
     settings.SetString(keys::kGameMode, modes::kSurvival);
     random = MakeRandom();
-    openingCount.Find(*this, GetResources(), settings);
+    openingCount.Find(*this, GetResources(), settings, currentCountdown, this);
     waveTwoScore = 10;
     waveThreeScore = 30;
     waveFourScore = 80;
@@ -73,8 +73,8 @@ engine::Sequence GameScript::SendNinja()
 {
     if (pauseOnGameStart) {
         pauseOnGameStart = false;
-        Start(StartCountdown(3));
-        co_await engine::Wait(4);
+        co_await openingCount.Run(3);
+        co_await engine::Wait(1);  // the first ninja a second after the beep
     }
     for (;;) {
         // At most one wave change per spawn; a threshold of 0 turns its row off.
@@ -101,19 +101,9 @@ engine::Sequence GameScript::SendNinja()
     }
 }
 
-engine::Sequence GameScript::StartCountdown(float countdownValue)
-{
-    currentCountdown = countdownValue;
-    while (currentCountdown > 0) {
-        openingCount.Show(currentCountdown);
-        co_await engine::Wait(1);
-        currentCountdown -= 1;
-        GetLog().Line("COUR " + std::to_string(static_cast<int>(currentCountdown)));
-    }
-    if (currentCountdown != 0) co_return;  // stepped below 0 without meeting it
-    openingCount.Finish();
-    wavePaletteAnimation->Play(objects::kWaveSlideIn);
-}
+void GameScript::OnCountStep(float left) { GetLog().Line("COUR " + std::to_string(static_cast<int>(left))); }
+
+void GameScript::OnCountZero() { wavePaletteAnimation->Play(objects::kWaveSlideIn); }
 
 engine::Sequence GameScript::ShowRandomHalper()
 {

@@ -21,7 +21,7 @@ class Text;
 
 namespace game {
 
-class GameScript : public engine::Behaviour, public BattleController {
+class GameScript : public engine::Behaviour, public BattleController, private OpeningCount::Events {
 public:
     void Create() override;
     /// The pacing rule: runs every frame, also while paused.
@@ -41,7 +41,9 @@ public:
 private:
     void NinjaAttack();
     bool CheckIfEnemiesAreVisible() const { return field.AnyNinjaMoving(); }
-    engine::Sequence StartCountdown(float countdownValue);
+    /// Survival's count logs each step ("COUR 2") and slides the wave banner in at zero.
+    void OnCountStep(float left) override;
+    void OnCountZero() override;
     engine::Sequence SendNinja();
     engine::Sequence ShowRandomHalper();
 

@@ -22,8 +22,10 @@ void HelperScript::Create()
 void HelperScript::ClickHelper()
 {
     if (SoundOn(GetSettings())) audioData->Play();
-    // Power-ups rise only in survival; they work for its controller alone.
-    if (BattleController* survival = ControllerPlaying(GetScreen(), BattleMode::Survival)) {
+    // Power-ups rise only in survival; they work for its controller alone, and only before the cut:
+    // the run ends there, so a heart taken during the fall must not revive it.
+    BattleController* survival = ControllerPlaying(GetScreen(), BattleMode::Survival);
+    if (survival && !survival->RopeCut()) {
         switch (HelperType) {
         case 3: survival->AddHealth(); break;
         case 2: survival->KillAllEnemies(); break;

@@ -21,7 +21,7 @@ public:
     /// 1 = five extra points, 2 = kill all, 3 = one heart back; any other value has no effect.
     std::int32_t HelperType = 0;
 
-    /// A tap on "helperHitBox": applies the kind and puts the power-up away.
+    /// A tap on "helperHitBox": applies the kind while the rope holds, and puts the power-up away.
     void ClickHelper();
 
 private:

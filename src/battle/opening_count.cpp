@@ -1,4 +1,4 @@
-// opening_count.cpp: the opening count's texts and sounds.
+// opening_count.cpp: the opening count's timeline, texts and sounds.
 #include "battle/opening_count.h"
 
 #include <string>
@@ -14,16 +14,41 @@
 namespace game {
 
 void OpeningCount::Find(const engine::Behaviour& controller, engine::Resources& resources,
-                        const engine::Settings& gameSettings)
+                        const engine::Settings& gameSettings, float& countdown, Events* additions)
 {
+    current = &countdown;
+    events = additions;
     settings = &gameSettings;
-    engine::GameObject& countdown = controller.Require(objects::kCountdownText);
+    engine::GameObject& countdownText = controller.Require(objects::kCountdownText);
     audio = &controller.RequireOwn<engine::AudioSource>();
     counterSound = resources.LoadSound("counterSound");
     beepSound = resources.LoadSound("beepSound");
-    text = &controller.RequireOn<engine::Text>(countdown);
-    pulse = &controller.RequireOn<engine::ClipPlayer>(countdown);
+    text = &controller.RequireOn<engine::Text>(countdownText);
+    pulse = &controller.RequireOn<engine::ClipPlayer>(countdownText);
     pauseButton = &controller.Require(objects::kPauseButton);
+    shows = true;
+}
+
+void OpeningCount::Silent(float& countdown, Events& additions)
+{
+    current = &countdown;
+    events = &additions;
+    shows = false;
+}
+
+engine::Sequence OpeningCount::Run(float countdownValue)
+{
+    if (!current) co_return;  // never found: nothing to count in
+    *current = countdownValue;
+    while (*current > 0) {
+        if (shows) Show(*current);
+        co_await engine::Wait(1);
+        *current -= 1;
+        if (events) events->OnCountStep(*current);
+    }
+    if (*current != 0) co_return;  // stepped below 0 without meeting it
+    if (shows) Finish();
+    if (events) events->OnCountZero();
 }
 
 void OpeningCount::Show(float value) const

@@ -11,11 +11,10 @@
 #include "engine/settings.h"
 #include "engine/skeleton.h"
 #include "game/object_names.h"
-#include "game/play_session.h"
+#include "game/run_results.h"
 #include "game/screen_names.h"
 #include "game/settings_keys.h"
 #include "platform/ad_network.h"
-#include "platform/games_service.h"
 #include "platform/platform_config.h"
 
 namespace game {
@@ -86,20 +85,7 @@ void SamuraiScript::FinishGame()
     }
     BattleController* game = ControllerPlaying(GetScreen(), BattleMode::Survival);
     if (!game) return;  // only the survival screen ends a run this way
-    const std::int32_t total = game->TotalScore();
-    const bool newBest = !settings.HasKey(keys::kBestScore) || settings.GetInt(keys::kBestScore) < total;
-    if (auto* session = GetEngine().Service<PlaySession>()) session->runSetNewBest = newBest;
-    if (newBest) {
-        settings.SetInt(keys::kBestScore, total);
-        auto* games = GetEngine().Service<platform::GamesService>();
-        if (games && games->IsAuthenticated()) {
-            engine::Log& log = GetLog();
-            games->ReportScore(total, platform::config::kLeaderboardId, [&log](bool success) {
-                log.Line(std::string("(Tamberline) Leaderboard update success: ") + (success ? "True" : "False"));
-            });
-        }
-    }
-    settings.SetInt(keys::kYourScore, total);
+    RunResults(GetEngine()).EndSurvivalRun(game->TotalScore());  // the fall ended: the run's result is its own
     LoadScreen(screens::kScore);
 }
 

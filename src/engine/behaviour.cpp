@@ -13,6 +13,11 @@
 
 namespace engine {
 
+Behaviour::~Behaviour()
+{
+    if (Attached()) GetScreen().EndSequencesOf(*this);
+}
+
 const std::string& Behaviour::TypeName() const
 {
     static const std::string unnamed;
@@ -59,9 +64,10 @@ void StopForMissingObject(const MissingObject& missing)
     if (!asker.enabled) return;  // said once
     asker.enabled = false;
     asker.GetScreen().GetEngine().GetLog().Line(missing.what());
+    asker.GetScreen().EndSequencesOf(asker);  // a stopped behaviour's timelines stop with it
 }
 
-void Behaviour::Start(Sequence sequence) const { GetScreen().Start(std::move(sequence)); }
+void Behaviour::Start(Sequence sequence) const { GetScreen().Start(std::move(sequence), this); }
 Random Behaviour::MakeRandom() const { return GetScreen().MakeRandom(); }
 void Behaviour::LoadScreen(const std::string& name) const { GetEngine().LoadScreen(name); }
 

@@ -31,6 +31,9 @@ struct BehaviourType;
 
 class Behaviour : public Component {
 public:
+    /// Its sequences end with it.
+    ~Behaviour() override;
+
     /// The creation routine: runs once for every object of a screen, in hierarchy order, before the
     /// first frame. Find and cache objects here.
     virtual void Create() {}
@@ -92,7 +95,8 @@ protected:
     Resources& GetResources() const;
     /// The screen object with this exact name, or null: for objects a behaviour can do without.
     GameObject* Find(std::string_view name) const;
-    /// Starts a timed sequence owned by the screen; its first step runs at once.
+    /// Starts a timed sequence that belongs to this behaviour (and the screen); its first step runs at
+    /// once. It ends, without another step, when the behaviour is disabled or stopped or goes.
     void Start(Sequence sequence) const;
     /// A generator seeded from the screen's seed source.
     Random MakeRandom() const;

@@ -24,6 +24,8 @@ public:
     /// Takes pointer clicks while enabled (buttons, behaviours that ask for them).
     virtual bool TakesClicks() const { return false; }
     Screen& GetScreen() const;
+    /// Whether an object carries it yet (a component made on its own has none).
+    bool Attached() const { return owner != nullptr; }
 
 private:
     friend class GameObject;

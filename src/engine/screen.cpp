@@ -77,7 +77,7 @@ GameObject* Screen::Find(std::string_view objectName) const
     return it == byName.end() ? nullptr : it->second;
 }
 
-void Screen::Start(Sequence sequence) { sequences.Start(std::move(sequence)); }
+void Screen::Start(Sequence sequence, const Component* owner) { sequences.Start(std::move(sequence), owner); }
 
 Random Screen::MakeRandom() { return Random(seedSource.Next()); }
 

@@ -49,8 +49,11 @@ public:
     /// The first object in hierarchy order with exactly this name, active or not; null when none.
     GameObject* Find(std::string_view name) const;
 
-    /// Starts a timed sequence owned by this screen; its first step runs at once.
-    void Start(Sequence sequence);
+    /// Starts a timed sequence owned by this screen (and by `owner`, when given, which ends it
+    /// early: see SequenceRunner); its first step runs at once.
+    void Start(Sequence sequence, const Component* owner = nullptr);
+    /// Ends at once every sequence `owner` started.
+    void EndSequencesOf(const Component& owner) { sequences.EndOwnedBy(&owner); }
     std::size_t RunningSequences() const { return sequences.Running(); }
 
     /// A generator seeded from this screen's seed source.

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "ropeguard/utc_stamp.h"
 
 namespace engine {
 
@@ -45,15 +46,7 @@ struct Use {
     sqlite3_stmt* stmt;
 };
 
-std::string Timestamp()
-{
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &tm);
-    return text;
-}
+std::string Timestamp() { return ropeguard::UtcStamp("%Y%m%d-%H%M%S"); }
 
 bool Damaged(int rc) { return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT; }
 bool Busy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }

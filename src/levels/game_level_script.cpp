@@ -65,7 +65,7 @@ void GameLevelScript::Create()
     SwitchMusic(Find(objects::kMainCamera), settings);
     settings.SetString(keys::kGameMode, modes::kLevels);
     random = MakeRandom();
-    openingCount.Find(*this, GetResources(), settings);
+    openingCount.Find(*this, GetResources(), settings, currentCountdown);
     // Every object the level drives is found before anything runs, so a missing one stops the level
     // before its first attack rather than in the middle of it.
     scoreText = &Require(objects::kScoreText);
@@ -101,26 +101,14 @@ engine::Sequence GameLevelScript::SendNinja()
 {
     if (pauseOnGameStart) {
         pauseOnGameStart = false;
-        Start(StartCountdown(3));
-        co_await engine::Wait(4);
+        co_await openingCount.Run(3);
+        co_await engine::Wait(1);  // the first ninja a second after the beep
     }
     for (;;) {
         if (Score >= currentLevelDetails->levelScore) co_return;
         NinjaAttack();
         co_await engine::Wait(RepeatTime);  // the pace right after this attack
     }
-}
-
-engine::Sequence GameLevelScript::StartCountdown(float countdownValue)
-{
-    currentCountdown = countdownValue;
-    while (currentCountdown > 0) {
-        openingCount.Show(currentCountdown);
-        co_await engine::Wait(1);
-        currentCountdown -= 1;
-    }
-    if (currentCountdown != 0) co_return;  // stepped below 0 without meeting it
-    openingCount.Finish();
 }
 
 void GameLevelScript::NinjaAttack()

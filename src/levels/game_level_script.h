@@ -48,7 +48,6 @@ public:
 
 private:
     engine::Sequence SendNinja();
-    engine::Sequence StartCountdown(float countdownValue);
     engine::Sequence FinishLevel();
     void NinjaAttack();
 

@@ -11,21 +11,14 @@
 
 #include "engine/data_folder.h"
 #include "engine/log.h"
+#include "ropeguard/utc_stamp.h"
 
 namespace game {
 
 namespace {
 
 // "20261223T134500Z": the moment a bad file was set aside, in UTC.
-std::string Timestamp()
-{
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
+std::string Timestamp() { return ropeguard::UtcStamp("%Y%m%dT%H%M%SZ"); }
 
 // Renames the bad file to "playerLevels.json.bad-<time>" (with "-2", "-3"... when that name is
 // taken), so nothing is overwritten. False when it could not be moved.

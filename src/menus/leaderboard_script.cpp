@@ -28,7 +28,7 @@ void SetText(engine::GameObject* object, const std::string& value)
 
 void LeaderboardScript::Create()
 {
-    auto* games = GetEngine().Service<platform::LocalGamesService>();
+    auto* games = GetEngine().Service<platform::GamesService>();
     std::string board = games ? games->ShownLeaderboard() : std::string();
     if (board.empty()) board = platform::config::kLeaderboardId;
     // "No scores yet" waits for the answer, so that a full board never flashes it.
@@ -38,7 +38,7 @@ void LeaderboardScript::Create()
     }
     ShowRows({});
     if (games)
-        games->RequestTopScores(board, kRows, [this](std::vector<platform::LeaderboardEntry> entries) {
+        games->RequestTopScores(board, kRows, [this](const std::vector<platform::LeaderboardEntry>& entries) {
             ShowRows(entries);
             if (entries.empty()) SetText(Find("emptyText"), emptyText);
         });

@@ -13,10 +13,9 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/settings.h"
 #include "engine/time.h"
 #include "game/play_session.h"
-#include "game/settings_keys.h"
+#include "game/run_results.h"
 #include "menus/menu_script.h"
 
 namespace game {
@@ -132,13 +131,10 @@ void MenuScript::OnSavedGameRead(SavedGameSync& sync, platform::SavedGameStatus 
         log.Line("(Brindlecove) Saved Game Write: convert exception");
 
     // The saved game carries the best of both, and brings a best score back to a new install.
-    engine::Settings& settings = GetSettings();
-    const std::int32_t bestScore = settings.GetInt(keys::kBestScore);
-    const std::int32_t newScore = std::max(oldScore, bestScore);
-    if (oldScore > bestScore) {
-        settings.SetInt(keys::kBestScore, oldScore);
+    RunResults results(GetEngine());
+    const std::int32_t newScore = std::max(oldScore, results.BestScore());
+    if (results.TakeBestFrom(oldScore))
         log.Line("Best score " + std::to_string(oldScore) + " taken from the saved game");
-    }
     const std::string text = std::to_string(newScore);
     log.Line("(Brindlecove) Old Score: " + std::to_string(oldScore));
     log.Line("(Brindlecove) New Score: " + text);

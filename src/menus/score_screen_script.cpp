@@ -11,14 +11,15 @@
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/settings.h"
-#include "game/play_session.h"
 #include "game/replay_files.h"
+#include "game/run_results.h"
 #include "game/screen_music.h"
 #include "game/screen_names.h"
 #include "game/settings_keys.h"
 #include "platform/best_score_config.h"
 #include "platform/http_client.h"
 #include "platform/replay_header.h"
+#include "ropeguard/score_text.h"
 
 namespace game {
 
@@ -28,11 +29,8 @@ constexpr const char* kBestScoreText = "best score : {0}";
 constexpr const char* kScoreText = "Score : {0}";
 constexpr const char* kGameBestScoreText = "GAME BEST SCORE : {0}";
 
-constexpr std::int64_t kMaxCoins = std::numeric_limits<std::int32_t>::max();
 // The game keeps scores in 32-bit integers; a shared best beyond them is not one of its scores.
 constexpr std::int64_t kMaxSharedBest = std::numeric_limits<std::int32_t>::max();
-
-bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 engine::Text* TextOf(engine::GameObject* object) { return object ? object->Get<engine::Text>() : nullptr; }
 
@@ -62,46 +60,25 @@ std::string FillNumber(std::string_view format, std::int64_t value)
 
 std::optional<std::int64_t> ParseDecimal(std::string_view text)
 {
-    while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsAsciiSpace(text.back())) text.remove_suffix(1);
-    if (text.empty()) return std::nullopt;
-    for (char c : text)
-        if (c < '0' || c > '9') return std::nullopt;  // a score is never negative
-    std::int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value > kMaxSharedBest) return std::nullopt;
-    return value;
+    return ropeguard::ParseScoreText(text, kMaxSharedBest);
 }
 
 void ScoreScreenScript::Create()
 {
-    engine::Settings& settings = GetSettings();
-    bestScore = settings.GetInt(keys::kBestScore);
+    RunResults results(GetEngine());
+    bestScore = results.BestScore();
     Show(Find("bestScore"), FillNumber(kBestScoreText, bestScore));
 
-    SwitchMusic(Find("Canvas"), settings);
+    SwitchMusic(Find("Canvas"), GetSettings());
 
-    if (settings.HasKey(keys::kYourScore)) {
-        std::int32_t score = 0;
-        std::int64_t earned = 0;
-        // Crediting and deleting land together, so a crash can neither lose the coins nor pay them twice.
-        settings.Transaction([&] {
-            score = settings.GetInt(keys::kYourScore);
-            earned = std::clamp<std::int64_t>(std::int64_t{score} * kCoinsPerPoint, 0, kMaxCoins);
-            const std::int64_t balance =
-                std::clamp<std::int64_t>(settings.GetInt(keys::kPlayerCoins) + earned, 0, kMaxCoins);
-            settings.DeleteKey(keys::kYourScore);
-            settings.SetInt(keys::kPlayerCoins, static_cast<std::int32_t>(balance));
-        });
-        Show(Find("score"), FillNumber(kScoreText, score));
-        Show(Find("coins"), std::to_string(earned));
+    if (const auto credit = results.CreditWaitingRun()) {
+        Show(Find("score"), FillNumber(kScoreText, credit->score));
+        Show(Find("coins"), std::to_string(credit->coins));
         // Only the run that beat the old best is celebrated, once: a tie, or the screen opened on a
         // score left from an earlier launch, is not a new best.
-        auto* session = GetEngine().Service<PlaySession>();
-        if (session && std::exchange(session->runSetNewBest, false) && score > 0) CelebrateNewBest();
+        if (results.TakeNewBest(credit->score)) CelebrateNewBest();
     }
-    if (settings.HasKey(keys::kPlayerCoins))
-        Show(Find("totalCoins"), std::to_string(settings.GetInt(keys::kPlayerCoins)));
+    if (const auto coins = results.Coins()) Show(Find("totalCoins"), std::to_string(*coins));
 
     texts->gameBestScore = TextOf(Find("gameBestScore"));
     texts->gameBestHeld = TextOf(Find("gameBestHeld"));
@@ -116,7 +93,9 @@ void ScoreScreenScript::Create()
             const auto shared = ParseDecimal(body);
             if (!shared) return;
             if (shown->gameBestScore) shown->gameBestScore->text = FillNumber(kGameBestScoreText, *shared);
-            if (best <= *shared || !http->Put(url, std::to_string(best), BestReplayHeader(data))) return;
+            if (!RunResults::Beats(*shared, best) ||
+                !http->Put(url, ropeguard::ScoreText(best), BestReplayHeader(data)))
+                return;
             // The raise is on its way: the text above still shows the shared value as it was fetched.
             if (shown->gameBestHeld) shown->gameBestHeld->enabled = true;
         });

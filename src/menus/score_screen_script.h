@@ -18,9 +18,6 @@ class Text;
 
 namespace game {
 
-/// Coins per point of a survival run.
-inline constexpr std::int32_t kCoinsPerPoint = 10;
-
 /// `format` with "{0}" replaced by `value` in decimal.
 std::string FillNumber(std::string_view format, std::int64_t value);
 /// A decimal integer from 0 to 2,147,483,647 (digits only, ASCII white space around them tolerated);

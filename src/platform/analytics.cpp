@@ -10,6 +10,7 @@
 
 #include "engine/data_folder.h"
 #include "engine/log.h"
+#include "ropeguard/utc_stamp.h"
 
 namespace platform {
 
@@ -17,20 +18,6 @@ namespace {
 
 // A launch that finds the file this large keeps it as analytics.jsonl.1 and starts a new one.
 constexpr std::uintmax_t kMaxFileBytes = 4 * 1024 * 1024;
-
-// "2026-12-23T13:45:07.123Z"
-std::string UtcNow()
-{
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[40];
-    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    std::snprintf(text + length, sizeof text - length, ".%03dZ", static_cast<int>(millis));
-    return text;
-}
 
 }  // namespace
 
@@ -56,7 +43,7 @@ void LocalAnalytics::LogEvent(const std::string& name, const std::vector<Analyti
     nlohmann::ordered_json values = nlohmann::ordered_json::object();
     for (const AnalyticsParameter& parameter : parameters) values[parameter.name] = parameter.value;
     line["parameters"] = std::move(values);
-    line["time"] = UtcNow();
+    line["time"] = ropeguard::UtcMillisStamp();  // "2026-12-23T13:45:07.123Z"
     // Text from outside (a user name) may hold any bytes: replace what is not UTF-8 rather than throw.
     std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     {

@@ -114,6 +114,15 @@ SavedGameStatus LocalGamesService::FinishSavedGame(SavedGameJob& job, std::strin
     return job.status;
 }
 
+SavedGameStatus LocalGamesService::FinishAndSay(SavedGameJob& job, const std::string& filename, const char* step)
+{
+    std::string problem;
+    const SavedGameStatus status = FinishSavedGame(job, problem);
+    Problem(problem);
+    Say("saved game " + filename + " " + step + ": " + StatusName(status));
+    return status;
+}
+
 void LocalGamesService::OpenWithAutomaticConflictResolution(const std::string& filename,
                                                             SavedGameDataSource /*source: one copy, on disk*/,
                                                             SavedGameConflictResolution /*only the longest played*/,
@@ -129,10 +138,7 @@ void LocalGamesService::OpenWithAutomaticConflictResolution(const std::string& f
         return savedGameFolder.Open(account, filename, *game, problem);
     });
     savedGameRequests.push_back({FrameNumber(), job, [this, filename, game, job, done = std::move(done)](bool deliver) {
-                                     std::string problem;
-                                     const SavedGameStatus status = FinishSavedGame(*job, problem);
-                                     Problem(problem);
-                                     Say("saved game " + filename + " opened: " + StatusName(status));
+                                     const SavedGameStatus status = FinishAndSay(*job, filename, "opened");
                                      if (deliver && done) done(status, *game);
                                  }});
 }
@@ -146,11 +152,8 @@ void LocalGamesService::ReadBinaryData(const SavedGameMetadata& game, SavedGameD
     });
     savedGameRequests.push_back(
         {FrameNumber(), job, [this, filename = game.filename, data, job, done = std::move(done)](bool deliver) {
-             std::string problem;
-             const SavedGameStatus status = FinishSavedGame(*job, problem);
+             const SavedGameStatus status = FinishAndSay(*job, filename, "read");
              if (status != SavedGameStatus::Success) data->clear();
-             Problem(problem);
-             Say("saved game " + filename + " read: " + StatusName(status));
              if (deliver && done) done(status, *data);
          }});
 }
@@ -166,10 +169,7 @@ void LocalGamesService::CommitUpdate(const SavedGameMetadata& game, const SavedG
     });
     savedGameRequests.push_back(
         {FrameNumber(), job, [this, filename = game.filename, committed, job, done = std::move(done)](bool deliver) {
-             std::string problem;
-             const SavedGameStatus status = FinishSavedGame(*job, problem);
-             Problem(problem);
-             Say("saved game " + filename + " committed: " + StatusName(status));
+             const SavedGameStatus status = FinishAndSay(*job, filename, "committed");
              if (deliver && done) done(status, *committed);
          }});
 }
@@ -253,7 +253,7 @@ void LocalGamesService::OnScreenUnload()
     ++screenGeneration;
 }
 
-void LocalGamesService::RequestTopScores(const std::string& leaderboardId, int limit, LeaderboardFile::TopDone done)
+void LocalGamesService::RequestTopScores(const std::string& leaderboardId, int limit, TopScoresDone done)
 {
     tops.push_back({FrameNumber(), leaderboardId, limit, std::move(done)});
 }

@@ -57,6 +57,14 @@ public:
                              std::function<void(bool success)> done) = 0;
     /// Shows the service's own leaderboard screen for `leaderboardId`.
     virtual void ShowLeaderboardUI(const std::string& leaderboardId) = 0;
+    /// The leaderboard the last `ShowLeaderboardUI` asked for; empty before the first.
+    virtual std::string ShownLeaderboard() const = 0;
+    using TopScoresDone = std::function<void(std::vector<LeaderboardEntry> rows)>;
+    /// The best `limit` players of `leaderboardId`, best first (equal scores: the earlier one first),
+    /// handed to `done` on a later frame, as every completion is; the frame never waits for them.
+    /// Lifetime: as for `Authenticate`, `done` is dropped, never called, when the screen that asked
+    /// unloads first.
+    virtual void RequestTopScores(const std::string& leaderboardId, int limit, TopScoresDone done) = 0;
 
     using SavedGameDone = std::function<void(SavedGameStatus status, const SavedGameMetadata& game)>;
     using SavedGameDataDone = std::function<void(SavedGameStatus status, const SavedGameData& data)>;
@@ -128,11 +136,8 @@ public:
     void Pump() override;
     void OnScreenUnload() override;
 
-    /// The best `limit` players of `leaderboardId`, best first (equal scores: the earlier one first),
-    /// handed to `done` on a later frame, as every completion is; the frame never waits for the file.
-    /// Lifetime: as for `Authenticate`, `done` is dropped, never called, when the screen that asked
-    /// unloads first.
-    void RequestTopScores(const std::string& leaderboardId, int limit, LeaderboardFile::TopDone done);
+    /// The frame never waits for the leaderboard's file.
+    void RequestTopScores(const std::string& leaderboardId, int limit, TopScoresDone done) override;
     /// Waits up to `limit` for the leaderboard requests that met a busy file to land; the number
     /// still waiting (their completions run from the next frames). It blocks: for tests and the end
     /// of a run, never from inside a frame.
@@ -144,8 +149,7 @@ public:
     /// The end of a run: lets the leaderboard requests still waiting land for up to `limit`, and says
     /// in the log how many could not (their scores are not recorded).
     void FinishLeaderboard(std::chrono::milliseconds limit = LeaderboardFile::kQuitWait);
-    /// The leaderboard the last `ShowLeaderboardUI` asked for.
-    const std::string& ShownLeaderboard() const { return shownLeaderboard; }
+    std::string ShownLeaderboard() const override { return shownLeaderboard; }
     bool SavedGamesEnabled() const { return savedGames; }
     bool IsActive() const { return active; }
     /// Where the saved games are kept.
@@ -205,6 +209,9 @@ private:
     SavedGameStatus FinishSavedGame(SavedGameJob& job, std::string& problem);
     /// Logs a saved-game problem the folder reported, always (not only with debug logging).
     void Problem(const std::string& problem) const;
+    /// What every saved-game answer does before it is delivered: finishes `job`, logs its problem and
+    /// "saved game <filename> <step>: <status>", and gives the status.
+    SavedGameStatus FinishAndSay(SavedGameJob& job, const std::string& filename, const char* step);
 
     void Say(const std::string& line) const;
     double Now() const;

@@ -13,8 +13,8 @@
 #include "engine/screen.h"
 #include "engine/settings.h"
 #include "game/object_names.h"
-#include "game/play_session.h"
-#include "game/settings_keys.h"
+#include "game/run_results.h"
+#include "game/screen_names.h"
 
 namespace game {
 
@@ -103,11 +103,7 @@ void ReplayRecorder::OnScreenUnload()
     // Only a run that beat the stored best replaces the best replay: a tie keeps the earlier run, as
     // the score screen celebrates only a raise. The stored best must be this run's score too, so a
     // mark left by a run whose score screen never came cannot pass to a later battle.
-    const engine::Settings& settings = engine.GetSettings();
-    const auto* session = engine.Service<PlaySession>();
-    const bool best = replay.screen == "SampleScene" && session && session->runSetNewBest &&
-                      settings.HasKey(keys::kBestScore) && settings.GetInt(keys::kBestScore) == replay.score &&
-                      replay.score > 0;
+    const bool best = replay.screen == screens::kSurvival && RunResults(engine).SetTheBest(replay.score);
     Write(replay, best);
 }
 

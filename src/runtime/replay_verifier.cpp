@@ -5,8 +5,8 @@
 
 #include "battle/battle_controller.h"
 #include "engine/screen.h"
+#include "game/run_results.h"
 #include "game/screen_names.h"
-#include "game/settings_keys.h"
 #include "runtime/game_runtime.h"
 #include "runtime/replay_player.h"
 #include "runtime/scratch_folder.h"
@@ -35,8 +35,8 @@ ReplayVerdict ReplayVerifier::Play(const Replay& replay, std::chrono::millisecon
     if (replay.screen != screens::kSurvival) return {std::nullopt, "not a survival run"};
     const auto deadline = std::chrono::steady_clock::now() + limit;
     engine::Engine& engine = parts->game.Engine();
-    engine::Settings& settings = engine.GetSettings();
-    settings.DeleteKey(keys::kBestScore);  // the run that ends stores its total here
+    RunResults results(engine);
+    results.ForgetBest();  // the run that ends stores its total here
     ReplayPlayer player(replay);
     if (!player.Start(engine)) return {std::nullopt, "the battle's screen does not load"};
 
@@ -52,7 +52,7 @@ ReplayVerdict ReplayVerifier::Play(const Replay& replay, std::chrono::millisecon
         engine.Frame(replay.step);
     }
     // A run whose input ran out before its end counts what it had reached.
-    if (settings.HasKey(keys::kBestScore)) reached = std::max(reached, settings.GetInt(keys::kBestScore));
+    if (const auto best = results.StoredBest()) reached = std::max(reached, *best);
     return {reached, {}};
 }
 

@@ -39,17 +39,14 @@ void LessonScript::Create()
     touchToPlay = &Require("touchToPlay");
     page.clear();
     for (const PagePlace& place : plan.page) page.push_back(&Require(place.name));
+    openingCount.Silent(currentCountdown, *this);
     Start(StartCountdown(2));
 }
 
-engine::Sequence LessonScript::StartCountdown(float countdownValue)
+engine::Sequence LessonScript::StartCountdown(float countdownValue) { return openingCount.Run(countdownValue); }
+
+void LessonScript::OnCountZero()
 {
-    currentCountdown = countdownValue;
-    while (currentCountdown > 0) {
-        co_await engine::Wait(1);
-        currentCountdown -= 1;
-    }
-    if (currentCountdown != 0) co_return;
     NinjaAttack();
     countdownText->fontSize = kInstructionFontSize;
     countdownText->text = kInstruction;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/battle_controller.h"
+#include "battle/opening_count.h"
 #include "engine/behaviour.h"
 #include "engine/math.h"
 
@@ -36,7 +37,7 @@ struct LessonPlan {
     std::span<const PagePlace> page;
 };
 
-class LessonScript : public engine::Behaviour, public BattleController {
+class LessonScript : public engine::Behaviour, public BattleController, private OpeningCount::Events {
 public:
     /// Writes the lesson's "GameMode", finds the lesson objects and starts the silent two-second count.
     void Create() override;
@@ -52,7 +53,7 @@ public:
 
     /// Counts `countdownValue` down in 1-second game-time steps, silently; at exactly 0 it sends the
     /// ninja and shows the instruction. A value that misses 0 ends without acting. The creation
-    /// routine starts it once, with 2; the screen owns the sequence.
+    /// routine starts it once, with 2: the lesson's silent opening count.
     engine::Sequence StartCountdown(float countdownValue);
 
 protected:
@@ -62,8 +63,11 @@ protected:
 private:
     /// Two seconds of praise, then the page; three seconds later the touch-to-play control.
     engine::Sequence ShowHelpers();
+    /// The count met zero: the ninja and the instruction.
+    void OnCountZero() override;
 
     const LessonPlan& plan;
+    OpeningCount openingCount;  // silent
     engine::Text* scoreText = nullptr;
     engine::ClipPlayer* scorePulse = nullptr;
     engine::Text* countdownText = nullptr;

@@ -86,6 +86,32 @@ TEST_F(BattleTest, TheRunEndsWhenTheRopeIsCut)
     EXPECT_EQ(h.Settings().GetInt(kBestScore), atTheCut);
 }
 
+TEST_F(BattleTest, AHeartTappedDuringTheFallChangesNothing)
+{
+    Boot();
+    Game().Score = 3;  // an early pace: no other strike lands during the fall
+    for (int frame = 0; frame < 60 * 60 && Game().HitsLeft > 0; ++frame) h.Step();
+    ASSERT_EQ(Game().HitsLeft, 0) << "three strikes did not land";
+    const std::size_t sentBefore = h.LogLinesWith("Move : ").size();
+    const std::int32_t atTheCut = Game().TotalScore();
+    // A heart that rose just before the cut, tapped as it hovers during the fall.
+    h.Get<game::HelperScript>("helper")->HelperType = 3;
+    Clip("helper").Play();
+    h.StepFor(0.6);
+    ASSERT_EQ(h.Screen().Name(), "SampleScene");
+    const std::int32_t heartsBefore = Game().HitsLeft;
+    ASSERT_TRUE(h.TapObject("helperHitBox"));
+    h.Step();
+    ASSERT_EQ(SoundsPlayed("helperSound"), 1) << "the tap did not take the power-up";
+    ASSERT_EQ(heartsBefore, 0);
+    EXPECT_EQ(Game().HitsLeft, 0);
+    for (int frame = 0; frame < 60 * 5 && h.Screen().Name() == "SampleScene"; ++frame) h.Step();
+    EXPECT_EQ(h.LogLinesWith("Move : ").size(), sentBefore) << "the heart revived the run";
+    ASSERT_EQ(h.Screen().Name(), "ScoreScene");
+    EXPECT_EQ(h.Settings().GetInt(kBestScore), atTheCut);
+    EXPECT_EQ(h.Settings().GetInt(game::keys::kPlayerCoins), atTheCut * 10);
+}
+
 TEST_F(BattleTest, NotSignedInSkipsTheReportButKeepsTheBest)
 {
     Boot();

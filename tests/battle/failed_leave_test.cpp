@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "assets_copy.h"
 #include "battle_test.h"
-#include "support/temp_folder.h"
 
 namespace battletest {
 
@@ -18,38 +18,9 @@ struct Leaving {
 
 void PrintTo(const Leaving& c, std::ostream* out) { *out << c.button << " to a missing " << c.screen; }
 
-/// A copy of the game's assets that a test may take files away from.
-class AssetsCopy {
-public:
-    AssetsCopy()
-    {
-        std::filesystem::copy(ROPEGUARD_ASSETS_DIR, folder.Path(), std::filesystem::copy_options::recursive);
-    }
-    const std::filesystem::path& Path() const { return folder.Path(); }
-    void RemoveScreen(const std::string& name) const
-    {
-        std::filesystem::remove(folder.Path() / "screens" / (name + ".json"));
-    }
-
-private:
-    rgtest::TempFolder folder{"ropeguard-assets-"};
-};
-
-rgtest::HarnessOptions On(const AssetsCopy& assets)
-{
-    rgtest::HarnessOptions options;
-    options.assets = assets.Path();
-    return options;
-}
-
-/// Holds the assets; a base of the fixture, so they are there before its engine is made.
-struct WithAssetsCopy {
-    AssetsCopy assets;
-};
-
 class LeavingThePause : public WithAssetsCopy, public BattleTest, public testing::WithParamInterface<Leaving> {
 protected:
-    LeavingThePause() : BattleTest(On(assets)) {}
+    LeavingThePause() : BattleTest(assets.Options()) {}
 };
 
 }  // namespace

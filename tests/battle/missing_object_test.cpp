@@ -1,12 +1,11 @@
 // missing_object_test.cpp: a battle screen that misnames one object the actors need runs on: one log
 // line names the screen, the behaviour and the object, that behaviour stops, and nothing crashes.
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
+#include "assets_copy.h"
+#include "battle/simulated_player.h"
 #include "battle_test.h"
-#include "support/temp_folder.h"
 
 namespace battletest {
 
@@ -20,43 +19,15 @@ struct Misnamed {
 
 void PrintTo(const Misnamed& c, std::ostream* out) { *out << c.object << " (needed by " << c.behaviour << ")"; }
 
-/// The game's assets with the first `"name"` of `object` in the shared battle actors renamed.
-class MisnamedAssets {
-public:
-    explicit MisnamedAssets(const std::string& object)
-    {
-        std::filesystem::copy(ROPEGUARD_ASSETS_DIR, folder.Path(), std::filesystem::copy_options::recursive);
-        const auto file = folder.Path() / "screens/shared/BattleActors.json";
-        std::ostringstream text;
-        text << std::ifstream(file).rdbuf();
-        std::string screen = text.str();
-        const std::string quoted = "\"" + object + "\"";
-        const auto at = screen.find(quoted);
-        if (at == std::string::npos) throw std::logic_error("the battle actors name no " + object);
-        screen.replace(at, quoted.size(), "\"" + object + "X\"");
-        std::ofstream(file) << screen;
-    }
-    const std::filesystem::path& Path() const { return folder.Path(); }
-
-private:
-    rgtest::TempFolder folder{"ropeguard-misnamed-"};
-};
-
-rgtest::HarnessOptions On(const MisnamedAssets& assets)
-{
-    rgtest::HarnessOptions options;
-    options.assets = assets.Path();
-    return options;
-}
-
-/// Holds the misnamed assets; a base of the fixture, so they are there before its engine is made.
-struct WithMisnamedAssets : testing::WithParamInterface<Misnamed> {
-    MisnamedAssets assets{GetParam().object};
+/// Holds the assets with the object renamed; a base of the fixture, so they are there before its engine
+/// is made.
+struct WithMisnamedAssets : WithAssetsCopy, testing::WithParamInterface<Misnamed> {
+    WithMisnamedAssets() { assets.RenameActor(GetParam().object); }
 };
 
 class MissingObject : public WithMisnamedAssets, public BattleTest {
 protected:
-    MissingObject() : BattleTest(On(assets)) {}
+    MissingObject() : BattleTest(assets.Options()) {}
 };
 
 }  // namespace
@@ -79,5 +50,29 @@ INSTANTIATE_TEST_SUITE_P(BattleActors, MissingObject,
                          [](const testing::TestParamInfo<Misnamed>& tested) {
                              return std::string(tested.param.object);
                          });
+
+/// The power-up's icon gone: the survival controller stops at the first power-up it would show.
+class WithoutTheHelperIcon : public WithAssetsCopy, public BattleTest {
+protected:
+    WithoutTheHelperIcon() : BattleTest((assets.RemoveActor("helperIcon"), assets.Options())) {}
+};
+
+TEST_F(WithoutTheHelperIcon, TheStoppedControllerSendsNoNinjaAfterItsStopLine)
+{
+    Boot();
+    game::SimulatedPlayer player(0.3);  // keeps the samurai standing past the first power-up
+    for (long frame = 0; frame < 40 * 60 && h.Screen().Name() == "SampleScene"; ++frame) {
+        player.BeforeFrame(h.Engine());
+        h.Step(1);
+    }
+    const auto lines = h.LogSince(0);
+    const auto stop = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("GameScript on \"Scene\" stopped: no child 2 under \"helper\"") != std::string::npos;
+    });
+    ASSERT_NE(stop, lines.end()) << "the controller did not stop";
+    EXPECT_GT(std::count_if(lines.begin(), stop, [](const std::string& l) { return l.rfind("Move :", 0) == 0; }), 0);
+    EXPECT_EQ(std::count_if(stop, lines.end(), [](const std::string& l) { return l.rfind("Move :", 0) == 0; }), 0)
+        << "ninjas were sent after the controller stopped";
+}
 
 }  // namespace battletest

@@ -4,10 +4,9 @@
 The origin is between the feet, on the ground line of the lower foot; the ninja faces +x. The setup
 pose is the leap: legs spread, the free arm reaching forward, the blade raised behind the head.
 """
-import functools
 
 import ninja_parts as N
-from parts import PartSet
+from parts import PartSet, character
 from rig import Rig
 
 BACK = (0.72, 0.74, 0.84, 1.0)   # limbs on the far side are drawn a little darker
@@ -146,15 +145,4 @@ def die(rig):
     rig.retime(a, DIE_SECONDS)
 
 
-@functools.cache
-def rig_once():
-    return build()
-
-
-def pictures():
-    rig_once()
-    yield from _parts.items()
-
-
-def skeletons():
-    yield "ninja", rig_once()
+rig_once, pictures, skeletons = character("ninja", build, _parts)

@@ -1,4 +1,6 @@
-"""parts.py: the pictures a character's skins hang on its bones, each drawn in its bone's coordinates."""
+"""parts.py: the pictures a character's skins hang on its bones, each drawn in its bone's coordinates,
+and the entry points make_art asks a character module for."""
+import functools
 
 PART_SCALE = 2.0   # pixels per reference unit: parts stay sharp when a battle screen is shown large
 
@@ -26,3 +28,18 @@ class PartSet:
     def items(self):
         for name, pic in self.pictures.items():
             yield name, pic, PART_SCALE
+
+
+def character(name, build, parts):
+    """A character's entry points: `rig_once()` (the rig, built once), `pictures()` (the parts that
+    the build drew into `parts`) and `skeletons()` (the rig under `name`)."""
+    rig_once = functools.cache(build)
+
+    def pictures():
+        rig_once()
+        yield from parts.items()
+
+    def skeletons():
+        yield name, rig_once()
+
+    return rig_once, pictures, skeletons

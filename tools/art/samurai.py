@@ -5,13 +5,12 @@ pictures SamuraiImages/<SkinName>.
 The origin is between the feet on the soles' line (the rope's top); the samurai faces +x and holds
 his katana in both hands, point raised towards the enemy.
 """
-import functools
 import math
 import os
 
 import samurai_parts as S
 from compose import compose_svg, quads_bounds
-from parts import PartSet
+from parts import PartSet, character
 from rig import Rig, two_bone_ik
 from svg import rasterise
 
@@ -138,18 +137,7 @@ def back_keys(rig, anim, times, name):
     rig.keys(anim, "foreArmBack", "rotate", lows)
 
 
-@functools.cache
-def rig_once():
-    return build()
-
-
-def pictures():
-    rig_once()
-    yield from _parts.items()
-
-
-def skeletons():
-    yield "samurai", rig_once()
+rig_once, pictures, skeletons = character("samurai", build, _parts)
 
 
 PORTRAIT_PX = 480
