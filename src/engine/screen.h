@@ -81,10 +81,12 @@ public:
     /// Arrows and the D-pad move the key focus among the buttons in view; Return or the pad's A clicks
     /// it (see screen_keys.cpp).
     void NavigateByKeys(const Input& input);
-    /// The operation that Back (Escape, the phone's Back key, a pad's B) presses on this screen, as a
-    /// tap on its control would; empty when the screen's own code answers Back (a battle, the menu).
-    const std::string& BackOperation() const { return backOperation; }
-    void SetBackOperation(std::string operation) { backOperation = std::move(operation); }
+    /// The operations that Back (Escape, the phone's Back key, a pad's B) presses on this screen, as a
+    /// tap on their control would: each but the last only while its control can be tapped (a prompt
+    /// over the screen closes first), the last one always; empty when the screen's own code answers
+    /// Back (a battle, the menu).
+    const std::vector<std::string>& BackOperations() const { return backOperations; }
+    void SetBackOperations(std::vector<std::string> operations) { backOperations = std::move(operations); }
     void Update();
     void ResumeSequences() { sequences.ResumeDue(); }
     void Animate(double gameSeconds);
@@ -134,7 +136,7 @@ private:
     std::vector<Watched> watched;
     GameObject* pressedHandler = nullptr;
     GameObject* keyFocus = nullptr;
-    std::string backOperation;
+    std::vector<std::string> backOperations;
 };
 
 }  // namespace engine

@@ -46,15 +46,19 @@ GameObject* Screen::KeyFocus() const { return keyFocus && Focusable(*keyFocus) ?
 
 void Screen::NavigateByKeys(const Input& input)
 {
-    if (!backOperation.empty() && (input.KeyDown(keys::kEscape) || input.KeyDown(keys::kPadB))) {
-        // Where the screen's back or home control goes, even when that control is out of view
-        // (a lesson's pause popup waits off screen).
-        for (GameObject* object : objects)
-            for (const Button* button : object->GetAll<Button>())
-                if (object->ActiveInHierarchy() && button->enabled && button->operation == backOperation) {
-                    Click(*object);
-                    return;
-                }
+    if (!backOperations.empty() && (input.KeyDown(keys::kEscape) || input.KeyDown(keys::kPadB))) {
+        for (std::size_t i = 0; i < backOperations.size(); ++i) {
+            // The screen's own back or home control answers even out of view (a lesson's pause popup
+            // waits off screen); those before it only while a tap could reach them.
+            const bool last = i + 1 == backOperations.size();
+            for (GameObject* object : objects)
+                for (const Button* button : object->GetAll<Button>())
+                    if (button->enabled && button->operation == backOperations[i] &&
+                        (last ? object->ActiveInHierarchy() : Focusable(*object))) {
+                        Click(*object);
+                        return;
+                    }
+        }
         return;
     }
     const std::optional<Vec2> direction = Direction(input);
