@@ -245,4 +245,22 @@ TEST(MainMenuSignIn, EndsAndIsStoredWhenTheMenuWasLeftBeforeIt)
     EXPECT_EQ(game.Settings().GetString("CurrentLoggedInUser"), "Tester");
 }
 
+TEST(MainMenuSignIn, ReportsTheBestMadeWhileSignedOutSoTheLeaderboardShowsIt)
+{
+    rgtest::GameHarness game;
+    game.Settings().SetInt("BestScore", 85);  // a run ended signed out: nothing reached the board
+    ASSERT_TRUE(game.Screens().Boot("MainMenu"));
+    game.Screens().StepFor(0.5);
+    ASSERT_TRUE(game.Games().IsAuthenticated());
+    game.Games().FlushLeaderboard(std::chrono::seconds(10));
+    game.Screens().Step(1);
+    EXPECT_EQ(game.Screens().LogLinesWith("Stored best reported at sign-in: True").size(), 1u);
+
+    ASSERT_TRUE(game.Press("ShowLeaderboards"));
+    ASSERT_EQ(game.ScreenName(), "LeaderboardScene");
+    game.Screens().Step(1);
+    EXPECT_EQ(game.Screens().Get<engine::Text>("name1")->text, "Tester");
+    EXPECT_EQ(game.Screens().Get<engine::Text>("score1")->text, "85");
+}
+
 }  // namespace
