@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/components.h"
+#include "engine/screen.h"
 #include "menus/game_harness.h"
 #include "menus/menu_script.h"
 
@@ -195,6 +196,19 @@ TEST(MainMenu, ShopOpensTheShopAndItsHomeComesBack)
     EXPECT_EQ(game.ScreenName(), "ShopScene");
     ASSERT_TRUE(game.Press("Home"));
     EXPECT_EQ(game.ScreenName(), "MainMenu");
+}
+
+TEST(MainMenu, ReturnAsItOpensPressesPlayAndTheNextScreenOpensFocused)
+{
+    GameHarness game(rgtest::SignedOut());
+    ASSERT_TRUE(game.Screens().Boot("MainMenu"));
+    game.Screens().Step(1);
+    game.Screens().Engine().GetInput().Push({engine::InputEvent::Kind::KeyDown, 0, {}, "Return"});
+    game.Screens().Step(2);
+    ASSERT_EQ(game.ScreenName(), "GameModeSelectionScene") << "Play had the focus from the start";
+    const engine::GameObject* focused = game.Screens().Engine().CurrentScreen()->KeyFocus();
+    ASSERT_NE(focused, nullptr) << "a player on keys sees where the focus starts";
+    EXPECT_EQ(focused->name, "survivalButton");
 }
 
 TEST(MainMenu, EscapeQuitsAndExitQuits)
