@@ -131,8 +131,17 @@ bool GameWindow::Fullscreen() const { return window && (SDL_GetWindowFlags(windo
 void GameWindow::ToggleFullscreen()
 {
     if (!window) return;
-    if (SDL_SetWindowFullscreen(window.get(), Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    const bool leaving = Fullscreen();
+    if (SDL_SetWindowFullscreen(window.get(), leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         log.Line(std::string("Full screen not available: ") + SDL_GetError());
+        return;
+    }
+    if (!leaving) return;
+    // Without a window manager (a bare X server) nothing sends the window back to its size nor tells
+    // the renderer, which went on drawing the full screen's view into the small window: both are set
+    // here, as a window manager's resize would.
+    SDL_SetWindowSize(window.get(), windowed.width, windowed.height);
+    SDL_RenderSetViewport(renderer.get(), nullptr);
 }
 
 }  // namespace engine::sdl
