@@ -9,7 +9,7 @@ the rows, clear of the bamboo at every screen shape. The third container stays, 
 clip has its three parts. Every level starts with the locked look: the lock with the level's number
 under it, the banner's start button off and its locked button on (a shake and a knock), the big number
 and the six stars hidden; the screen's controller opens the levels the progress allows. A banner is
-140 units square, well above a thumb's 48 dp on a phone.
+130 units square, well above a thumb's 48 dp on a phone.
 Run from anywhere: python3 tools/levels/make_level_select.py   (--check: fail when the files differ)
 """
 import json
@@ -25,8 +25,8 @@ PAGE_WIDTH = 1920
 # Pages stand the widest view apart (engine/view.h), so the next page never peeks in at 20:9.
 PAGE_SPACING = 2560
 SLIDE = 0.4  # seconds a page takes to slide in
-BANNER = 140
-COLUMN_STEP = 150
+BANNER = 130
+COLUMN_STEP = 158  # the focus ring (18 units out) stays clear of the next banner
 ROW_TOP = 150      # the first row's centre; each chapter's title stands 130 above its row
 ROW_STEP = 310
 TITLE_ABOVE = 130
@@ -106,11 +106,11 @@ def pages_of(chapters):
 def level_banner(number, x, y, tint):
     n = str(number)
     stars = []
-    for side, sx in (("left", -42), ("middle", 0), ("right", 42)):
-        stars.append({"name": f"level{n}{side}EmptyStar", "position": [sx, -44], "size": [40, 40],
+    for side, sx in (("left", -40), ("middle", 0), ("right", 40)):
+        stars.append({"name": f"level{n}{side}EmptyStar", "position": [sx, -40], "size": [38, 38],
                       "components": [image("ui/starEmpty", enabled=False)]})
-    for side, sx in (("left", -42), ("middle", 0), ("right", 42)):
-        stars.append({"name": f"level{n}{side}GoldenStar", "position": [sx, -44], "size": [40, 40],
+    for side, sx in (("left", -40), ("middle", 0), ("right", 40)):
+        stars.append({"name": f"level{n}{side}GoldenStar", "position": [sx, -40], "size": [38, 38],
                       "components": [image("ui/star", enabled=False)]})
     return {
         "name": f"level{n}Banner", "position": [x, y], "size": [BANNER, BANNER],
@@ -120,11 +120,11 @@ def level_banner(number, x, y, tint):
             {"type": "Button", "target": "Canvas", "operation": "TapLockedLevel", "argument": n},
         ],
         "children": [
-            {"name": f"level{n}Number", "position": [0, 14], "size": [BANNER, 84],
-             "components": [{"type": "Text", "text": n, "fontSize": 64, "color": CREAM, "enabled": False}]},
-            {"name": f"level{n}Lock", "position": [0, 16], "size": [72, 72],
+            {"name": f"level{n}Number", "position": [0, 14], "size": [BANNER, 80],
+             "components": [{"type": "Text", "text": n, "fontSize": 60, "color": CREAM, "enabled": False}]},
+            {"name": f"level{n}Lock", "position": [0, 16], "size": [68, 68],
              "components": [image("ui/lock", color=[1, 1, 1, 0.85])]},
-            {"name": f"level{n}LockNumber", "position": [0, -44], "size": [BANNER, 44],
+            {"name": f"level{n}LockNumber", "position": [0, -40], "size": [BANNER, 42],
              "components": [{"type": "Text", "text": n, "fontSize": 34, "color": [1, 0.94, 0.82, 0.75]}]},
         ] + stars,
     }
