@@ -19,6 +19,13 @@
 
 extern "C" char** environ;
 
+// The X server's client libraries keep a few allocations of their own to the end of the process:
+// D-Bus, which SDL's X11 driver starts, and a once-only setup of a library SDL loads and unloads
+// again. They are not ours to free; every other leak in this test still counts.
+// Whole stacks, so the second is known by its frames under a module that has gone.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:__pthread_once_slow\n"; }
+
 namespace {
 
 /// An X server of its own, on the first free display from :140; none when Xvfb is missing.
@@ -73,6 +80,7 @@ TEST(Fullscreen, F11TwiceOnABareXServerGivesTheWindowItsSizeAndTheWholeViewBack)
     if (!x.Running()) GTEST_SKIP() << "no Xvfb (tools/setup.sh installs it)";
     setenv("DISPLAY", x.Display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");  // the same on every machine, GPU or none
     engine::Log log;
     {
         engine::sdl::GameWindow window("Fullscreen test", {1280, 720}, log);
