@@ -101,6 +101,15 @@ TEST_F(LevelsLesson, ItsTapPageSaysWhichKeyStrikesAsTheSurvivalLessonDoes)
     EXPECT_EQ(game.Screens().Get<engine::Text>("tapKeyLabel")->text, "or press K (D F J K: the four spots)");
 }
 
+TEST_F(LevelsLesson, ReturnPressesTouchToPlayWithNoArrowBefore)
+{
+    KillTheNinja();
+    game.Screens().Step(5 * kFramesASecond);  // the page, then "Touch to play"
+    game.Screens().Engine().GetInput().Push({engine::InputEvent::Kind::KeyDown, 0, {}, "Return"});
+    game.Screens().Step(2);
+    EXPECT_EQ(game.ScreenName(), "LevelSelectScene") << "the lesson's only button had the focus";
+}
+
 TEST_F(LevelsLesson, ThePageShowsTheNinjaKindsInTheSkinsTheBattleDressesThemIn)
 {
     // The battle's ninja wears "skin 1" as a normal ninja, "blue" as a friendly one, "red" as a
