@@ -13,9 +13,9 @@
 namespace bench {
 
 inline constexpr int kLevels = 42;
-/// From a sharp player to the slowest finger that still reaches a ninja: a strike lands 0.7 s after
-/// the leap begins, so the last column shows where nothing can be caught any more.
-inline constexpr double kReactions[] = {0.25, 0.35, 0.45, 0.5, 0.6, 0.7};
+/// From a sharp player to a finger too slow for any ninja: a strike lands 0.8 s after the leap
+/// begins, so 700 ms still reaches one and the last column shows where nothing can be caught.
+inline constexpr double kReactions[] = {0.25, 0.35, 0.45, 0.5, 0.6, 0.7, 0.8};
 inline constexpr std::size_t kReactionCount = sizeof kReactions / sizeof kReactions[0];
 /// The columns the curve names.
 inline constexpr std::size_t k350 = 1, k600 = 4;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "app/headless_play.h"
@@ -44,6 +45,11 @@ int main(int argc, char** argv)
     // freed instead of each keeping its own (8 MiB less at the peak of a battle than one arena a
     // thread, 2 MiB less than two arenas; the start is no slower, measured).
     engine::sdl::LimitMallocArenas(1);
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+            std::cout << app::kUsage;
+            return 0;
+        }
     std::string error;
     const auto options = app::ParseCommandLine(argc, argv, error);
     if (!options) {

@@ -138,7 +138,8 @@ void BattleJuice::Animate(float seconds)
         flinchAge = std::min(kFlinchSeconds, flinchAge + seconds);
         // Knocked back and squashed at once, then easing upright again.
         const float left = 1 - flinchAge / kFlinchSeconds;
-        const float facing = std::abs(samurai->rect.rotationY) > 90 ? -1.0f : 1.0f;
+        // He faces left at rest, so leaning back is clockwise until a tap turns him right.
+        const float facing = std::abs(samurai->rect.rotationY) > 90 ? 1.0f : -1.0f;
         samurai->rect.rotation = 7 * left * facing * std::sin(flinchAge / kFlinchSeconds * 3.14159265f * 2.5f);
         samurai->rect.scale = {1 + 0.05f * left, 1 - 0.08f * left};
     }

@@ -55,7 +55,7 @@ void KeyControls::Update()
     const auto tap = [&engine](engine::Vec2 point) { engine::TouchCanvasPoint(engine, point, true, true, true); };
     // Back (Escape, the phone's Back key, a pad's B) pauses a battle and resumes it, as P does; a
     // screen that names its own way back (a lesson) takes it there instead.
-    const bool back = GetScreen().BackOperation().empty() &&
+    const bool back = GetScreen().BackOperations().empty() &&
                       (input.KeyDown(engine::keys::kEscape) || input.KeyDown(engine::keys::kPadB));
     const bool pauseKey = back || input.KeyDown("P") || input.KeyDown(engine::keys::kPadStart);
     if (checkClicks->IsGamePaused) {

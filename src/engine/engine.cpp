@@ -69,7 +69,7 @@ void Engine::Frame(double realSeconds, const std::function<void(const Screen&)>&
         const auto released = input.PrimaryPointerUp();
         target->DispatchPointer(pressed ? std::optional(PixelsToCanvas(*pressed)) : std::nullopt,
                                 released ? std::optional(PixelsToCanvas(*released)) : std::nullopt);
-        target->NavigateByKeys(input);
+        target->NavigateByKeys(input, menuKeysUsed);
     }
     // 4. Per-frame routines. 5. Timed sequences. 6. Clips and skeletons. 7. Visibility.
     for (Screen* s : {screen.get(), overlay.get()}) {

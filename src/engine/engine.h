@@ -159,6 +159,8 @@ private:
     std::optional<std::string> pendingLoad;
     std::optional<std::string> pendingOverlay;
     bool closeOverlay = false;
+    /// A menu key has been used in this run: each screen then opens with the focus shown.
+    bool menuKeysUsed = false;
     std::optional<bool> pendingFocus;
     bool quitRequested = false;
     int screenLoads = 0;

@@ -77,17 +77,22 @@ public:
     /// The button the arrow keys have moved to, while it can still be clicked; null before the first
     /// arrow key.
     GameObject* KeyFocus() const;
+    /// The first control a tap could press, in hierarchy order; null when none shows.
+    GameObject* FirstFocusable() const;
 
     // The frame's steps, called by the engine in order.
     void Finish();  // after loading: index the objects, run the creation routines
     void DispatchPointer(std::optional<Vec2> pressed, std::optional<Vec2> released);
     /// Arrows and the D-pad move the key focus among the buttons in view; Return or the pad's A clicks
-    /// it (see screen_keys.cpp).
-    void NavigateByKeys(const Input& input);
-    /// The operation that Back (Escape, the phone's Back key, a pad's B) presses on this screen, as a
-    /// tap on its control would; empty when the screen's own code answers Back (a battle, the menu).
-    const std::string& BackOperation() const { return backOperation; }
-    void SetBackOperation(std::string operation) { backOperation = std::move(operation); }
+    /// it, the first control when nothing has the focus yet (see screen_keys.cpp). `keysUsed` is the
+    /// run's: once a menu key was used, a screen opens with the focus shown on its first control.
+    void NavigateByKeys(const Input& input, bool& keysUsed);
+    /// The operations that Back (Escape, the phone's Back key, a pad's B) presses on this screen, as a
+    /// tap on their control would: each but the last only while its control can be tapped (a prompt
+    /// over the screen closes first), the last one always; empty when the screen's own code answers
+    /// Back (a battle, the menu).
+    const std::vector<std::string>& BackOperations() const { return backOperations; }
+    void SetBackOperations(std::vector<std::string> operations) { backOperations = std::move(operations); }
     void Update();
     void ResumeSequences() { sequences.ResumeDue(); }
     void Animate(double gameSeconds);
@@ -137,7 +142,8 @@ private:
     std::vector<Watched> watched;
     GameObject* pressedHandler = nullptr;
     GameObject* keyFocus = nullptr;
-    std::string backOperation;
+    bool keysLookedAt = false;
+    std::vector<std::string> backOperations;
 };
 
 }  // namespace engine

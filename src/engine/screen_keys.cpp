@@ -44,30 +44,45 @@ bool Screen::Focusable(const GameObject& object) const
 
 GameObject* Screen::KeyFocus() const { return keyFocus && Focusable(*keyFocus) ? keyFocus : nullptr; }
 
-void Screen::NavigateByKeys(const Input& input)
+GameObject* Screen::FirstFocusable() const
 {
-    if (!backOperation.empty() && (input.KeyDown(keys::kEscape) || input.KeyDown(keys::kPadB))) {
-        // Where the screen's back or home control goes, even when that control is out of view
-        // (a lesson's pause popup waits off screen).
-        for (GameObject* object : objects)
-            for (const Button* button : object->GetAll<Button>())
-                if (object->ActiveInHierarchy() && button->enabled && button->operation == backOperation) {
-                    Click(*object);
-                    return;
-                }
+    for (GameObject* object : objects)
+        if (Focusable(*object)) return object;
+    return nullptr;
+}
+
+void Screen::NavigateByKeys(const Input& input, bool& keysUsed)
+{
+    if (!keysLookedAt) {  // the screen's first frame: a player on keys sees where they start
+        keysLookedAt = true;
+        if (keysUsed) keyFocus = FirstFocusable();
+    }
+    if (!backOperations.empty() && (input.KeyDown(keys::kEscape) || input.KeyDown(keys::kPadB))) {
+        for (std::size_t i = 0; i < backOperations.size(); ++i) {
+            // The screen's own back or home control answers even out of view (a lesson's pause popup
+            // waits off screen); those before it only while a tap could reach them.
+            const bool last = i + 1 == backOperations.size();
+            for (GameObject* object : objects)
+                for (const Button* button : object->GetAll<Button>())
+                    if (button->enabled && button->operation == backOperations[i] &&
+                        (last ? object->ActiveInHierarchy() : Focusable(*object))) {
+                        Click(*object);
+                        return;
+                    }
+        }
         return;
     }
     const std::optional<Vec2> direction = Direction(input);
     const bool confirm =
         input.KeyDown(keys::kReturn) || input.KeyDown(keys::kKeypadEnter) || input.KeyDown(keys::kPadA);
     if (!direction && !confirm) return;
+    keysUsed = true;
     GameObject* focused = KeyFocus();
-    if (!focused) {  // the first key shows where the focus is; the next ones move or click it
-        for (GameObject* object : objects)
-            if (Focusable(*object)) {
-                keyFocus = object;
-                return;
-            }
+    if (!focused) {
+        // The first control has the focus from the start: Return presses it at once, and the first
+        // arrow shows where the focus is.
+        keyFocus = FirstFocusable();
+        if (keyFocus && confirm) Click(*keyFocus);
         return;
     }
     if (confirm) {

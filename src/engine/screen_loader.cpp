@@ -257,7 +257,16 @@ std::unique_ptr<Screen> ScreenLoader::Build(const json& description, std::uint64
 {
     auto screen = std::make_unique<Screen>(StringAt(description, "name"), engine, seed);
     try {
-        if (description.contains("back")) screen->SetBackOperation(StringAt(description, "back"));
+        if (const json& back = Member(description, "back"); back.is_array()) {
+            std::vector<std::string> operations;
+            for (const json& operation : back) {
+                if (!operation.is_string()) throw JsonLimitError("\"back\" lists operations by name");
+                operations.push_back(operation.get<std::string>());
+            }
+            screen->SetBackOperations(std::move(operations));
+        } else if (!back.is_null()) {
+            screen->SetBackOperations({StringAt(description, "back")});
+        }
         for (const auto& object : ListAt(description, "objects")) screen->AddRoot(MakeObject(object, *screen));
     } catch (const std::exception& e) {  // nlohmann's errors and those of the limits
         Fail("screens/" + screenName + ".json", e.what());

@@ -3,6 +3,7 @@
 // sideways and more sideways than up or down.
 #include "levels/level_select_script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -25,6 +26,9 @@ namespace {
 
 std::string LevelObject(int number, const char* part) { return "level" + std::to_string(number) + part; }
 
+constexpr double kShakeSeconds = 0.3;
+constexpr float kShakeUnits = 14;
+
 template <class T>
 T* ComponentOf(engine::GameObject* object)
 {
@@ -37,7 +41,10 @@ void LevelSelectScript::Create()
 {
     engine::Settings& settings = GetSettings();
     settings.SetInt(keys::kCurrentPage, 1);
-    SwitchMusic(&Require(objects::kCanvas), settings);
+    engine::GameObject& canvas = Require(objects::kCanvas);
+    SwitchMusic(&canvas, settings);
+    audioSource = canvas.Get<engine::AudioSource>();
+    lockedSound = GetResources().LoadSound("lockedSound");
     previousButton = &Require<engine::Image>("previousButton");
     btnPrev = &Require<engine::Image>("btnPrev");
     nextButton = &Require<engine::Image>("nextButton");
@@ -65,11 +72,26 @@ void LevelSelectScript::OpenLevel(int number)
     // A level the screen does not lay out (a hand-edited progress file, the level after the last one)
     // has nothing to open.
     auto* lock = ComponentOf<engine::Image>(Find(LevelObject(number, "Lock")));
-    auto* banner = ComponentOf<engine::Button>(Find(LevelObject(number, "Banner")));
     auto* label = ComponentOf<engine::Text>(Find(LevelObject(number, "Number")));
+    auto* lockNumber = ComponentOf<engine::Text>(Find(LevelObject(number, "LockNumber")));
     if (lock) lock->enabled = false;
-    if (banner) banner->enabled = true;
+    if (lockNumber) lockNumber->enabled = false;
     if (label) label->enabled = true;
+    // The banner's start button takes over from its locked one.
+    if (engine::GameObject* tile = Find(LevelObject(number, "Banner")))
+        for (engine::Button* button : tile->GetAll<engine::Button>())
+            button->enabled = button->operation != "TapLockedLevel";
+}
+
+void LevelSelectScript::TapLockedLevel(int levelNumber)
+{
+    engine::GameObject* tile = Find(LevelObject(levelNumber, "Banner"));
+    if (!tile) return;
+    if (shaken) shaken->rect.anchoredPosition.x = shakenRestX;  // one shake at a time
+    shaken = tile;
+    shakenRestX = tile->rect.anchoredPosition.x;
+    shakeAge = 0;
+    if (audioSource && lockedSound && SoundOn(GetSettings())) audioSource->PlayOneShot(lockedSound);
 }
 
 void LevelSelectScript::ShowStars(int number, int stars)
@@ -87,6 +109,16 @@ void LevelSelectScript::ShowStars(int number, int stars)
 
 void LevelSelectScript::Update()
 {
+    if (shaken) {
+        shakeAge += GetTime().unscaledDeltaTime;
+        const double left = 1 - std::min(1.0, shakeAge / kShakeSeconds);
+        const double wave = std::sin(shakeAge / kShakeSeconds * 3.14159265 * 6);
+        shaken->rect.anchoredPosition.x = shakenRestX + static_cast<float>(kShakeUnits * left * wave);
+        if (shakeAge >= kShakeSeconds) {
+            shaken->rect.anchoredPosition.x = shakenRestX;
+            shaken = nullptr;
+        }
+    }
     const engine::Input& input = GetInput();
     for (const engine::Touch& touch : input.Touches()) {
         if (touch.phase == engine::TouchPhase::Began) {

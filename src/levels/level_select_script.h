@@ -5,9 +5,12 @@
 
 #include "engine/behaviour.h"
 #include "engine/math.h"
+#include "engine/resources.h"
 
 namespace engine {
+class AudioSource;
 class ClipPlayer;
+class GameObject;
 class Image;
 }  // namespace engine
 
@@ -18,12 +21,15 @@ public:
     /// Page 1 again, the music by the sound setting, the previous-page controls hidden, then the
     /// progress: each won level open with its stars, and the level after the last entry open.
     void Create() override;
-    /// Swipe tracking: a touch's start and end; a swipe is judged only when it ends.
+    /// Swipe tracking: a touch's start and end; a swipe is judged only when it ends. A locked
+    /// banner's shake.
     void Update() override;
 
     /// Bound to each open level's banner, with its number: writes "CurrentLevelNumber" and opens the
     /// level battle.
     void StartLevel(int levelNumber);
+    /// Bound to each locked banner, with its number: a short shake and a knock, and nothing opens.
+    void TapLockedLevel(int levelNumber);
     void NextPage();
     void PreviousPage();
     /// To the mode selection.
@@ -60,6 +66,12 @@ private:
     engine::ClipPlayer* firstPage = nullptr;
     engine::ClipPlayer* secondPage = nullptr;
     engine::ClipPlayer* thirdPage = nullptr;
+    engine::AudioSource* audioSource = nullptr;
+    engine::SoundClip lockedSound;
+    /// The locked banner shaking, where it rests and the real seconds it has shaken.
+    engine::GameObject* shaken = nullptr;
+    float shakenRestX = 0;
+    double shakeAge = 0;
 };
 
 }  // namespace game

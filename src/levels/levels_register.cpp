@@ -21,6 +21,7 @@ void RegisterLevels(engine::BehaviourRegistry& registry)
         .Op("Home", &LevelEndScript::Home);
     registry.Add<LevelSelectScript>("LevelSelectScript")
         .Op("StartLevel", &LevelSelectScript::StartLevel)
+        .Op("TapLockedLevel", &LevelSelectScript::TapLockedLevel)
         .Op("NextPage", &LevelSelectScript::NextPage)
         .Op("PreviousPage", &LevelSelectScript::PreviousPage)
         .Op("Back", &LevelSelectScript::Back)

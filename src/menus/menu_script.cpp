@@ -26,6 +26,16 @@ constexpr const char* kAnonymous = "Anonymous";
 constexpr engine::Vec2 kSoundButtonShown{130, -130};
 constexpr engine::Vec2 kSoundButtonHidden{-200, -130};
 
+void ReportStoredBest(const engine::Settings& settings, platform::GamesService& games, engine::Log& log)
+{
+    // A run ends with a report only when signed in at that moment: a best made signed out
+    // reaches the leaderboard here, at the next sign-in.
+    if (!settings.HasKey(keys::kBestScore)) return;
+    games.ReportScore(settings.GetInt(keys::kBestScore), platform::config::kLeaderboardId, [&log](bool success) {
+        log.Line(std::string("(Tamberline) Stored best reported at sign-in: ") + (success ? "True" : "False"));
+    });
+}
+
 }  // namespace
 
 void MenuScript::Create()
@@ -90,9 +100,11 @@ void MenuScript::StartGamesService()
     // the sign-in ends. The rest (the saved-game sync) belongs to a menu that is still shown.
     engine::Settings& settings = GetSettings();
     platform::GamesService* service = games;
-    games->AuthenticateBeyondTheScreen([&settings, service, shown = shown, this](bool success) {
+    engine::Log& log = GetLog();
+    games->AuthenticateBeyondTheScreen([&settings, &log, service, shown = shown, this](bool success) {
         if (!success) return;
         settings.SetString(keys::kCurrentLoggedInUser, service->UserName());
+        ReportStoredBest(settings, *service, log);
         if (*shown) SignInCallback(success);
     });
 }

@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kImageFolder = "SamuraiImages/";
 constexpr const char* kPurchaseSound = "purchaseSound";
+constexpr const char* kSelected = "Selected";
 
 bool IsBlank(const std::string& text)
 {
@@ -87,6 +88,11 @@ void ShopScript::Create()
     selectButton = &Require("selectButton");
     unselectImage = &Require("unselectImage");
     buyButton = &Require("buyButton");
+    buyLabel = &Require<engine::Text>("buyButtonLabel");
+    unselectLabel = &Require<engine::Text>("unselectLabel");
+    buyPrompt = &Require("buyPrompt");
+    buyPromptText = &Require<engine::Text>("buyPromptText");
+    Show(*buyPrompt, false);
     Show(*selectButton, false);
     Show(*unselectImage, false);
     Show(*buyButton, false);
@@ -130,6 +136,9 @@ void ShopScript::SetSamuraiDetails(const Samurai& samurai)
     Show(*buyButton, !owned && affordable);
     Show(*selectButton, owned && !selected);
     Show(*unselectImage, owned ? selected : !affordable);
+    buyLabel->text = "Buy for " + std::to_string(samurai.Price);
+    const std::int32_t shortBy = samurai.Price - playerCoins;
+    unselectLabel->text = owned ? kSelected : std::to_string(shortBy) + (shortBy == 1 ? " more coin" : " more coins");
 }
 
 void ShopScript::Next()
@@ -163,8 +172,18 @@ void ShopScript::SelectSamurai()
     SetSamuraiDetails(samurai);
 }
 
+void ShopScript::AskToBuy()
+{
+    const Samurai& samurai = *FindSamuraiById(samurais, currentSkinId);
+    buyPromptText->text = "Buy " + samurai.SamuraiTitle + " for " + std::to_string(samurai.Price) + " coins?";
+    Show(*buyPrompt, true);
+}
+
+void ShopScript::CancelPurchase() { Show(*buyPrompt, false); }
+
 void ShopScript::BuySamurai()
 {
+    Show(*buyPrompt, false);
     const Samurai& samurai = *FindSamuraiById(samurais, currentSkinId);
     engine::Log& log = GetLog();
     if (IsOwned(samurai)) {

@@ -21,8 +21,27 @@ public:
     {
         auto* network = GetEngine().Service<HouseAdNetwork>();
         if (auto* jingle = Object().Get<engine::AudioSource>(); jingle && network && network->SoundOn()) jingle->Play();
+        if (network) card = network->ChooseCard();
+        if (!card.go) return;
+        SetText("houseAdTitle", card.title);
+        SetText("houseAdText", card.text);
+        SetText("houseAdGoLabel", card.action);
     }
     void Close() { GetEngine().CloseOverlay(); }
+    /// The card's own button: closes the card and goes where it promised.
+    void Go()
+    {
+        GetEngine().CloseOverlay();
+        if (card.go) card.go(GetEngine());
+    }
+
+private:
+    void SetText(const char* object, const std::string& text)
+    {
+        if (engine::GameObject* found = Find(object))
+            if (auto* shown = found->Get<engine::Text>()) shown->text = text;
+    }
+    HouseCard card;
 };
 
 }  // namespace
@@ -80,7 +99,7 @@ void HouseAdNetwork::Pump()
 
 void RegisterAdBehaviours(engine::BehaviourRegistry& registry)
 {
-    registry.Add<HouseAdScript>("HouseAdScript").Op("Close", &HouseAdScript::Close);
+    registry.Add<HouseAdScript>("HouseAdScript").Op("Close", &HouseAdScript::Close).Op("Go", &HouseAdScript::Go);
 }
 
 }  // namespace platform

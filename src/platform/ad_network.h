@@ -39,6 +39,15 @@ public:
     virtual std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId) = 0;
 };
 
+/// What a house ad promotes: its title and line, the label of the button that goes there and what
+/// that button does (a screen load, with any setting the way there writes).
+struct HouseCard {
+    std::string title;
+    std::string text;
+    std::string action;
+    std::function<void(engine::Engine&)> go;
+};
+
 /// House ads: the card is the screen "HouseAd", shown as the engine's overlay; a load completes on
 /// the next frame. Outlives the engine's frames; `Attach` it before the first frame.
 class HouseAdNetwork : public AdNetwork, public engine::FrameService {
@@ -48,6 +57,10 @@ public:
     ~HouseAdNetwork() override;
 
     void Attach(engine::Engine& engine) { this->engine = &engine; }
+    /// Picks what each card shown promotes (asked as the card opens); without it the card keeps the
+    /// screen's own texts and its button only closes.
+    void SetCardChooser(std::function<HouseCard()> chooser) { chooseCard = std::move(chooser); }
+    HouseCard ChooseCard() const { return chooseCard ? chooseCard() : HouseCard{}; }
 
     void Initialize(const std::string& applicationId) override;
     std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& adUnitId) override;
@@ -64,6 +77,7 @@ private:
     friend class House;
 
     std::function<bool()> soundOn;
+    std::function<HouseCard()> chooseCard;
     engine::Engine* engine = nullptr;
     std::string applicationId;
     std::vector<House*> loading;  // not owned: each ad removes itself when discarded

@@ -2,6 +2,7 @@
 #include "runtime/game_runtime.h"
 
 #include "game/settings_keys.h"
+#include "runtime/house_cards.h"
 #include "runtime/register.h"
 
 namespace game {
@@ -49,6 +50,7 @@ GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
     engine->Provide<platform::GamesService>(games);
     engine->Provide<platform::LocalGamesService>(games);
     ads.Attach(*engine);
+    ads.SetCardChooser([this] { return ChooseHouseCard(engine->GetSettings()); });
     engine->AddFrameService(ads);
     engine->Provide<platform::AdNetwork>(ads);
     engine->Provide<platform::HouseAdNetwork>(ads);

@@ -10,10 +10,11 @@ namespace game {
 namespace {
 
 // "howToPlayHelpers" is no part of this page: it stays wherever the screen puts it.
+// The three pictures stand beside the divider, between its ends.
 constexpr PagePlace kNinjaKindsPage[] = {
-    {"howToPlayBackground", {0, 0}}, {"howToPlayText", {-680, 400}},  {"killAllText", {250, 130}},
-    {"plusFiveText", {250, -170}},   {"plusHealthText", {250, -470}}, {"NormalNinja", {130, 120}},
-    {"FriendlyNinja", {130, -180}},  {"DoubleHitNinja", {130, -480}},
+    {"howToPlayBackground", {0, 0}}, {"howToPlayText", {-680, 400}},  {"killAllText", {250, 180}},
+    {"plusFiveText", {250, -100}},   {"plusHealthText", {250, -380}}, {"NormalNinja", {140, 170}},
+    {"FriendlyNinja", {140, -110}},  {"DoubleHitNinja", {140, -390}},
 };
 
 constexpr LessonPlan kLevelsLesson{BattleMode::HowToPlayLevels, modes::kHowToPlayLevels, screens::kLevelSelect,

@@ -24,7 +24,7 @@ TEST_F(BattleTest, ATapDuringTheStrikeKillsAndCostsNothing)
 {
     Boot();
     auto& ninja = Ninja("NinjaRL");
-    SendAndRun(h, ninja, game::NinjaType::Normal, 0.62);  // the strike has begun
+    SendAndRun(h, ninja, game::NinjaType::Normal, 0.72);  // the strike has begun
     ASSERT_EQ(h.Get<engine::Skeleton>("NinjaRL")->CurrentAnimation(), "animation");
     h.Tap(CentreOf("NinjaRLHitbox"));
     EXPECT_EQ(Game().Score, 1);
@@ -36,7 +36,7 @@ TEST_F(BattleTest, ATapAfterTheStrikeLandedDoesNothing)
 {
     Boot();
     auto& ninja = Ninja("NinjaRL");
-    SendAndRun(h, ninja, game::NinjaType::Normal, 0.6);
+    SendAndRun(h, ninja, game::NinjaType::Normal, 0.7);
     for (int frame = 0; frame < 60 && Game().HitsLeft == 3; ++frame) h.Step();
     ASSERT_EQ(Game().HitsLeft, 2) << "the strike landed";
     h.Tap(CentreOf("NinjaRLHitbox"));

@@ -69,13 +69,13 @@ TEST_F(ViewAndKeys, AtTheReferenceShapeNothingBeyondTheSafeAreaIsTouched)
     EXPECT_TRUE(Marks().empty());
 }
 
-TEST_F(ViewAndKeys, TheFirstArrowShowsTheFocusTheNextMoveItAndReturnClicks)
+TEST_F(ViewAndKeys, ReturnPressesTheFirstButtonAtOnceArrowsMoveTheFocusAndReturnClicks)
 {
     BootOrFail("Stage");
-    EXPECT_EQ(Focused(), "");
+    EXPECT_EQ(Focused(), "") << "no ring for a player who has not touched a key";
     Press(engine::keys::kReturn);
     EXPECT_EQ(Focused(), "Left") << "the first button in view";
-    EXPECT_TRUE(Marks().empty()) << "shown, not clicked";
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"Left"})) << "it had the focus from the start";
     Press(engine::keys::kRight);
     EXPECT_EQ(Focused(), "Right");
     Press(engine::keys::kRight);
@@ -83,10 +83,19 @@ TEST_F(ViewAndKeys, TheFirstArrowShowsTheFocusTheNextMoveItAndReturnClicks)
     Press(engine::keys::kUp);
     EXPECT_EQ(Focused(), "Right") << "nothing above";
     Press(engine::keys::kReturn);
-    EXPECT_EQ(Marks(), (std::vector<std::string>{"Right"}));
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"Left", "Right"}));
     Press(engine::keys::kPadLeft);
     Press(engine::keys::kPadA);
-    EXPECT_EQ(Marks(), (std::vector<std::string>{"Right", "Left"})) << "the pad's D-pad and A do the same";
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"Left", "Right", "Left"})) << "the pad's D-pad and A do the same";
+}
+
+TEST_F(ViewAndKeys, OnceKeysAreInUseAScreenOpensWithItsFirstButtonFocused)
+{
+    BootOrFail("Stage");
+    Press(engine::keys::kRight);
+    harness.Engine().LoadScreen("Stage");
+    harness.Step(2);
+    EXPECT_EQ(Focused(), "Left") << "shown as the screen opens";
 }
 
 TEST_F(ViewAndKeys, OnAWideScreenTheFocusReachesTheButtonsThereAndAHiddenOneLosesIt)

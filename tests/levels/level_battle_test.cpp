@@ -87,6 +87,11 @@ TEST_F(LevelTest, TheTextShowsThePointsStillNeededAndTheTenthKillWins)
 {
     Boot("1");
     EXPECT_EQ(TextOf("ScoreText"), "10");
+    // The count says what it counts: "to go" stands beside it, on its line.
+    EXPECT_EQ(TextOf("toGoLabel"), "to go");
+    const engine::Vec2 count = h.Find("ScoreText")->CanvasCentre(), label = h.Find("toGoLabel")->CanvasCentre();
+    EXPECT_GT(label.x, count.x + 60);
+    EXPECT_NEAR(label.y, count.y, 40);
     int kills = 0;
     while (OnLevel() && Level().Score < 10) {
         ASSERT_TRUE(StepUntilKillable()) << "after " << kills << " kills";

@@ -65,7 +65,7 @@ TEST_F(LevelTest, TheBotTapsADoubleHitNinjaTwiceAndWins)
 
 TEST_F(LevelTest, TheBotCutsADoubleHitNinjaTheSecondTimeAsAQuickFollowUp)
 {
-    // 0.45 s to the first cut and a full reaction again would come after the strike (0.7 s after the
+    // 0.45 s to the first cut and a full reaction again would come after the strike (0.8 s after the
     // leap); the follow-up makes the second cut 0.15 s after the first.
     Boot("4");
     game::SimulatedPlayer bot(0.45);

@@ -3,6 +3,8 @@
 // and the ways out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -294,6 +296,44 @@ TEST_F(LevelSelect, AnOpenLevelStartsWhenTappedALockedOneDoesNot)
     EXPECT_EQ(game.ScreenName(), "LevelScene");
 }
 
+TEST_F(LevelSelect, ALockedLevelShowsItsNumberUnderTheLockAndShakesWithAKnockWhenTapped)
+{
+    game.Settings().SetInt("PlaySounds", 1);
+    Boot();
+    const auto lockNumberShown = [this](int level) {
+        return game.Screens().Get<engine::Text>("level" + std::to_string(level) + "LockNumber")->enabled;
+    };
+    EXPECT_FALSE(lockNumberShown(1)) << "open: the big number instead";
+    ASSERT_TRUE(lockNumberShown(7));
+    EXPECT_EQ(game.Screens().Get<engine::Text>("level7LockNumber")->text, "7");
+    EXPECT_LT(game.Screens().Find("level7LockNumber")->rect.anchoredPosition.y,
+              game.Screens().Find("level7Lock")->rect.anchoredPosition.y);
+
+    const engine::GameObject& tile = *game.Screens().Find("level7Banner");
+    const float rest = tile.rect.anchoredPosition.x;
+    const auto knocks = [this] {
+        int count = 0;
+        for (const auto& played : game.Screens().Host().audio.History())
+            if (played.name == "lockedSound") ++count;
+        return count;
+    };
+    ASSERT_TRUE(game.Screens().TapObject("level7Banner"));
+    EXPECT_EQ(knocks(), 1);
+    float furthest = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        game.Screens().Step(1);
+        furthest = std::max(furthest, std::abs(tile.rect.anchoredPosition.x - rest));
+    }
+    EXPECT_GT(furthest, 4) << "a visible shake";
+    game.Screens().StepFor(0.5);
+    EXPECT_EQ(tile.rect.anchoredPosition.x, rest) << "back where it stood";
+    EXPECT_EQ(game.ScreenName(), "LevelSelectScene");
+    EXPECT_FALSE(game.Settings().HasKey("CurrentLevelNumber"));
+
+    ASSERT_TRUE(game.Screens().TapObject("level1Banner"));
+    EXPECT_EQ(knocks(), 1) << "an open level does not knock";
+}
+
 TEST_F(LevelSelect, EachPageShowsTheTitlesOfItsChaptersFromTheChaptersFile)
 {
     std::ifstream file(std::filesystem::path(ROPEGUARD_ASSETS_DIR) / "Levels" / "chapters.json");
@@ -310,7 +350,19 @@ TEST_F(LevelSelect, EachPageShowsTheTitlesOfItsChaptersFromTheChaptersFile)
         const engine::GameObject* first =
             game.Screens().Find("level" + std::to_string(chapter["first"].get<int>()) + "Banner");
         ASSERT_NE(first, nullptr);
-        EXPECT_EQ(first->Parent(), game.Screens().Find(name)->Parent()) << name;
+        const engine::GameObject& titled = *game.Screens().Find(name);
+        EXPECT_EQ(first->Parent(), titled.Parent()) << name;
+        // It stands over its own chapter's row and no other's: every level of the chapter is below
+        // it, and none of the chapter before it on the same page.
+        for (int level = chapter["first"].get<int>(); level <= chapter["last"].get<int>(); ++level) {
+            const engine::GameObject& banner = *game.Screens().Find("level" + std::to_string(level) + "Banner");
+            EXPECT_LT(banner.rect.anchoredPosition.y, titled.rect.anchoredPosition.y) << name << ", level " << level;
+        }
+        const engine::GameObject* before =
+            game.Screens().Find("level" + std::to_string(chapter["first"].get<int>() - 1) + "Banner");
+        if (before && before->Parent() == titled.Parent()) {
+            EXPECT_GT(before->rect.anchoredPosition.y, titled.rect.anchoredPosition.y) << name;
+        }
     }
     EXPECT_EQ(number, 4);
 }

@@ -43,6 +43,23 @@ INSTANTIATE_TEST_SUITE_P(
                     BackCase{"ScoreScene", "MainMenu"}, BackCase{"LevelEndScene", "MainMenu"}),
     [](const testing::TestParamInfo<BackCase>& tested) { return std::string(tested.param.screen); });
 
+TEST(BackKeyOnTheRatingPrompt, ClosesThePromptBeforeLeavingTheLevelEnd)
+{
+    rgtest::GameHarness game(rgtest::SignedOut());
+    game.Settings().SetString("CurrentLevelNumber", "9");
+    game.Settings().SetString("CurrentLevelStars", "2");
+    ASSERT_TRUE(game.Screens().Boot("LevelEndScene"));
+    game.Screens().StepFor(0.5);
+    const engine::GameObject& prompt = *game.Screens().Find("rateUsPopup");
+    ASSERT_EQ(prompt.rect.anchoredPosition.y, 0) << "the prompt is up after level 9";
+    PressBack(game);
+    EXPECT_EQ(game.ScreenName(), "LevelEndScene");
+    EXPECT_NE(prompt.rect.anchoredPosition.y, 0) << "closed";
+    EXPECT_FALSE(game.Settings().HasKey("PlayerRatedAlready")) << "closing is not rating";
+    PressBack(game);
+    EXPECT_EQ(game.ScreenName(), "MainMenu");
+}
+
 class BackInABattle : public testing::TestWithParam<const char*> {};
 
 TEST_P(BackInABattle, PausesItAndThenResumesIt)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/components.h"
+#include "engine/screen.h"
 #include "menus/game_harness.h"
 #include "menus/menu_script.h"
 
@@ -197,6 +198,19 @@ TEST(MainMenu, ShopOpensTheShopAndItsHomeComesBack)
     EXPECT_EQ(game.ScreenName(), "MainMenu");
 }
 
+TEST(MainMenu, ReturnAsItOpensPressesPlayAndTheNextScreenOpensFocused)
+{
+    GameHarness game(rgtest::SignedOut());
+    ASSERT_TRUE(game.Screens().Boot("MainMenu"));
+    game.Screens().Step(1);
+    game.Screens().Engine().GetInput().Push({engine::InputEvent::Kind::KeyDown, 0, {}, "Return"});
+    game.Screens().Step(2);
+    ASSERT_EQ(game.ScreenName(), "GameModeSelectionScene") << "Play had the focus from the start";
+    const engine::GameObject* focused = game.Screens().Engine().CurrentScreen()->KeyFocus();
+    ASSERT_NE(focused, nullptr) << "a player on keys sees where the focus starts";
+    EXPECT_EQ(focused->name, "survivalButton");
+}
+
 TEST(MainMenu, EscapeQuitsAndExitQuits)
 {
     GameHarness escape(rgtest::SignedOut());
@@ -243,6 +257,24 @@ TEST(MainMenuSignIn, EndsAndIsStoredWhenTheMenuWasLeftBeforeIt)
     ASSERT_EQ(game.ScreenName(), "GameModeSelectionScene");
     game.Screens().StepFor(1);
     EXPECT_EQ(game.Settings().GetString("CurrentLoggedInUser"), "Tester");
+}
+
+TEST(MainMenuSignIn, ReportsTheBestMadeWhileSignedOutSoTheLeaderboardShowsIt)
+{
+    rgtest::GameHarness game;
+    game.Settings().SetInt("BestScore", 85);  // a run ended signed out: nothing reached the board
+    ASSERT_TRUE(game.Screens().Boot("MainMenu"));
+    game.Screens().StepFor(0.5);
+    ASSERT_TRUE(game.Games().IsAuthenticated());
+    game.Games().FlushLeaderboard(std::chrono::seconds(10));
+    game.Screens().Step(1);
+    EXPECT_EQ(game.Screens().LogLinesWith("Stored best reported at sign-in: True").size(), 1u);
+
+    ASSERT_TRUE(game.Press("ShowLeaderboards"));
+    ASSERT_EQ(game.ScreenName(), "LeaderboardScene");
+    game.Screens().Step(1);
+    EXPECT_EQ(game.Screens().Get<engine::Text>("name1")->text, "Tester");
+    EXPECT_EQ(game.Screens().Get<engine::Text>("score1")->text, "85");
 }
 
 }  // namespace

@@ -67,6 +67,19 @@ public:
     {
         for (int i = 0; i < times; ++i) ASSERT_TRUE(game.Press(operation)) << operation;
     }
+    /// The buy button, then yes on the question it asks.
+    void Buy()
+    {
+        Press("AskToBuy");
+        Press("BuySamurai");
+    }
+    /// The words on the control in view: the buy or select button, or the inert bar.
+    std::string Label()
+    {
+        for (const char* label : {"buyButtonLabel", "selectButtonLabel", "unselectLabel"})
+            if (Active(label)) return game.Screens().Get<engine::Text>(label)->text;
+        return "";
+    }
     /// A press that no shown control offers: a stale screen, a script or a double tap.
     void Call(const std::string& operation)
     {
@@ -97,6 +110,7 @@ struct StateCase {
     int presses;
     const char* title;
     Shown shown;
+    const char* label;
 };
 void PrintTo(const StateCase& c, std::ostream* out) { *out << c.name; }
 class ShopStates : public testing::TestWithParam<StateCase> {};
@@ -109,17 +123,52 @@ TEST_P(ShopStates, ShowThePriceAndTheControlsTheEntryCallsFor)
     shop.Press(c.page, c.presses);
     EXPECT_EQ(shop.Title(), c.title);
     EXPECT_EQ(shop.State(), c.shown);
+    EXPECT_EQ(shop.Label(), c.label);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Entries, ShopStates,
-    testing::Values(
-        StateCase{"OwnedSelected", std::nullopt, "", "NormalSamurai", "Next", 0, "Kiribane", kOwnedSelected},
-        StateCase{"OwnedNotSelected", 0, "3", "TheWhiteSamurai", "Previous", 2, "Kiribane", kOwnedNotSelected},
-        StateCase{"BoughtNotSelected", 0, "4", "NormalSamurai", "Next", 3, "Hoshimaru", kOwnedNotSelected},
-        StateCase{"NotOwnedAffordable", 6500, "", "NormalSamurai", "Next", 2, "The White Samurai", kAffordable},
-        StateCase{"NotOwnedOneCoinShort", 6499, "", "NormalSamurai", "Next", 2, "The White Samurai", kNotAffordable},
-        StateCase{"NotOwnedNoCoins", std::nullopt, "", "NormalSamurai", "Next", 4, "Ryuukaze", kNotAffordable}),
-    [](const testing::TestParamInfo<StateCase>& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entries, ShopStates,
+                         testing::Values(StateCase{"OwnedSelected", std::nullopt, "", "NormalSamurai", "Next", 0,
+                                                   "Kiribane", kOwnedSelected, "Selected"},
+                                         StateCase{"OwnedNotSelected", 0, "3", "TheWhiteSamurai", "Previous", 2,
+                                                   "Kiribane", kOwnedNotSelected, "Select"},
+                                         StateCase{"BoughtNotSelected", 0, "4", "NormalSamurai", "Next", 3, "Hoshimaru",
+                                                   kOwnedNotSelected, "Select"},
+                                         StateCase{"NotOwnedAffordable", 6500, "", "NormalSamurai", "Next", 2,
+                                                   "The White Samurai", kAffordable, "Buy for 6500"},
+                                         StateCase{"NotOwnedOneCoinShort", 6499, "", "NormalSamurai", "Next", 2,
+                                                   "The White Samurai", kNotAffordable, "1 more coin"},
+                                         StateCase{"NotOwnedNoCoins", std::nullopt, "", "NormalSamurai", "Next", 4,
+                                                   "Ryuukaze", kNotAffordable, "15000 more coins"}),
+                         [](const testing::TestParamInfo<StateCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
+
+TEST(Shop, TheBuyButtonAsksFirstAndNoOrBackSpendsNothing)
+{
+    Shop shop(5000);
+    ASSERT_TRUE(shop.Open());
+    shop.Press("Next");
+    shop.Press("AskToBuy");
+    ASSERT_TRUE(shop.Active("buyPrompt"));
+    EXPECT_EQ(shop.game.Screens().Get<engine::Text>("buyPromptText")->text, "Buy Sorabane for 4000 coins?");
+    EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 5000) << "nothing spent by the question";
+    shop.Press("Next");
+    EXPECT_EQ(shop.Title(), "Sorabane") << "the question covers the shop's arrows";
+    shop.Press("CancelPurchase");
+    EXPECT_FALSE(shop.Active("buyPrompt"));
+
+    shop.Press("AskToBuy");
+    shop.game.Screens().Engine().GetInput().Push({engine::InputEvent::Kind::KeyDown, 0, {}, "Escape"});
+    shop.game.Screens().Step(1);
+    EXPECT_FALSE(shop.Active("buyPrompt")) << "Back closes the question";
+    EXPECT_EQ(shop.game.ScreenName(), "ShopScene");
+    EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 5000);
+    EXPECT_EQ(shop.State(), kAffordable);
+
+    shop.Buy();
+    EXPECT_FALSE(shop.Active("buyPrompt"));
+    EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 1000);
+    EXPECT_EQ(shop.Label(), "Select");
+}
 
 TEST(Shop, FreshInstallOpensOnTheFreeWarriorAndShowsTheSecondsPrice)
 {
@@ -131,12 +180,12 @@ TEST(Shop, FreshInstallOpensOnTheFreeWarriorAndShowsTheSecondsPrice)
     EXPECT_EQ(balance->text, "0");  // no coins yet: the screen's own text stays
     EXPECT_EQ(game.Screens().Get<engine::Text>("warriorName")->text, "Kiribane");
     EXPECT_EQ(game.Screens().Get<engine::Image>("samuraiImage")->sprite.name, "SamuraiImages/NormalSamurai");
-    EXPECT_FALSE(game.Press("BuySamurai"));
+    EXPECT_FALSE(game.Press("AskToBuy"));
     EXPECT_FALSE(game.Press("SelectSamurai"));
     ASSERT_TRUE(game.Press("Next"));
     EXPECT_EQ(game.Screens().Get<engine::Text>("warriorName")->text, "Sorabane");
     EXPECT_EQ(game.Screens().Get<engine::Text>("warriorPrice")->text, "4000");
-    EXPECT_FALSE(game.Press("BuySamurai"));
+    EXPECT_FALSE(game.Press("AskToBuy"));
     EXPECT_FALSE(game.Settings().HasKey("PlayerCoins"));
 }
 
@@ -148,7 +197,7 @@ TEST(Shop, ExactlyFourThousandCoinsBuyTheSecondWarriorWhoIsThenSelected)
     shop.Press("Next");
     EXPECT_EQ(shop.Picture(), "SamuraiImages/RedArmoredSamurai");
     EXPECT_EQ(shop.State(), kAffordable);
-    shop.Press("BuySamurai");
+    shop.Buy();
     EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 0);
     EXPECT_EQ(shop.game.Settings().GetString("PurchasedSkins"), "2");
     EXPECT_EQ(shop.Balance(), "0");
@@ -167,7 +216,7 @@ TEST(Shop, APurchaseIsSilentWithTheSoundOff)
     shop.game.Settings().SetInt("PlaySounds", 0);
     ASSERT_TRUE(shop.Open());
     shop.Press("Next");
-    shop.Press("BuySamurai");
+    shop.Buy();
     EXPECT_EQ(shop.game.Settings().GetString("PurchasedSkins"), "2");
     EXPECT_EQ(shop.PurchaseSounds(), 0);
 }
@@ -177,10 +226,10 @@ TEST(Shop, WarriorsBoughtAreKeptInTheOrderOfPurchase)
     Shop shop(14000);
     ASSERT_TRUE(shop.Open());
     shop.Press("Next", 3);
-    shop.Press("BuySamurai");
+    shop.Buy();
     EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 4000);
     shop.Press("Previous", 2);
-    shop.Press("BuySamurai");
+    shop.Buy();
     EXPECT_EQ(shop.game.Settings().GetString("PurchasedSkins"), "4,2");
     EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 0);
     // A later visit shows both as owned.
@@ -261,7 +310,7 @@ TEST(Shop, AStaleBalanceOnScreenBuysNothingTheStoreCannotPay)
     shop.Press("Next");
     ASSERT_EQ(shop.State(), kAffordable);
     shop.game.Settings().SetInt("PlayerCoins", 100);  // spent elsewhere since the screen was drawn
-    shop.Press("BuySamurai");
+    shop.Buy();
     EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 100);
     EXPECT_FALSE(shop.game.Settings().HasKey("PurchasedSkins"));
     EXPECT_EQ(shop.State(), kNotAffordable);
@@ -276,7 +325,7 @@ TEST(Shop, BadPiecesOfTheStoredListAreSkippedWithALogLine)
     shop.Press("Next");
     EXPECT_EQ(shop.State(), kOwnedNotSelected);
     shop.Press("Next");
-    shop.Press("BuySamurai");
+    shop.Buy();
     EXPECT_EQ(shop.game.Settings().GetString("PurchasedSkins"), "2,3");
     EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 0);
 }
@@ -326,7 +375,7 @@ TEST(Shop, APurchaseWhileAnotherProcessHoldsTheStoreIsMadeAtOnceAndLandsWholeWhe
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((shop.game.Screens().DataFolder() / "settings.db").c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    shop.Press("BuySamurai");
+    shop.Buy();
     EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 0);
     EXPECT_EQ(shop.game.Settings().GetString("PurchasedSkins"), "2");
     EXPECT_EQ(shop.Balance(), "0");

@@ -104,4 +104,28 @@ TEST(Command, WithNoAudioDeviceTheWindowPlaysSilentWithOneLogLine)
     EXPECT_NE(out.find("First frame presented"), std::string::npos);
 }
 
+TEST(Command, WithoutADisplayTheWindowSaysSoInOneLineAndExitsOne)
+{
+    rgsdl::TempDir dir;
+    const std::string args = "--data-dir '" + dir.Path().string() + "' --seconds 5";
+    const int status = RunGame("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy", args,
+                               dir.Path() / "out.txt");
+    const std::string out = rgsdl::ReadFile(dir.Path() / "out.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_NE(out.find("No window: no display to show it on"), std::string::npos) << out;
+    EXPECT_EQ(out.find("First frame presented"), std::string::npos) << "nothing plays unseen";
+}
+
+TEST(Command, HelpPrintsTheUsageAndExitsZero)
+{
+    rgsdl::TempDir dir;
+    const int status = RunGame("", "--help", dir.Path() / "out.txt");
+    const std::string out = rgsdl::ReadFile(dir.Path() / "out.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    EXPECT_EQ(out.rfind("usage: ropeguard", 0), 0u) << out;
+    EXPECT_NE(out.find("ropeguard settings"), std::string::npos) << out;
+}
+
 }  // namespace

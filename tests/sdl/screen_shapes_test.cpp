@@ -84,6 +84,26 @@ TEST_P(ShippedScreenAtShape, ShowsEveryButtonAndTextWholeOrNotAtAll)
     }
 }
 
+TEST_P(ShippedScreenAtShape, KeepsEveryPanelsButtonsInsideThePanel)
+{
+    for (const engine::GameObject* panel : screen->Engine().CurrentScreen()->Objects()) {
+        const auto* image = panel->Get<engine::Image>();
+        if (!image || image->sprite.name != "ui/panel") continue;
+        const engine::Rect frame = panel->CanvasBounds();
+        std::vector<const engine::GameObject*> inside{panel};
+        while (!inside.empty()) {
+            const engine::GameObject* object = inside.back();
+            inside.pop_back();
+            for (const auto& child : object->Children()) inside.push_back(child.get());
+            if (object == panel || !object->IsActive() || !object->Get<engine::Button>()) continue;
+            const engine::Rect bounds = object->CanvasBounds();
+            EXPECT_TRUE(frame.Contains(bounds.min) && frame.Contains(bounds.max))
+                << object->name << " spills out of " << panel->name << ": " << bounds.min.y << " to " << bounds.max.y
+                << " against " << frame.min.y << " to " << frame.max.y;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ScreenShapes, ShippedScreenAtShape, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& tested) {
                              return tested.param.screen + "_" + tested.param.shape.name;

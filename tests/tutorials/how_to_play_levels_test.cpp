@@ -19,9 +19,9 @@ struct Place {
     engine::Vec2 position;
 };
 constexpr Place kPage[] = {
-    {"howToPlayBackground", {0, 0}}, {"howToPlayText", {-680, 400}},  {"killAllText", {250, 130}},
-    {"plusFiveText", {250, -170}},   {"plusHealthText", {250, -470}}, {"NormalNinja", {130, 120}},
-    {"FriendlyNinja", {130, -180}},  {"DoubleHitNinja", {130, -480}},
+    {"howToPlayBackground", {0, 0}}, {"howToPlayText", {-680, 400}},  {"killAllText", {250, 180}},
+    {"plusFiveText", {250, -100}},   {"plusHealthText", {250, -380}}, {"NormalNinja", {140, 170}},
+    {"FriendlyNinja", {140, -110}},  {"DoubleHitNinja", {140, -390}},
 };
 
 class LevelsLesson : public testing::Test {
@@ -80,6 +80,34 @@ TEST_F(LevelsLesson, OneTapKillsTheNinjaThenTheNinjaKindsPageThenTouchToPlay)
     EXPECT_NE(game.Position("touchToPlay"), (engine::Vec2{-100, 100}));
     game.Screens().Step(1);
     EXPECT_EQ(game.Position("touchToPlay"), (engine::Vec2{-100, 100}));
+}
+
+TEST_F(LevelsLesson, ThePagesPicturesStandBesideTheDividerBetweenItsEnds)
+{
+    KillTheNinja();
+    game.Screens().Step(2 * kFramesASecond);
+    ASSERT_TRUE(PageInPlace());
+    const engine::Rect divider = game.Screens().Find("howToPlayDivider")->CanvasBounds();
+    for (const char* plate : {"NormalNinjaPlate", "FriendlyNinjaPlate", "DoubleHitNinjaPlate"}) {
+        const engine::Rect picture = game.Screens().Find(plate)->CanvasBounds();
+        EXPECT_GT(picture.min.x, divider.max.x + 20) << plate << " clear of the divider's line";
+        EXPECT_GE(picture.min.y, divider.min.y) << plate << " above the divider's lower end";
+        EXPECT_LE(picture.max.y, divider.max.y) << plate << " below its upper end";
+    }
+}
+
+TEST_F(LevelsLesson, ItsTapPageSaysWhichKeyStrikesAsTheSurvivalLessonDoes)
+{
+    EXPECT_EQ(game.Screens().Get<engine::Text>("tapKeyLabel")->text, "or press K (D F J K: the four spots)");
+}
+
+TEST_F(LevelsLesson, ReturnPressesTouchToPlayWithNoArrowBefore)
+{
+    KillTheNinja();
+    game.Screens().Step(5 * kFramesASecond);  // the page, then "Touch to play"
+    game.Screens().Engine().GetInput().Push({engine::InputEvent::Kind::KeyDown, 0, {}, "Return"});
+    game.Screens().Step(2);
+    EXPECT_EQ(game.ScreenName(), "LevelSelectScene") << "the lesson's only button had the focus";
 }
 
 TEST_F(LevelsLesson, ThePageShowsTheNinjaKindsInTheSkinsTheBattleDressesThemIn)

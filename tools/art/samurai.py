@@ -2,8 +2,9 @@
 "NormalAttack", "ArmoredAttack"), its parts under assets/images/samurai/ and the shop's warrior
 pictures SamuraiImages/<SkinName>.
 
-The origin is between the feet on the soles' line (the rope's top); the samurai faces +x and holds
-his katana in both hands, point raised towards the enemy.
+The origin is between the feet on the soles' line (the rope's top). He is built facing +x and holds
+his katana in both hands, point raised towards the enemy; the root then mirrors him, so at rest he faces
+-x (left) and the battle's turn of 180 degrees for a tap in the right half faces him right.
 """
 import math
 import os
@@ -84,6 +85,8 @@ def build():
         (0.44, {"torso": -8, "upperArmFront": 76, "foreArmFront": 100, "katana": 118}, (10, 6)),
         (0.66, {}, (0, 0)),
     ])
+    # Mirrored last: the poses and the far arm's reach above are worked out facing +x.
+    rig.find_bone("root")["scaleX"] = -1.0
     return rig
 
 

@@ -3,9 +3,10 @@
 the samurai's fall, the rope pieces, hearts, banner, texts and the power-up.
 
 The attack timing is the game's balance: a ninja is in reach 0.12 s after it leaves home and strikes
-at 0.6 s (the strike animation then lands 0.1 s later). A killed ninja's "die" takes 0.25 s, so with
+at 0.7 s (the strike animation then lands 0.1 s later). A killed ninja's "die" takes 0.25 s, so with
 four ninjas out the fastest a player can keep up is one tap every quarter second: late waves outgrow
-every human hand, while a lone ninja in the first wave leaves 0.6 s to react.
+every human hand, while a lone ninja in the first wave leaves 0.7 s to react, so a 700 ms player wins
+the first levels (docs/levels.md weighs 0.6, 0.7 and 0.8 s).
 Run from anywhere: python3 tools/battle/make_clips.py
 """
 import json
@@ -14,9 +15,9 @@ import pathlib
 CLIPS = pathlib.Path(__file__).resolve().parents[2] / "assets" / "clips"
 
 IN_REACH = 0.12   # seconds from leaving home to standing inside the view
-STRIKE = 0.6      # seconds from leaving home to the strike (at least 0.6 s, so a person can react)
-HOLD = 0.85       # the ninja lingers after its strike, then leaps back home
-HOME_AGAIN = 1.3
+STRIKE = 0.7      # seconds from leaving home to the strike (at least 0.7 s, so a slow hand can react)
+HOLD = 0.95       # the ninja lingers after its strike, then leaps back home
+HOME_AGAIN = 1.4
 LESSON_SPOT = (560, -175)  # where the lesson ninja waits for its tap (feet)
 
 # Feet positions (reference units). Home is outside the view; the strike is beside the samurai.

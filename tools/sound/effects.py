@@ -136,6 +136,16 @@ def new_best_sound():
     return fade(room(out, 0.25), fade_out=0.15)
 
 
+def locked_sound():
+    """A tap on a locked level: a dull double knock on a wooden door."""
+    out = silence(0.24)
+    for k, at in enumerate((0.0, 0.1)):
+        knock = add(decay(tone(190 - 20 * k, 0.1, glide_to=120), 0.035),
+                    scale(decay(lowpass(noise(0.1, 83 + k), 900), 0.012), 0.6))
+        mix_into(out, knock, at, 0.8 - 0.2 * k)
+    return fade(out, fade_out=0.02)
+
+
 EFFECTS = {
     "counterSound": counter_sound,
     "beepSound": beep_sound,
@@ -151,4 +161,5 @@ EFFECTS = {
     "demoClick": demo_click,
     "purchaseSound": purchase_sound,
     "newBestSound": new_best_sound,
+    "lockedSound": locked_sound,
 }

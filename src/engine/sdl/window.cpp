@@ -68,6 +68,14 @@ GameWindow::GameWindow(const std::string& title, WindowSize size, Log& log) : lo
         return;
     }
     video = true;
+    // With no display SDL quietly picks a driver that shows nothing; a game nobody can see only
+    // plays when the run asked for such a driver itself (SDL_VIDEODRIVER=dummy, as tests do).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+        log.Line("No window: no display to show it on (set DISPLAY, or SDL_VIDEODRIVER=dummy to run unseen)");
+        return;
+    }
     window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                   size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) {
@@ -123,8 +131,17 @@ bool GameWindow::Fullscreen() const { return window && (SDL_GetWindowFlags(windo
 void GameWindow::ToggleFullscreen()
 {
     if (!window) return;
-    if (SDL_SetWindowFullscreen(window.get(), Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    const bool leaving = Fullscreen();
+    if (SDL_SetWindowFullscreen(window.get(), leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         log.Line(std::string("Full screen not available: ") + SDL_GetError());
+        return;
+    }
+    if (!leaving) return;
+    // Without a window manager (a bare X server) nothing sends the window back to its size nor tells
+    // the renderer, which went on drawing the full screen's view into the small window: both are set
+    // here, as a window manager's resize would.
+    SDL_SetWindowSize(window.get(), windowed.width, windowed.height);
+    SDL_RenderSetViewport(renderer.get(), nullptr);
 }
 
 }  // namespace engine::sdl
