@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 namespace scored {
@@ -20,6 +21,9 @@ public:
     virtual ~ScoreStore() = default;
     /// The stored best score; 0 before any write.
     virtual std::int64_t Read() = 0;
+    /// The stored value when the store knows it without any I/O (it alone writes it); nothing when
+    /// only `Read` can tell.
+    virtual std::optional<std::int64_t> Known() { return std::nullopt; }
     /// Raises the stored value to `value` when `value` is greater, in one atomic step; returns the
     /// value stored afterwards.
     virtual std::int64_t Raise(std::int64_t value) = 0;

@@ -1,22 +1,36 @@
-// sqlite_score_store.cpp: the file is locked exclusively at open (no per-statement file locks, and a
+// sqlite_score_store.cpp: the file is held for this store alone by an flock(2) taken at open (a
 // second service on the same file is refused); a raise is a single "UPDATE ... SET value =
 // max(value, ?)", so the stored value can never go down, and its answer is kept for the reads.
+// The raising connection never checkpoints: a second connection on a thread of its own copies the WAL
+// back in the background, so the WAL starts over from its beginning and stays small, and the
+// checkpoint's flushes are never on a request's path.
 #include "sqlite_score_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 namespace scored {
 
 namespace {
 
-constexpr int kBusyMilliseconds = 1000;  // only opening can meet a lock: another store holding the file
+constexpr int kBusyMilliseconds = 1000;
+// How long written frames may wait for the checkpointer when fewer than kWalCheckpointFrames came.
+constexpr auto kCheckpointPause = std::chrono::milliseconds(20);
 
 }  // namespace
 
 void SqliteScoreStore::Closer::operator()(sqlite3* handle) const { sqlite3_close(handle); }
 void SqliteScoreStore::Closer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
+SqliteScoreStore::FileLock::~FileLock()
+{
+    if (fd >= 0) close(fd);
+}
 
 SqliteScoreStore::SqliteScoreStore(const std::filesystem::path& file)
 {
@@ -24,15 +38,23 @@ SqliteScoreStore::SqliteScoreStore(const std::filesystem::path& file)
     const int rc = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db.reset(handle);  // closed even when opening failed
     if (rc != SQLITE_OK) Fail(("cannot open " + file.string()).c_str());
+    // flock, not SQLite's own exclusive mode: that mode would keep a second connection (the
+    // checkpointer's) out too. flock and SQLite's fcntl locks do not meet on Linux.
+    held.fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (held.fd < 0 || flock(held.fd, LOCK_EX | LOCK_NB) != 0)
+        throw StoreError("cannot use " + file.string() + ": database is locked by another running service");
     sqlite3_busy_timeout(db.get(), kBusyMilliseconds);
-    const char* setup =
-        "PRAGMA locking_mode = EXCLUSIVE;"
+    const std::string setup =
         "PRAGMA journal_mode = WAL;"
         // In WAL mode NORMAL still survives a killed process; only a power cut may lose the last raises.
         "PRAGMA synchronous = NORMAL;"
+        "PRAGMA wal_autocheckpoint = 0;"  // the checkpointer's thread does it
+        "PRAGMA journal_size_limit = " +
+        std::to_string(kWalKeptBytes) +
+        ";"
         "CREATE TABLE IF NOT EXISTS best_score (id INTEGER PRIMARY KEY CHECK (id = 1), value INTEGER NOT NULL);"
         "INSERT OR IGNORE INTO best_score (id, value) VALUES (1, 0);";
-    if (sqlite3_exec(db.get(), setup, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(db.get(), setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(("cannot use " + file.string() + " as the best-score database").c_str());
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db.get(), "SELECT value FROM best_score WHERE id = 1", -1, &statement, nullptr) != SQLITE_OK)
@@ -43,9 +65,27 @@ SqliteScoreStore::SqliteScoreStore(const std::filesystem::path& file)
                            &statement, nullptr) != SQLITE_OK)
         Fail("cannot prepare the raise");
     raise.reset(statement);
+
+    handle = nullptr;
+    const int opened = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    checkpointer.reset(handle);
+    if (opened != SQLITE_OK ||
+        sqlite3_exec(checkpointer.get(), "PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail("cannot open the checkpointer's connection");
+    sqlite3_busy_timeout(checkpointer.get(), kBusyMilliseconds);
+    checkpointThread = std::thread([this] { Checkpointing(); });
 }
 
-SqliteScoreStore::~SqliteScoreStore() = default;
+SqliteScoreStore::~SqliteScoreStore()
+{
+    {
+        std::lock_guard lock(checkpointMutex);
+        stopping = true;
+    }
+    written.notify_all();
+    checkpointThread.join();
+    checkpointer.reset();  // the last connection to close, `db`, then folds the WAL into the file
+}
 
 std::int64_t SqliteScoreStore::Read() { return value; }
 
@@ -55,9 +95,56 @@ std::int64_t SqliteScoreStore::Raise(std::int64_t candidate)
     if (const std::int64_t stored = value; candidate <= stored) return stored;
     std::lock_guard lock(mutex);
     sqlite3_bind_int64(raise.get(), 1, candidate);
-    const std::int64_t stored = StepForValue(raise.get());
+    std::int64_t stored = 0;
+    try {
+        stored = StepForValue(raise.get());
+    } catch (const StoreError&) {
+        // A full volume: the WAL may be what fills it. Start it over, once, and try again; this request
+        // pays for the checkpoint, as it would otherwise fail.
+        const int code = sqlite3_errcode(db.get()) & 0xff;
+        if (code != SQLITE_FULL && code != SQLITE_IOERR) throw;
+        CheckpointAndRestart(db.get());
+        sqlite3_bind_int64(raise.get(), 1, candidate);
+        stored = StepForValue(raise.get());
+    }
     value = stored;
+    bool wake = false;
+    {
+        std::lock_guard frames(checkpointMutex);
+        wake = ++framesSinceCheckpoint == kWalCheckpointFrames;
+    }
+    if (wake) written.notify_one();
     return stored;
+}
+
+void SqliteScoreStore::Checkpointing()
+{
+    std::unique_lock lock(checkpointMutex);
+    while (!stopping) {
+        written.wait_for(lock, kCheckpointPause,
+                         [this] { return stopping || framesSinceCheckpoint >= kWalCheckpointFrames; });
+        if (framesSinceCheckpoint == 0) continue;
+        framesSinceCheckpoint = 0;
+        lock.unlock();
+        // PASSIVE never takes the writer's lock: raises go on while it copies and flushes. The WAL starts
+        // over at the first raise after a checkpoint that caught up with it.
+        int walFrames = 0, copied = 0;
+        int rc = SQLITE_OK;
+        {
+            std::lock_guard one(checkpointing);
+            rc = sqlite3_wal_checkpoint_v2(checkpointer.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &walFrames, &copied);
+            ++checkpoints;
+        }
+        if (rc == SQLITE_OK && walFrames >= kWalForcedFrames) CheckpointAndRestart(checkpointer.get());
+        lock.lock();
+    }
+}
+
+void SqliteScoreStore::CheckpointAndRestart(sqlite3* connection)
+{
+    std::lock_guard one(checkpointing);  // SQLite runs one checkpoint at a time and would refuse this one
+    sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    ++checkpoints;
 }
 
 std::int64_t SqliteScoreStore::StepForValue(sqlite3_stmt* statement)
