@@ -37,7 +37,7 @@ RaiseVerifier::~RaiseVerifier()
     for (std::thread& worker : workers) worker.join();
 }
 
-void RaiseVerifier::Check(const std::string& header, std::int32_t claimed, Done done)
+void RaiseVerifier::Check(const std::string& header, std::int32_t claimed, const std::string& client, Done done)
 {
     if (header.empty()) return done(422, "a raise needs the replay of the run (X-Ropeguard-Replay)");
     std::string error;
@@ -75,7 +75,7 @@ RaiseVerdict RaiseVerifier::CheckAndWait(const std::string& header, std::int32_t
 {
     std::promise<RaiseVerdict> verdict;
     auto future = verdict.get_future();
-    Check(header, claimed, [&verdict](int status, const std::string& reason) { verdict.set_value({status, reason}); });
+    Check(header, claimed, "-", [&verdict](int status, const std::string& reason) { verdict.set_value({status, reason}); });
     return future.get();
 }
 

@@ -50,7 +50,7 @@ public:
     /// Checks that `header` (the replay header's value; empty when absent) holds a replay of this
     /// game's version that reaches at least `claimed`. `done` runs once, on a worker thread, or at
     /// once on the caller's when the replay is refused before playing (missing, malformed, too busy).
-    void Check(const std::string& header, std::int32_t claimed, Done done) override;
+    void Check(const std::string& header, std::int32_t claimed, const std::string& client, Done done) override;
     /// Answers every replay still waiting with 503 and takes no more; those playing finish.
     void Cancel() override;
     /// The same, waiting for the verdict (for transports that serve a request on a thread of its own).

@@ -33,6 +33,10 @@ struct ScoreService::Exchange {
     int checkStatus = 0;
     std::string checkReason;
     std::atomic<bool> checked{false};
+    // A request waiting for the store: the gate's answer, filled in before the connection resumes.
+    bool storeAsked = false;
+    StoreAnswer storeAnswer;
+    std::atomic<bool> storeAnswered{false};
 };
 
 namespace {
@@ -40,6 +44,8 @@ namespace {
 constexpr const char* kJson = "application/json";
 constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr std::size_t kLoggedTargetBytes = 200;
+// Marks a GET answered from memory because the store did not answer in time (RFC 7234's code 110).
+constexpr const char* kStaleWarning = "110 ropeguard-scored \"Response is Stale\"";
 
 bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -121,7 +127,11 @@ std::optional<std::int64_t> ParseScoreBody(std::string_view body, std::int64_t m
 }
 
 ScoreService::ScoreService(ScoreStore& store, ServiceOptions opts, AccessLog accessLog)
-    : store(store), options(std::move(opts)), log(std::move(accessLog)), limiter(options.putRate)
+    : store(store),
+      options(std::move(opts)),
+      gate(std::make_unique<StoreGate>(store, options.threads)),
+      log(std::move(accessLog)),
+      limiter(options.putRate)
 {
     secure = !options.certFile.empty() || !options.keyFile.empty();
     if (secure) {
@@ -213,14 +223,13 @@ bool ScoreService::Serve()
     listening = -1;  // the daemon closes it when it stops
     running = true;
     stopped.wait(lock, [this] { return stopRequested; });
-    // A suspended raise must be resumed before the daemon goes: the waiting ones are refused at once,
-    // the playing ones end within their limit.
-    if (options.verify) {
-        lock.unlock();
-        options.verify->Cancel();
-        lock.lock();
-    }
-    checksDone.wait_for(lock, std::chrono::seconds(3), [this] { return checksInFlight == 0; });
+    // A suspended request must be resumed before the daemon goes: the waiting ones are refused at once,
+    // the playing and the store's running ones end within their limits.
+    lock.unlock();
+    if (options.verify) options.verify->Cancel();
+    gate->Stop();
+    lock.lock();
+    resumed.wait_for(lock, std::chrono::seconds(3), [this] { return suspendedInFlight == 0; });
     lock.unlock();
     MHD_stop_daemon(daemon);  // closes every connection, however slow its client
     running = false;
@@ -321,24 +330,55 @@ bool ScoreService::Start(MHD_Connection* connection, std::string_view path, std:
 
 void ScoreService::Finish(MHD_Connection* connection, Exchange& exchange)
 {
-    if (exchange.path == kHealthPath) {
+    if (exchange.path == kHealthPath)
+        FinishHealth(connection, exchange);
+    else if (exchange.method != "PUT")
+        FinishRead(connection, exchange);
+    else
+        FinishPut(connection, exchange);
+}
+
+void ScoreService::FinishRead(MHD_Connection* connection, Exchange& exchange)
+{
+    if (store.SeenIsStored()) {
+        Answer(connection, exchange, 200, std::to_string(store.Seen()), kJson);
+        return;
+    }
+    if (!exchange.storeAsked) return AskStore(connection, exchange, std::nullopt, options.storeReadDeadline);
+    if (!exchange.storeAnswered.load(std::memory_order_acquire)) return;
+    if (exchange.storeAnswer.kind == StoreAnswer::Kind::Value) {
+        Answer(connection, exchange, 200, std::to_string(exchange.storeAnswer.value), kJson);
+        return;
+    }
+    // A slow or failing store costs freshness, not the answer: the value only rises, so the last one
+    // this instance knows is at most a little low.
+    if (log) log("store error: " + exchange.storeAnswer.error);
+    Answer(connection, exchange, 200, std::to_string(gate->LastKnown()), kJson, false, "Warning", kStaleWarning);
+}
+
+void ScoreService::FinishHealth(MHD_Connection* connection, Exchange& exchange)
+{
+    const char* stuck = "the store is not answering\n";
+    if (!gate->Healthy()) {
+        Answer(connection, exchange, 503, stuck, kText);
+        return;
+    }
+    if (store.SeenIsStored()) {
         Answer(connection, exchange, 200, "ok\n", kText);
         return;
     }
-    if (exchange.method != "PUT") {
-        try {
-            Answer(connection, exchange, 200, std::to_string(store.Read()), kJson);
-        } catch (const StoreError& e) {
-            if (log) log(std::string("store error: ") + e.what());
-            Answer(connection, exchange, 503, "the store is unavailable\n", kText);
-        }
-        return;
-    }
-    FinishPut(connection, exchange);
+    if (!exchange.storeAsked) return AskStore(connection, exchange, std::nullopt, options.healthDeadline);
+    if (!exchange.storeAnswered.load(std::memory_order_acquire)) return;
+    const bool answered = exchange.storeAnswer.kind == StoreAnswer::Kind::Value;
+    Answer(connection, exchange, answered ? 200 : 503, answered ? "ok\n" : stuck, kText);
 }
 
 void ScoreService::FinishPut(MHD_Connection* connection, Exchange& exchange)
 {
+    if (exchange.storeAsked) {
+        RaiseAndAnswer(connection, exchange, exchange.raise);
+        return;
+    }
     if (exchange.checking) {
         if (!exchange.checked.load(std::memory_order_acquire)) return;  // called again before the check ended
         exchange.checking = false;
@@ -361,44 +401,80 @@ void ScoreService::FinishPut(MHD_Connection* connection, Exchange& exchange)
 
 bool ScoreService::StartCheck(MHD_Connection* connection, Exchange& exchange, std::int64_t value)
 {
-    try {
-        if (value <= store.Read()) return false;  // raises nothing: no proof needed
-    } catch (const StoreError&) {
-        return false;  // the raise itself will say the store is unavailable
-    }
+    if (value <= gate->LastKnown()) return false;  // raises nothing: no proof needed
     {
         std::lock_guard lock(mutex);
         if (stopRequested) {
             Answer(connection, exchange, 503, "the service is stopping\n", kText);
             return true;
         }
-        ++checksInFlight;
+        ++suspendedInFlight;
     }
     const char* header = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, kReplayHeader);
     exchange.checking = true;
     exchange.raise = value;
     MHD_suspend_connection(connection);
-    options.verify->Check(header ? header : "", static_cast<std::int32_t>(value),
+    options.verify->Check(header ? header : "", static_cast<std::int32_t>(value), exchange.rateKey,
                           [this, connection, &exchange](int status, const std::string& reason) {
                               exchange.checkStatus = status;
                               exchange.checkReason = reason;
                               exchange.checked.store(true, std::memory_order_release);
                               MHD_resume_connection(connection);
                               std::lock_guard lock(mutex);
-                              --checksInFlight;
-                              checksDone.notify_all();
+                              --suspendedInFlight;
+                              resumed.notify_all();
                           });
     return true;
 }
 
 void ScoreService::RaiseAndAnswer(MHD_Connection* connection, Exchange& exchange, std::int64_t value)
 {
-    try {
-        Answer(connection, exchange, 200, std::to_string(store.Raise(value)), kJson);
-    } catch (const StoreError& e) {
-        if (log) log(std::string("store error: ") + e.what());
-        Answer(connection, exchange, 503, "the store is unavailable\n", kText);
+    if (!exchange.storeAsked) {
+        // At or below what this instance knows: raises nothing, and is answered from memory.
+        if (const std::int64_t known = gate->LastKnown(); value <= known) {
+            Answer(connection, exchange, 200, std::to_string(known), kJson);
+            return;
+        }
+        exchange.raise = value;
+        return AskStore(connection, exchange, value, options.storeRaiseDeadline);
     }
+    if (!exchange.storeAnswered.load(std::memory_order_acquire)) return;
+    const StoreAnswer& answer = exchange.storeAnswer;
+    if (answer.kind == StoreAnswer::Kind::Value) {
+        Answer(connection, exchange, 200, std::to_string(answer.value), kJson);
+        return;
+    }
+    if (log) log("store error: " + answer.error);
+    Answer(connection, exchange, 503,
+           answer.kind == StoreAnswer::Kind::Late ? "the store did not answer in time\n" : "the store is unavailable\n",
+           kText);
+}
+
+void ScoreService::AskStore(MHD_Connection* connection, Exchange& exchange, std::optional<std::int64_t> raise,
+                            std::chrono::milliseconds deadline)
+{
+    {
+        std::lock_guard lock(mutex);
+        if (stopRequested) {
+            Answer(connection, exchange, 503, "the service is stopping\n", kText);
+            return;
+        }
+        ++suspendedInFlight;
+    }
+    exchange.storeAsked = true;
+    MHD_suspend_connection(connection);
+    auto done = [this, connection, &exchange](const StoreAnswer& answer) {
+        exchange.storeAnswer = answer;
+        exchange.storeAnswered.store(true, std::memory_order_release);
+        MHD_resume_connection(connection);
+        std::lock_guard lock(mutex);
+        --suspendedInFlight;
+        resumed.notify_all();
+    };
+    if (raise)
+        gate->Raise(*raise, deadline, std::move(done));
+    else
+        gate->Read(deadline, std::move(done));
 }
 
 bool ScoreService::Answer(MHD_Connection* connection, Exchange& exchange, unsigned status, const std::string& body,

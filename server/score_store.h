@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <stdexcept>
 
 namespace scored {
@@ -21,9 +20,10 @@ public:
     virtual ~ScoreStore() = default;
     /// The stored best score; 0 before any write.
     virtual std::int64_t Read() = 0;
-    /// The stored value when the store knows it without any I/O (it alone writes it); nothing when
-    /// only `Read` can tell.
-    virtual std::optional<std::int64_t> Known() { return std::nullopt; }
+    /// The greatest value this store has read or stored so far, without any I/O.
+    virtual std::int64_t Seen() = 0;
+    /// True when this store alone writes the value, so that `Seen` is the stored value.
+    virtual bool SeenIsStored() const = 0;
     /// Raises the stored value to `value` when `value` is greater, in one atomic step; returns the
     /// value stored afterwards.
     virtual std::int64_t Raise(std::int64_t value) = 0;

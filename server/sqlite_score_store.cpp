@@ -19,7 +19,8 @@ namespace scored {
 namespace {
 
 constexpr int kBusyMilliseconds = 1000;
-// How long written frames may wait for the checkpointer when fewer than kWalCheckpointFrames came.
+// How long written frames wait for the checkpointer: often enough that the WAL starts over between
+// players' raises, seldom enough that a storm of raises meets few of its flushes.
 constexpr auto kCheckpointPause = std::chrono::milliseconds(20);
 
 }  // namespace
@@ -65,6 +66,9 @@ SqliteScoreStore::SqliteScoreStore(const std::filesystem::path& file)
                            &statement, nullptr) != SQLITE_OK)
         Fail("cannot prepare the raise");
     raise.reset(statement);
+    // The file at its full size now (a new table lives in the WAL until a checkpoint): later checkpoints
+    // only overwrite pages in place, so they need no free space, even on a volume that the WAL filled.
+    sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 
     handle = nullptr;
     const int opened = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
@@ -82,7 +86,7 @@ SqliteScoreStore::~SqliteScoreStore()
         std::lock_guard lock(checkpointMutex);
         stopping = true;
     }
-    written.notify_all();
+    stopAsked.notify_all();
     checkpointThread.join();
     checkpointer.reset();  // the last connection to close, `db`, then folds the WAL into the file
 }
@@ -108,12 +112,8 @@ std::int64_t SqliteScoreStore::Raise(std::int64_t candidate)
         stored = StepForValue(raise.get());
     }
     value = stored;
-    bool wake = false;
-    {
-        std::lock_guard frames(checkpointMutex);
-        wake = ++framesSinceCheckpoint == kWalCheckpointFrames;
-    }
-    if (wake) written.notify_one();
+    std::lock_guard frames(checkpointMutex);
+    ++framesSinceCheckpoint;
     return stored;
 }
 
@@ -121,8 +121,7 @@ void SqliteScoreStore::Checkpointing()
 {
     std::unique_lock lock(checkpointMutex);
     while (!stopping) {
-        written.wait_for(lock, kCheckpointPause,
-                         [this] { return stopping || framesSinceCheckpoint >= kWalCheckpointFrames; });
+        stopAsked.wait_for(lock, kCheckpointPause, [this] { return stopping; });
         if (framesSinceCheckpoint == 0) continue;
         framesSinceCheckpoint = 0;
         lock.unlock();

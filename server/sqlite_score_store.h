@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include "score_store.h"
@@ -18,10 +17,8 @@ struct sqlite3_stmt;
 
 namespace scored {
 
-/// Frames the WAL may hold before the checkpointer copies them back, and the WAL's size kept once it
-/// has been reset; past `kWalForcedFrames` (a storm of raises that never lets a checkpoint catch up)
-/// the checkpointer holds writers back until the WAL starts over.
-inline constexpr int kWalCheckpointFrames = 32;
+/// The WAL's size kept once it has started over; past `kWalForcedFrames` (a storm of raises that
+/// never lets a checkpoint catch up) the checkpointer holds writers back until the WAL starts over.
 inline constexpr long long kWalKeptBytes = 256 * 1024;
 inline constexpr int kWalForcedFrames = 4096;
 
@@ -36,7 +33,8 @@ public:
     SqliteScoreStore& operator=(const SqliteScoreStore&) = delete;
 
     std::int64_t Read() override;
-    std::optional<std::int64_t> Known() override { return value.load(); }
+    std::int64_t Seen() override { return value; }
+    bool SeenIsStored() const override { return true; }
     std::int64_t Raise(std::int64_t value) override;
 
     /// Checkpoints run so far by the store's thread (for tests and benchmarks).
@@ -67,7 +65,7 @@ private:
     std::unique_ptr<sqlite3, Closer> checkpointer;  // a connection of its own, used by its thread alone
     std::mutex checkpointing;  // held while either connection checkpoints
     std::mutex checkpointMutex;
-    std::condition_variable written;
+    std::condition_variable stopAsked;
     int framesSinceCheckpoint = 0;
     bool stopping = false;
     std::atomic<long> checkpoints{0};
