@@ -19,6 +19,7 @@
 namespace scored {
 
 struct ScoreService::Exchange {
+    ConnectionGuard::Record* guarded = nullptr;  // the connection's, for its request deadline
     std::string address;  // printable client address
     std::string rateKey;  // what the rate limit counts
     std::string method;
@@ -130,6 +131,9 @@ ScoreService::ScoreService(ScoreStore& store, ServiceOptions opts, AccessLog acc
     : store(store),
       options(std::move(opts)),
       gate(std::make_unique<StoreGate>(store, options.threads)),
+      guard(std::make_unique<ConnectionGuard>(GuardLimits{std::max(1, options.maxConnections),
+                                                          std::max(1, options.maxConnectionsPerAddress),
+                                                          options.requestDeadline})),
       log(std::move(accessLog)),
       limiter(options.putRate)
 {
@@ -189,10 +193,33 @@ struct ScoreService::Callbacks {
         return static_cast<ScoreService*>(self)->OnRequest(connection, url, method, upload, uploadSize, state) ? MHD_YES
                                                                                                                : MHD_NO;
     }
-    static void Completed(void*, MHD_Connection*, void** state, MHD_RequestTerminationCode)
+    static void Completed(void* self, MHD_Connection* connection, void** state, MHD_RequestTerminationCode)
     {
         delete static_cast<Exchange*>(*state);
         *state = nullptr;
+        static_cast<ScoreService*>(self)->guard->Waiting(Guarded(connection));
+    }
+    static MHD_Result Accept(void* self, const sockaddr* address, socklen_t)
+    {
+        return static_cast<ScoreService*>(self)->guard->Admit(address) ? MHD_YES : MHD_NO;
+    }
+    static void Connection(void* self, MHD_Connection* connection, void** socketContext,
+                           MHD_ConnectionNotificationCode code)
+    {
+        ConnectionGuard& guard = *static_cast<ScoreService*>(self)->guard;
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            const auto* fd = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            const auto* address = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+            if (fd && address) *socketContext = guard.Opened(fd->connect_fd, address->client_addr);
+            return;
+        }
+        guard.Closed(static_cast<ConnectionGuard::Record*>(*socketContext));
+        *socketContext = nullptr;
+    }
+    static ConnectionGuard::Record* Guarded(MHD_Connection* connection)
+    {
+        const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        return info ? static_cast<ConnectionGuard::Record*>(info->socket_context) : nullptr;
     }
 };
 
@@ -209,16 +236,16 @@ bool ScoreService::Serve()
         {MHD_OPTION_LISTEN_SOCKET, listening, nullptr},
         {MHD_OPTION_THREAD_POOL_SIZE, threads, nullptr},
         {MHD_OPTION_CONNECTION_LIMIT, std::max(1, options.maxConnections), nullptr},
-        {MHD_OPTION_PER_IP_CONNECTION_LIMIT, std::max(1, options.maxConnectionsPerAddress), nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, TimeoutSeconds(options), nullptr},
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(kConnectionMemoryBytes), nullptr},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::Completed), this},
+        {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::Connection), this},
         {secure ? MHD_OPTION_HTTPS_MEM_CERT : MHD_OPTION_END, 0, const_cast<char*>(certificate.c_str())},
         {MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(key.c_str())},
         {MHD_OPTION_END, 0, nullptr},
     };
-    MHD_Daemon* daemon =
-        MHD_start_daemon(flags, 0, nullptr, nullptr, &Callbacks::Handle, this, MHD_OPTION_ARRAY, items, MHD_OPTION_END);
+    MHD_Daemon* daemon = MHD_start_daemon(flags, 0, &Callbacks::Accept, this, &Callbacks::Handle, this,
+                                          MHD_OPTION_ARRAY, items, MHD_OPTION_END);
     if (!daemon) return false;
     listening = -1;  // the daemon closes it when it stops
     running = true;
@@ -255,6 +282,7 @@ bool ScoreService::OnRequest(MHD_Connection* connection, const char* url, const 
         *state = owned.release();  // deleted when the request completes
         exchange->method = method;
         exchange->path = url;
+        exchange->guarded = Callbacks::Guarded(connection);
         const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
         const sockaddr* address = info ? info->client_addr : nullptr;
         exchange->address = ClientAddressText(address);
@@ -278,6 +306,7 @@ bool ScoreService::OnRequest(MHD_Connection* connection, const char* url, const 
     }
     if (exchange->tooLarge)
         return Answer(connection, *exchange, 413, "body too large: a score is at most 64 bytes\n", kText, true);
+    guard->Received(exchange->guarded);  // in whole: waiting for the store or a check is not the client's time
     Finish(connection, *exchange);
     return true;
 }

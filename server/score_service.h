@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "connection_guard.h"
 #include "rate_limiter.h"
 #include "score_store.h"
 #include "store_gate.h"
@@ -61,10 +62,15 @@ struct ServiceOptions {
     int keepAliveSeconds = 5;
     /// Event threads; each serves any number of connections.
     int threads = 4;
-    /// Connections open at once, and from one client address; a connection beyond either is closed
-    /// at once. Each may hold up to kConnectionMemoryBytes, so one address can pin at most 24 MiB.
+    /// Connections open at once, and from one client address (an IPv6 client by its /64); a
+    /// connection beyond the address's share is closed at once, and near the total the oldest
+    /// connections waiting for a request are closed to make room. Each may hold up to
+    /// kConnectionMemoryBytes, so one address can pin at most 6 MiB.
     int maxConnections = 10'000;
-    int maxConnectionsPerAddress = 1024;
+    int maxConnectionsPerAddress = 256;
+    /// From a connection's opening, or its previous answer, to the end of its next request's body:
+    /// a client that trickles its request slower is cut off, however often it sends a byte.
+    std::chrono::milliseconds requestDeadline{10'000};
     /// The store is called off the event threads; a GET waits this long for it, then answers the last
     /// value this instance knows (with a Warning); a raise waits this long, then is answered 503;
     /// /healthz waits this long, then answers 503.
@@ -136,6 +142,7 @@ private:
     ScoreStore& store;
     ServiceOptions options;
     std::unique_ptr<StoreGate> gate;
+    std::unique_ptr<ConnectionGuard> guard;
     AccessLog log;
     RateLimiter limiter;
     bool secure = false;
