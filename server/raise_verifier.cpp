@@ -1,6 +1,8 @@
-// raise_verifier.cpp: replays unpacked and checked on the caller's thread, played on the workers'.
+// raise_verifier.cpp: replays unpacked, checked and held to their budget on the caller's thread,
+// played on the workers', one address's turn after another's.
 #include "raise_verifier.h"
 
+#include <algorithm>
 #include <future>
 
 #include "engine/headless/headless_host.h"
@@ -13,6 +15,7 @@ namespace scored {
 struct RaiseVerifier::Job {
     game::Replay replay;
     std::int32_t claimed;
+    std::string client;
     Done done;
 };
 
@@ -45,37 +48,73 @@ void RaiseVerifier::Check(const std::string& header, std::int32_t claimed, const
     if (!text) return done(422, error);
     auto replay = game::ReadReplay(*text, error);
     if (!replay) return done(422, "the replay is " + error);
+    if (const auto over = OverBudget(*replay, claimed, options.budget)) return done(422, *over);
     Done refused;  // answered outside the lock
+    std::optional<Job> evicted;
     {
         std::lock_guard lock(mutex);
-        if (stopping || inFlight >= options.maxInFlight) {
+        const int mine = held.contains(client) ? held[client] : 0;
+        if (!stopping && mine < options.maxInFlightPerAddress && inFlight >= options.maxInFlight)
+            evicted = MakeRoomFor(client);
+        if (stopping || mine >= options.maxInFlightPerAddress || inFlight >= options.maxInFlight) {
             refused = std::move(done);
         } else {
             ++inFlight;
-            jobs.push_back({std::move(*replay), claimed, std::move(done)});
+            ++held[client];
+            auto& queue = waiting[client];
+            if (queue.empty()) turns.push_back(client);
+            queue.push_back({std::move(*replay), claimed, client, std::move(done)});
         }
     }
+    if (evicted) evicted->done(503, "too many replays from this address to verify; try again later");
     if (refused) return refused(503, "too many replays to verify; try again later");
     wake.notify_one();
 }
 
+std::optional<RaiseVerifier::Job> RaiseVerifier::MakeRoomFor(const std::string& client)
+{
+    const int mine = held.contains(client) ? held[client] : 0;
+    const std::string* heaviest = nullptr;
+    for (const auto& [address, queue] : waiting)
+        if (!queue.empty() && (!heaviest || held[address] > held[*heaviest])) heaviest = &address;
+    if (!heaviest || held[*heaviest] <= mine + 1) return std::nullopt;
+    const std::string address = *heaviest;
+    auto& queue = waiting[address];
+    Job job = std::move(queue.back());
+    queue.pop_back();
+    if (queue.empty()) {
+        waiting.erase(address);
+        std::erase(turns, address);
+    }
+    if (--held[address] == 0) held.erase(address);
+    --inFlight;
+    return job;
+}
+
 void RaiseVerifier::Cancel()
 {
-    std::deque<Job> waiting;
+    std::vector<Job> refused;
     {
         std::lock_guard lock(mutex);
         stopping = true;  // and take no more
-        waiting.swap(jobs);
-        inFlight -= static_cast<int>(waiting.size());
+        for (auto& [address, queue] : waiting)
+            for (Job& job : queue) {
+                refused.push_back(std::move(job));
+                if (--held[address] == 0) held.erase(address);
+                --inFlight;
+            }
+        waiting.clear();
+        turns.clear();
     }
-    for (Job& job : waiting) job.done(503, "the service is stopping");
+    for (Job& job : refused) job.done(503, "the service is stopping");
 }
 
-RaiseVerdict RaiseVerifier::CheckAndWait(const std::string& header, std::int32_t claimed)
+RaiseVerdict RaiseVerifier::CheckAndWait(const std::string& header, std::int32_t claimed, const std::string& client)
 {
     std::promise<RaiseVerdict> verdict;
     auto future = verdict.get_future();
-    Check(header, claimed, "-", [&verdict](int status, const std::string& reason) { verdict.set_value({status, reason}); });
+    Check(header, claimed, client,
+          [&verdict](int status, const std::string& reason) { verdict.set_value({status, reason}); });
     return future.get();
 }
 
@@ -85,10 +124,18 @@ void RaiseVerifier::Work(Player& player)
         Job job;
         {
             std::unique_lock lock(mutex);
-            wake.wait(lock, [this] { return stopping || !jobs.empty(); });
-            if (jobs.empty()) return;  // stopping, and nothing left to finish
-            job = std::move(jobs.front());
-            jobs.pop_front();
+            wake.wait(lock, [this] { return stopping || !turns.empty(); });
+            if (turns.empty()) return;  // stopping, and nothing left to finish
+            // One replay from the address whose turn it is; it goes to the back if it has more.
+            const std::string address = std::move(turns.front());
+            turns.pop_front();
+            auto& queue = waiting[address];
+            job = std::move(queue.front());
+            queue.pop_front();
+            if (queue.empty())
+                waiting.erase(address);
+            else
+                turns.push_back(address);
         }
         const game::ReplayVerdict played = player.verifier.Play(job.replay, options.limit);
         RaiseVerdict verdict;
@@ -99,6 +146,7 @@ void RaiseVerifier::Work(Player& player)
                        "the replay reaches " + std::to_string(*played.score) + ", not " + std::to_string(job.claimed)};
         {
             std::lock_guard lock(mutex);
+            if (--held[job.client] == 0) held.erase(job.client);
             --inFlight;
         }
         job.done(verdict.status, verdict.reason);

@@ -1,6 +1,8 @@
 // raise_verifier.h: with --verify, a raise of the shared best must come with the replay of a run
 // that reaches it. Replays play on a few worker threads of their own, never on a request's, with a
-// time limit each and a cap on how many wait, so a flood of replays cannot stall the service.
+// time limit each, a budget of frames set by what each holds, and a cap on how many wait, shared out
+// between client addresses and served in turns, so a flood of replays cannot stall the service nor
+// shut out another address's raise.
 #pragma once
 
 #include <condition_variable>
@@ -11,10 +13,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
+#include "replay_budget.h"
 #include "score_service.h"
 
 namespace scored {
@@ -31,8 +36,11 @@ struct RaiseVerifierOptions {
     std::filesystem::path assets;
     /// Worker threads that play replays.
     int workers = 2;
-    /// Replays waiting or playing at most; one more is refused at once with 503.
+    /// Replays waiting or playing at most, and from one client address; one more is refused at once
+    /// with 503, unless another address holds more than its share: then its newest waiting one is.
     int maxInFlight = 16;
+    int maxInFlightPerAddress = 4;
+    ReplayBudget budget;
     /// Wall time one replay may take to play.
     std::chrono::milliseconds limit{2000};
 };
@@ -54,18 +62,24 @@ public:
     /// Answers every replay still waiting with 503 and takes no more; those playing finish.
     void Cancel() override;
     /// The same, waiting for the verdict (for transports that serve a request on a thread of its own).
-    RaiseVerdict CheckAndWait(const std::string& header, std::int32_t claimed);
+    RaiseVerdict CheckAndWait(const std::string& header, std::int32_t claimed, const std::string& client = "-");
 
 private:
     struct Job;
     struct Player;
     void Work(Player& player);
 
+    /// Makes room for `client` by refusing the newest waiting replay of the address holding the most,
+    /// when that holds more than `client` would; the refused job, to answer outside the lock.
+    std::optional<Job> MakeRoomFor(const std::string& client);
+
     RaiseVerifierOptions options;
     std::vector<std::unique_ptr<Player>> players;
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<Job> jobs;
+    std::unordered_map<std::string, std::deque<Job>> waiting;  // by client address, oldest first
+    std::deque<std::string> turns;                             // addresses with replays waiting, next first
+    std::unordered_map<std::string, int> held;                 // waiting or playing, by address
     int inFlight = 0;
     bool stopping = false;
     std::vector<std::thread> workers;
