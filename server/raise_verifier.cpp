@@ -3,6 +3,7 @@
 #include "raise_verifier.h"
 
 #include <algorithm>
+#include <cmath>
 #include <future>
 
 #include "engine/headless/headless_host.h"
@@ -45,10 +46,17 @@ void RaiseVerifier::Check(const std::string& header, std::int32_t claimed, const
     if (header.empty()) return done(422, "a raise needs the replay of the run (X-Ropeguard-Replay)");
     std::string error;
     const auto text = platform::UnpackReplayHeader(header, game::kMaxReplayBytes, error);
-    if (!text) return done(422, error);
+    auto refuse = [&](const std::string& reason) {
+        {
+            std::lock_guard lock(mutex);
+            Refused(client);
+        }
+        done(422, reason);
+    };
+    if (!text) return refuse(error);
     auto replay = game::ReadReplay(*text, error);
-    if (!replay) return done(422, "the replay is " + error);
-    if (const auto over = OverBudget(*replay, claimed, options.budget)) return done(422, *over);
+    if (!replay) return refuse("the replay is " + error);
+    if (const auto over = OverBudget(*replay, claimed, options.budget)) return refuse(*over);
     Done refused;  // answered outside the lock
     std::optional<Job> evicted;
     {
@@ -71,14 +79,43 @@ void RaiseVerifier::Check(const std::string& header, std::int32_t claimed, const
     wake.notify_one();
 }
 
+std::pair<double, int> RaiseVerifier::Standing(const std::string& client, std::chrono::steady_clock::time_point now)
+{
+    double refused = 0;
+    if (const auto found = record.find(client); found != record.end()) {
+        const double minutes = std::chrono::duration<double, std::ratio<60>>(now - found->second.at).count();
+        refused = found->second.refused * std::exp2(-minutes);
+    }
+    const auto count = held.find(client);
+    return {refused, count == held.end() ? 0 : count->second};
+}
+
+void RaiseVerifier::Refused(const std::string& client)
+{
+    const auto now = std::chrono::steady_clock::now();
+    // Forget the addresses that have long been quiet, so that the record stays small.
+    if (record.size() > 4096)
+        std::erase_if(record, [now](const auto& entry) { return now - entry.second.at > std::chrono::minutes(10); });
+    const double refused = Standing(client, now).first;
+    record[client] = {refused + 1, now};
+}
+
 std::optional<RaiseVerifier::Job> RaiseVerifier::MakeRoomFor(const std::string& client)
 {
-    const int mine = held.contains(client) ? held[client] : 0;
-    const std::string* heaviest = nullptr;
-    for (const auto& [address, queue] : waiting)
-        if (!queue.empty() && (!heaviest || held[address] > held[*heaviest])) heaviest = &address;
-    if (!heaviest || held[*heaviest] <= mine + 1) return std::nullopt;
-    const std::string address = *heaviest;
+    const auto now = std::chrono::steady_clock::now();
+    auto mine = Standing(client, now);
+    ++mine.second;  // as it would stand with this replay
+    const std::string* worst = nullptr;
+    std::pair<double, int> worstStanding;
+    for (const auto& [address, queue] : waiting) {
+        const auto standing = Standing(address, now);
+        if (!worst || standing > worstStanding) {
+            worst = &address;
+            worstStanding = standing;
+        }
+    }
+    if (!worst || !(worstStanding > mine)) return std::nullopt;
+    const std::string address = *worst;
     auto& queue = waiting[address];
     Job job = std::move(queue.back());
     queue.pop_back();
@@ -127,8 +164,7 @@ void RaiseVerifier::Work(Player& player)
             wake.wait(lock, [this] { return stopping || !turns.empty(); });
             if (turns.empty()) return;  // stopping, and nothing left to finish
             // One replay from the address whose turn it is; it goes to the back if it has more.
-            const std::string address = std::move(turns.front());
-            turns.pop_front();
+            const std::string address = NextTurn();
             auto& queue = waiting[address];
             job = std::move(queue.front());
             queue.pop_front();
@@ -148,9 +184,25 @@ void RaiseVerifier::Work(Player& player)
             std::lock_guard lock(mutex);
             if (--held[job.client] == 0) held.erase(job.client);
             --inFlight;
+            if (verdict.status != 0) Refused(job.client);
         }
         job.done(verdict.status, verdict.reason);
     }
+}
+
+std::string RaiseVerifier::NextTurn()
+{
+    const auto now = std::chrono::steady_clock::now();
+    auto best = turns.begin();
+    double bestRefused = Standing(*best, now).first;
+    for (auto it = std::next(turns.begin()); it != turns.end(); ++it)
+        if (const double refused = Standing(*it, now).first; refused < bestRefused) {
+            best = it;
+            bestRefused = refused;
+        }
+    std::string address = std::move(*best);
+    turns.erase(best);
+    return address;
 }
 
 }  // namespace scored

@@ -37,7 +37,9 @@ struct RaiseVerifierOptions {
     /// Worker threads that play replays.
     int workers = 2;
     /// Replays waiting or playing at most, and from one client address; one more is refused at once
-    /// with 503, unless another address holds more than its share: then its newest waiting one is.
+    /// with 503, unless an address in worse standing (more replays refused lately, then more held)
+    /// has one waiting: then its newest waiting one is. The workers serve the waiting addresses in
+    /// good standing first, in turns.
     int maxInFlight = 16;
     int maxInFlightPerAddress = 4;
     ReplayBudget budget;
@@ -69,17 +71,29 @@ private:
     struct Player;
     void Work(Player& player);
 
-    /// Makes room for `client` by refusing the newest waiting replay of the address holding the most,
-    /// when that holds more than `client` would; the refused job, to answer outside the lock.
+    /// How an address stands: replays refused lately (halved each minute), then replays held; lower is
+    /// better. Under the lock.
+    std::pair<double, int> Standing(const std::string& client, std::chrono::steady_clock::time_point now);
+    /// Counts a refused replay against `client`.
+    void Refused(const std::string& client);
+    /// Makes room for `client` by refusing the newest waiting replay of the address in the worst
+    /// standing, when that is worse than `client`'s; the refused job, to answer outside the lock.
     std::optional<Job> MakeRoomFor(const std::string& client);
+    /// The waiting address to serve next: the best standing, the longest waiting among equals.
+    std::string NextTurn();
 
     RaiseVerifierOptions options;
     std::vector<std::unique_ptr<Player>> players;
     std::mutex mutex;
     std::condition_variable wake;
     std::unordered_map<std::string, std::deque<Job>> waiting;  // by client address, oldest first
-    std::deque<std::string> turns;                             // addresses with replays waiting, next first
+    std::deque<std::string> turns;                             // addresses with replays waiting, in turn order
     std::unordered_map<std::string, int> held;                 // waiting or playing, by address
+    struct Record {
+        double refused = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::unordered_map<std::string, Record> record;  // replays refused lately, by address
     int inFlight = 0;
     bool stopping = false;
     std::vector<std::thread> workers;
