@@ -37,6 +37,7 @@ public:
     std::int64_t Raise(std::int64_t value) override;
     std::int64_t Seen() override { return known; }
     bool SeenIsStored() const override { return false; }
+    bool Remote() const override { return true; }
 
 private:
     struct Link;  // one database connection

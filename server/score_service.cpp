@@ -464,6 +464,15 @@ void ScoreService::RaiseAndAnswer(MHD_Connection* connection, Exchange& exchange
             Answer(connection, exchange, 200, std::to_string(known), kJson);
             return;
         }
+        if (!store.Remote()) {
+            try {
+                Answer(connection, exchange, 200, std::to_string(store.Raise(value)), kJson);
+            } catch (const StoreError& e) {
+                if (log) log(std::string("store error: ") + e.what());
+                Answer(connection, exchange, 503, "the store is unavailable\n", kText);
+            }
+            return;
+        }
         exchange.raise = value;
         return AskStore(connection, exchange, value, options.storeRaiseDeadline);
     }

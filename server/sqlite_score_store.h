@@ -35,6 +35,7 @@ public:
     std::int64_t Read() override;
     std::int64_t Seen() override { return value; }
     bool SeenIsStored() const override { return true; }
+    bool Remote() const override { return false; }
     std::int64_t Raise(std::int64_t value) override;
 
     /// Checkpoints run so far by the store's thread (for tests and benchmarks).
