@@ -47,8 +47,12 @@ SqliteScoreStore::SqliteScoreStore(const std::filesystem::path& file)
     sqlite3_busy_timeout(db.get(), kBusyMilliseconds);
     const std::string setup =
         "PRAGMA journal_mode = WAL;"
-        // In WAL mode NORMAL still survives a killed process; only a power cut may lose the last raises.
-        "PRAGMA synchronous = NORMAL;"
+        // A commit in WAL mode never flushes at NORMAL either; what OFF leaves out on this connection is
+        // the flush of the WAL's header when the WAL starts over, which would fall on a raise. The
+        // checkpointer's connection runs every checkpoint at NORMAL (the WAL flushed before the file is
+        // written, the file after), so a power cut still finds the file whole, as at NORMAL, and may
+        // lose only the raises since the last checkpoint; a killed process loses nothing.
+        "PRAGMA synchronous = OFF;"
         "PRAGMA wal_autocheckpoint = 0;"  // the checkpointer's thread does it
         "PRAGMA journal_size_limit = " +
         std::to_string(kWalKeptBytes) +
@@ -66,10 +70,6 @@ SqliteScoreStore::SqliteScoreStore(const std::filesystem::path& file)
                            &statement, nullptr) != SQLITE_OK)
         Fail("cannot prepare the raise");
     raise.reset(statement);
-    // The file at its full size now (a new table lives in the WAL until a checkpoint): later checkpoints
-    // only overwrite pages in place, so they need no free space, even on a volume that the WAL filled.
-    sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-
     handle = nullptr;
     const int opened = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
     checkpointer.reset(handle);
@@ -77,6 +77,9 @@ SqliteScoreStore::SqliteScoreStore(const std::filesystem::path& file)
         sqlite3_exec(checkpointer.get(), "PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail("cannot open the checkpointer's connection");
     sqlite3_busy_timeout(checkpointer.get(), kBusyMilliseconds);
+    // The file at its full size now (a new table lives in the WAL until a checkpoint): later checkpoints
+    // only overwrite pages in place, so they need no free space, even on a volume that the WAL filled.
+    CheckpointAndRestart();
     checkpointThread = std::thread([this] { Checkpointing(); });
 }
 
@@ -88,7 +91,11 @@ SqliteScoreStore::~SqliteScoreStore()
     }
     stopAsked.notify_all();
     checkpointThread.join();
-    checkpointer.reset();  // the last connection to close, `db`, then folds the WAL into the file
+    // The raising connection first: the last to close folds the WAL into the file, and the checkpointer's
+    // does it with its flushes.
+    raise.reset();
+    db.reset();
+    checkpointer.reset();
 }
 
 std::int64_t SqliteScoreStore::Read() { return value; }
@@ -107,7 +114,7 @@ std::int64_t SqliteScoreStore::Raise(std::int64_t candidate)
         // pays for the checkpoint, as it would otherwise fail.
         const int code = sqlite3_errcode(db.get()) & 0xff;
         if (code != SQLITE_FULL && code != SQLITE_IOERR) throw;
-        CheckpointAndRestart(db.get());
+        CheckpointAndRestart();
         sqlite3_bind_int64(raise.get(), 1, candidate);
         stored = StepForValue(raise.get());
     }
@@ -134,15 +141,15 @@ void SqliteScoreStore::Checkpointing()
             rc = sqlite3_wal_checkpoint_v2(checkpointer.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &walFrames, &copied);
             ++checkpoints;
         }
-        if (rc == SQLITE_OK && walFrames >= kWalForcedFrames) CheckpointAndRestart(checkpointer.get());
+        if (rc == SQLITE_OK && walFrames >= kWalForcedFrames) CheckpointAndRestart();
         lock.lock();
     }
 }
 
-void SqliteScoreStore::CheckpointAndRestart(sqlite3* connection)
+void SqliteScoreStore::CheckpointAndRestart()
 {
     std::lock_guard one(checkpointing);  // SQLite runs one checkpoint at a time and would refuse this one
-    sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_wal_checkpoint_v2(checkpointer.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     ++checkpoints;
 }
 

@@ -54,7 +54,7 @@ private:
     [[noreturn]] void Fail(const char* what) const;
     void Checkpointing();
     /// A full checkpoint that starts the WAL over, holding writers back while it runs.
-    void CheckpointAndRestart(sqlite3* connection);
+    void CheckpointAndRestart();
 
     FileLock held;  // released last, after both connections have closed
     std::mutex mutex;  // one connection, so one statement at a time
@@ -63,7 +63,7 @@ private:
     // Nobody else can write the file while we hold it, so the stored value is known without asking.
     std::atomic<std::int64_t> value{0};
 
-    std::unique_ptr<sqlite3, Closer> checkpointer;  // a connection of its own, used by its thread alone
+    std::unique_ptr<sqlite3, Closer> checkpointer;  // a connection of its own, for checkpoints only
     std::mutex checkpointing;  // held while either connection checkpoints
     std::mutex checkpointMutex;
     std::condition_variable stopAsked;
