@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -36,11 +37,13 @@ SqliteScoreStore::FileLock::~FileLock()
 SqliteScoreStore::SqliteScoreStore(const std::filesystem::path& file)
 {
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "unix-excl");
     db.reset(handle);  // closed even when opening failed
     if (rc != SQLITE_OK) Fail(("cannot open " + file.string()).c_str());
-    // flock, not SQLite's own exclusive mode: that mode would keep a second connection (the
-    // checkpointer's) out too. flock and SQLite's fcntl locks do not meet on Linux.
+    // flock, not SQLite's exclusive locking mode: that mode would keep a second connection (the
+    // checkpointer's) out too. flock and SQLite's fcntl locks do not meet on Linux. The "unix-excl" VFS
+    // keeps other processes out as well, and the WAL's index in this process's memory, so a commit
+    // takes no file locks.
     held.fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (held.fd < 0 || flock(held.fd, LOCK_EX | LOCK_NB) != 0)
         throw StoreError("cannot use " + file.string() + ": database is locked by another running service");
@@ -71,7 +74,7 @@ SqliteScoreStore::SqliteScoreStore(const std::filesystem::path& file)
         Fail("cannot prepare the raise");
     raise.reset(statement);
     handle = nullptr;
-    const int opened = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    const int opened = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE, "unix-excl");
     checkpointer.reset(handle);
     if (opened != SQLITE_OK ||
         sqlite3_exec(checkpointer.get(), "PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -104,7 +107,13 @@ std::int64_t SqliteScoreStore::Raise(std::int64_t candidate)
 {
     // Only this store writes the file, so a value at or below the stored one changes nothing.
     if (const std::int64_t stored = value; candidate <= stored) return stored;
+    // Raises that wait for the connection together are committed together: the one that gets it
+    // first writes the greatest of them, and the others find their value stored when their turn comes.
+    for (std::int64_t seen = waitingMost; candidate > seen && !waitingMost.compare_exchange_weak(seen, candidate);) {
+    }
     std::lock_guard lock(mutex);
+    if (const std::int64_t stored = value; candidate <= stored) return stored;
+    candidate = std::max(candidate, waitingMost.load());
     sqlite3_bind_int64(raise.get(), 1, candidate);
     std::int64_t stored = 0;
     try {

@@ -62,6 +62,7 @@ private:
     std::unique_ptr<sqlite3_stmt, Closer> raise;
     // Nobody else can write the file while we hold it, so the stored value is known without asking.
     std::atomic<std::int64_t> value{0};
+    std::atomic<std::int64_t> waitingMost{0};  // the greatest raise asked for so far
 
     std::unique_ptr<sqlite3, Closer> checkpointer;  // a connection of its own, for checkpoints only
     std::mutex checkpointing;  // held while either connection checkpoints
