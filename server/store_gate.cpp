@@ -17,6 +17,7 @@ struct StoreGate::Call {
     bool raise = false;
     std::int64_t value = 0;
     Clock::time_point deadline;
+    Clock::time_point started;  // when a worker took it
     bool answered = false;
     std::vector<Done> waiters;
 };
@@ -123,6 +124,7 @@ void StoreGate::Work(std::size_t slot)
             queue.pop_front();
             if (call->answered) continue;  // its deadline passed while it waited: nobody wants it now
             running[slot] = call->deadline;
+            call->started = Clock::now();
         }
         StoreAnswer answer;
         try {
@@ -135,11 +137,14 @@ void StoreGate::Work(std::size_t slot)
         {
             std::lock_guard lock(mutex);
             running[slot] = Clock::time_point::max();
+            // A call that began before the latest success says nothing newer about the store.
             if (answer.kind == StoreAnswer::Kind::Value) {
                 known = std::max(known, answer.value);
+                lastSuccessStarted = std::max(lastSuccessStarted, call->started);
                 lastFailure = {};  // it answers again
-            } else
+            } else if (call->started > lastSuccessStarted) {
                 lastFailure = Clock::now();
+            }
             waiters = Claim(*call);
         }
         for (auto& waiter : waiters) waiter(answer);

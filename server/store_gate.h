@@ -66,6 +66,7 @@ private:
     std::shared_ptr<Call> sharedRead;            // the read that new reads join, while unanswered
     std::vector<Clock::time_point> running;      // each worker's call's deadline; max() when idle
     Clock::time_point lastFailure{};
+    Clock::time_point lastSuccessStarted{};
     std::int64_t known = 0;
     bool stopping = false;
     std::vector<std::thread> threads;

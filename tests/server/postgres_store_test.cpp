@@ -139,7 +139,10 @@ TEST_F(PostgresStore, AFrozenServerCostsAnswersWithinTheirDeadlinesNeverTheServi
         if (const auto put = client.Put(scored::kDocumentPath, "60", "application/json"); put && put->status == 200)
             raised = put->body;
     EXPECT_EQ(raised, "60");
-    EXPECT_EQ(client.Get(scored::kHealthPath)->status, 200);
+    int health = 0;  // a call made while frozen may still be ending
+    while (health != 200 && std::chrono::steady_clock::now() < deadline)
+        if (const auto answer = client.Get(scored::kHealthPath)) health = answer->status;
+    EXPECT_EQ(health, 200);
     const auto get = client.Get(scored::kDocumentPath);
     EXPECT_EQ(get->body, "60");
     EXPECT_FALSE(get->has_header("Warning"));
