@@ -51,10 +51,9 @@ struct PostgresScoreStore::Link {
     {
         std::vector<const char*> values;
         for (const auto& p : params) values.push_back(p.c_str());
-        const int sent = params.empty()
-                             ? PQsendQuery(raw, sql)
-                             : PQsendQueryParams(raw, sql, static_cast<int>(values.size()), nullptr, values.data(),
-                                                 nullptr, nullptr, 0);
+        const int sent = params.empty() ? PQsendQuery(raw, sql)
+                                        : PQsendQueryParams(raw, sql, static_cast<int>(values.size()), nullptr,
+                                                            values.data(), nullptr, nullptr, 0);
         if (!sent) throw Failure{PQerrorMessage(raw)};
         while (PQflush(raw) == 1) WaitFor(raw, POLLOUT | POLLIN, deadline, "sending a statement");
         std::int64_t value = 0;
@@ -120,7 +119,8 @@ PostgresScoreStore::Connection PostgresScoreStore::Connect() const
     auto link = std::make_unique<Link>();
     link->raw = PQconnectStart(url.c_str());
     if (!link->raw) throw StoreError("PostgreSQL: out of memory");
-    if (PQstatus(link->raw) == CONNECTION_BAD) throw StoreError(std::string("PostgreSQL: ") + PQerrorMessage(link->raw));
+    if (PQstatus(link->raw) == CONNECTION_BAD)
+        throw StoreError(std::string("PostgreSQL: ") + PQerrorMessage(link->raw));
     try {
         for (auto state = PGRES_POLLING_WRITING; state != PGRES_POLLING_OK; state = PQconnectPoll(link->raw)) {
             if (state == PGRES_POLLING_FAILED) throw Failure{PQerrorMessage(link->raw)};

@@ -150,8 +150,9 @@ RaiseVerdict RaiseVerifier::CheckAndWait(const std::string& header, std::int32_t
 {
     std::promise<RaiseVerdict> verdict;
     auto future = verdict.get_future();
-    Check(header, claimed, client,
-          [&verdict](int status, const std::string& reason) { verdict.set_value({status, reason}); });
+    Check(header, claimed, client, [&verdict](int status, const std::string& reason) {
+        verdict.set_value({status, reason});
+    });
     return future.get();
 }
 

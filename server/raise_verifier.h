@@ -5,9 +5,9 @@
 // shut out another address's raise.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>

@@ -11,7 +11,8 @@ long Presses(const game::Replay& replay)
 {
     using Kind = engine::InputEvent::Kind;
     return static_cast<long>(std::count_if(replay.input.begin(), replay.input.end(), [](const game::ReplayInput& in) {
-        return !in.focus && !in.view && (in.kind == Kind::TouchDown || in.kind == Kind::MouseDown || in.kind == Kind::KeyDown);
+        return !in.focus && !in.view &&
+               (in.kind == Kind::TouchDown || in.kind == Kind::MouseDown || in.kind == Kind::KeyDown);
     }));
 }
 

@@ -128,14 +128,13 @@ std::optional<std::int64_t> ParseScoreBody(std::string_view body, std::int64_t m
 }
 
 ScoreService::ScoreService(ScoreStore& store, ServiceOptions opts, AccessLog accessLog)
-    : store(store),
-      options(std::move(opts)),
-      gate(std::make_unique<StoreGate>(store, options.threads)),
-      guard(std::make_unique<ConnectionGuard>(GuardLimits{std::max(1, options.maxConnections),
-                                                          std::max(1, options.maxConnectionsPerAddress),
-                                                          options.requestDeadline})),
-      log(std::move(accessLog)),
-      limiter(options.putRate)
+    : store(store)
+    , options(std::move(opts))
+    , gate(std::make_unique<StoreGate>(store, options.threads))
+    , guard(std::make_unique<ConnectionGuard>(GuardLimits{
+          std::max(1, options.maxConnections), std::max(1, options.maxConnectionsPerAddress), options.requestDeadline}))
+    , log(std::move(accessLog))
+    , limiter(options.putRate)
 {
     secure = !options.certFile.empty() || !options.keyFile.empty();
     if (secure) {

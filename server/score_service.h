@@ -41,8 +41,7 @@ public:
     virtual ~RaiseCheck() = default;
     /// `replayHeader` is the request's replay header (empty when absent); `claimed` the raise's value;
     /// `client` the client's address as the rate limit counts it (an IPv6 client by its /64).
-    virtual void Check(const std::string& replayHeader, std::int32_t claimed, const std::string& client,
-                       Done done) = 0;
+    virtual void Check(const std::string& replayHeader, std::int32_t claimed, const std::string& client, Done done) = 0;
     /// The service is stopping: answer every check still waiting now, and take no more.
     virtual void Cancel() {}
 };

@@ -56,7 +56,7 @@ private:
     /// A full checkpoint that starts the WAL over, holding writers back while it runs.
     void CheckpointAndRestart();
 
-    FileLock held;  // released last, after both connections have closed
+    FileLock held;     // released last, after both connections have closed
     std::mutex mutex;  // one connection, so one statement at a time
     std::unique_ptr<sqlite3, Closer> db;
     std::unique_ptr<sqlite3_stmt, Closer> raise;
@@ -65,7 +65,7 @@ private:
     std::atomic<std::int64_t> waitingMost{0};  // the greatest raise asked for so far
 
     std::unique_ptr<sqlite3, Closer> checkpointer;  // a connection of its own, for checkpoints only
-    std::mutex checkpointing;  // held while either connection checkpoints
+    std::mutex checkpointing;                       // held while either connection checkpoints
     std::mutex checkpointMutex;
     std::condition_variable stopAsked;
     int framesSinceCheckpoint = 0;

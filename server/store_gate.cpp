@@ -8,7 +8,7 @@ namespace scored {
 
 namespace {
 
-constexpr std::size_t kMostWaiting = 256;           // calls queued at once; more fail at once
+constexpr std::size_t kMostWaiting = 256;  // calls queued at once; more fail at once
 constexpr auto kUnhealthyAfterFailure = std::chrono::seconds(5);
 
 }  // namespace

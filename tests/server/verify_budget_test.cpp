@@ -49,10 +49,11 @@ TEST(ReplayBudget, FramesAreBoundedByTheFewerOfPressesAndPointsClaimed)
 {
     const scored::ReplayBudget budget;
     const long base = budget.baseFrames, per = budget.framesPerPlay;
-    for (const BudgetCase& c : {BudgetCase{base, 0, 1000, true}, BudgetCase{base + 1, 0, 1000, false},
-                                BudgetCase{base + 10 * per, 10, 10, true}, BudgetCase{base + 10 * per + 1, 10, 10, false},
-                                BudgetCase{base + 10 * per, 10, 1000, true}, BudgetCase{base + 10 * per, 1000, 10, true},
-                                BudgetCase{base + 11 * per, 1000, 10, false}, BudgetCase{432000, 1, 500, false}}) {
+    for (const BudgetCase& c :
+         {BudgetCase{base, 0, 1000, true}, BudgetCase{base + 1, 0, 1000, false},
+          BudgetCase{base + 10 * per, 10, 10, true}, BudgetCase{base + 10 * per + 1, 10, 10, false},
+          BudgetCase{base + 10 * per, 10, 1000, true}, BudgetCase{base + 10 * per, 1000, 10, true},
+          BudgetCase{base + 11 * per, 1000, 10, false}, BudgetCase{432000, 1, 500, false}}) {
         const auto over = scored::OverBudget(Made(c.frames, c.presses), c.claimed, budget);
         EXPECT_EQ(!over, c.allowed) << c.frames << " frames, " << c.presses << " presses, claim " << c.claimed;
         if (over) {
