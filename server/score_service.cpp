@@ -466,7 +466,9 @@ void ScoreService::RaiseAndAnswer(MHD_Connection* connection, Exchange& exchange
         if (!store.Remote()) {
             try {
                 Answer(connection, exchange, 200, std::to_string(store.Raise(value)), kJson);
+                gate->Note(true);
             } catch (const StoreError& e) {
+                gate->Note(false);  // /healthz tells it
                 if (log) log(std::string("store error: ") + e.what());
                 Answer(connection, exchange, 503, "the store is unavailable\n", kText);
             }

@@ -97,6 +97,15 @@ bool StoreGate::Healthy() const
     return std::none_of(running.begin(), running.end(), [now](auto deadline) { return deadline < now; });
 }
 
+void StoreGate::Note(bool succeeded)
+{
+    std::lock_guard lock(mutex);
+    if (succeeded)
+        lastFailure = {};
+    else
+        lastFailure = Clock::now();
+}
+
 void StoreGate::Stop()
 {
     std::vector<Done> answer;

@@ -46,6 +46,9 @@ public:
     /// False while a store call runs past its deadline, or after a failed call until one succeeds
     /// (or a few seconds have passed).
     bool Healthy() const;
+    /// Counts a call made around the gate (a local store's raise, made on the event thread) for
+    /// `Healthy`.
+    void Note(bool succeeded);
     /// Answers every call waiting as failed; calls made afterwards fail at once.
     void Stop();
 
