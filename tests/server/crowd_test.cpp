@@ -1,6 +1,7 @@
 // crowd_test.cpp: what a crowd of slow clients cannot take from the others: a request trickled
 // slower than its deadline is cut off however often it sends a byte, one address holds only its
-// share of the connections, and near the cap the oldest waiting connections make room.
+// share of the connections (an IPv6 client by its /64), and near the cap the oldest waiting
+// connections make room.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "connection_guard.h"
 #include "server/raw_http.h"
 #include "server/running_service.h"
 
@@ -135,6 +137,34 @@ TEST(Crowd, NearTheCapTheOldestWaitingConnectionsMakeRoom)
     EXPECT_EQ(ClientFrom("127.0.0.3", service.Port()).Get(), 200);
     EXPECT_TRUE(held.front()->Closed(2000));
     EXPECT_FALSE(held.back()->Closed(100));  // the newest are kept
+}
+
+sockaddr_in6 Ipv6(const char* text)
+{
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    inet_pton(AF_INET6, text, &address.sin6_addr);
+    return address;
+}
+
+TEST(Crowd, AnIpv6ClientCountsByItsSlash64)
+{
+    // One household or host owns a whole /64: its addresses share one share, whatever their last half.
+    scored::GuardLimits limits;
+    limits.perAddress = 3;
+    scored::ConnectionGuard guard(limits);
+    std::vector<scored::ConnectionGuard::Record*> open;
+    for (const char* text : {"2001:db8:1:2::1", "2001:db8:1:2::2", "2001:db8:1:2:ffff::9"}) {
+        const sockaddr_in6 address = Ipv6(text);
+        ASSERT_TRUE(guard.Admit(reinterpret_cast<const sockaddr*>(&address))) << text;
+        open.push_back(guard.Opened(-1, reinterpret_cast<const sockaddr*>(&address)));
+    }
+    const sockaddr_in6 sameNetwork = Ipv6("2001:db8:1:2:abcd::1"), otherNetwork = Ipv6("2001:db8:1:3::1");
+    EXPECT_FALSE(guard.Admit(reinterpret_cast<const sockaddr*>(&sameNetwork)));
+    EXPECT_TRUE(guard.Admit(reinterpret_cast<const sockaddr*>(&otherNetwork)));
+    guard.Closed(open.back());
+    EXPECT_TRUE(guard.Admit(reinterpret_cast<const sockaddr*>(&sameNetwork)));
+    for (std::size_t i = 0; i + 1 < open.size(); ++i) guard.Closed(open[i]);
 }
 
 }  // namespace
