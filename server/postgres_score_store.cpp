@@ -1,15 +1,20 @@
 // postgres_score_store.cpp: one row raised by a single INSERT ... ON CONFLICT ... GREATEST statement,
-// on a small pool of libpqxx connections with time-outs, so a database that hangs costs an answer
-// (503), never the service.
+// on a small pool of libpq connections. Connecting and every statement run asynchronously under a
+// deadline of our own: a server that is frozen still accepts the TCP connection and acknowledges
+// bytes, so neither the kernel's time-outs nor the server's statement_timeout would ever fire.
 #include "postgres_score_store.h"
 
-#include <pqxx/pqxx>
+#include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace scored {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS best_score (id integer PRIMARY KEY CHECK (id = 1), value bigint NOT NULL)";
@@ -19,22 +24,57 @@ constexpr const char* kRaise =
     "INSERT INTO best_score (id, value) VALUES (1, $1) "
     "ON CONFLICT (id) DO UPDATE SET value = GREATEST(best_score.value, EXCLUDED.value) RETURNING value";
 // Instances starting together would race to create the table; one advisory lock takes turns.
-constexpr const char* kSetupLock = "SELECT pg_advisory_xact_lock(725436001)";
-constexpr int kConnectSeconds = 3;
-constexpr int kStatementMilliseconds = 2000;
+constexpr const char* kSetup = "BEGIN; SELECT pg_advisory_xact_lock(725436001)";
 
-std::string WithTimeouts(const std::string& url)
+struct Failure {
+    std::string what;
+};
+
+// Waits until the connection's socket is ready for `events` or the deadline passes.
+void WaitFor(PGconn* connection, short events, Clock::time_point deadline, const char* doing)
 {
-    if (url.find("connect_timeout") != std::string::npos) return url;
-    return url + (url.find('?') == std::string::npos ? "?" : "&") +
-           "connect_timeout=" + std::to_string(kConnectSeconds);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd ready{PQsocket(connection), events, 0};
+    if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) == 0)
+        throw Failure{std::string(doing) + " took longer than its deadline"};
 }
 
 }  // namespace
 
 struct PostgresScoreStore::Link {
-    explicit Link(const std::string& url) : connection(url) {}
-    pqxx::connection connection;
+    PGconn* raw = nullptr;
+    ~Link() { PQfinish(raw); }  // closing the socket never waits for the server
+
+    /// Runs one or more statements (params only for one); the first column of the last row of the
+    /// last result that has rows, or 0.
+    std::int64_t Run(const char* sql, const std::vector<std::string>& params, Clock::time_point deadline)
+    {
+        std::vector<const char*> values;
+        for (const auto& p : params) values.push_back(p.c_str());
+        const int sent = params.empty() ? PQsendQuery(raw, sql)
+                                        : PQsendQueryParams(raw, sql, static_cast<int>(values.size()), nullptr,
+                                                            values.data(), nullptr, nullptr, 0);
+        if (!sent) throw Failure{PQerrorMessage(raw)};
+        while (PQflush(raw) == 1) WaitFor(raw, POLLOUT | POLLIN, deadline, "sending a statement");
+        std::int64_t value = 0;
+        std::string error;
+        for (;;) {
+            while (PQisBusy(raw)) {
+                WaitFor(raw, POLLIN, deadline, "a statement");
+                if (!PQconsumeInput(raw)) throw Failure{PQerrorMessage(raw)};
+            }
+            PGresult* result = PQgetResult(raw);
+            if (!result) break;
+            const auto status = PQresultStatus(result);
+            if (status == PGRES_TUPLES_OK && PQntuples(result) > 0)
+                value = std::strtoll(PQgetvalue(result, PQntuples(result) - 1, 0), nullptr, 10);
+            else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && error.empty())
+                error = PQresultErrorMessage(result);
+            PQclear(result);
+        }
+        if (!error.empty()) throw Failure{error};
+        return value;
+    }
 };
 
 std::string RedactedUrl(const std::string& url)
@@ -48,20 +88,26 @@ std::string RedactedUrl(const std::string& url)
 }
 
 PostgresScoreStore::PostgresScoreStore(const std::string& address, int connections)
-    : url(WithTimeouts(address)), most(static_cast<std::size_t>(std::max(1, connections)))
+    : url(address), most(static_cast<std::size_t>(std::max(1, connections)))
 {
+    auto fail = [&](const std::string& why) {
+        return StoreError("cannot use " + RedactedUrl(address) + " as the best-score database: " + why);
+    };
     try {
         Connection first = Connect();
-        pqxx::work setup(first->connection);
-        setup.exec(kSetupLock);
-        setup.exec(kCreate);
-        setup.exec(kSeed);
-        known = setup.exec1(kRead)[0].as<std::int64_t>();
-        setup.commit();
+        // Creating the table may wait for another instance's turn: a longer deadline than a request's.
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        first->Run(kSetup, {}, deadline);
+        first->Run(kCreate, {}, deadline);
+        first->Run(kSeed, {}, deadline);
+        known = first->Run(kRead, {}, deadline);
+        first->Run("COMMIT", {}, deadline);
         idle.push_back(std::move(first));
         open = 1;
-    } catch (const std::exception& e) {
-        throw StoreError("cannot use " + RedactedUrl(address) + " as the best-score database: " + e.what());
+    } catch (const Failure& e) {
+        throw fail(e.what);
+    } catch (const StoreError& e) {
+        throw fail(e.what());
     }
 }
 
@@ -69,14 +115,28 @@ PostgresScoreStore::~PostgresScoreStore() = default;
 
 PostgresScoreStore::Connection PostgresScoreStore::Connect() const
 {
-    auto link = std::make_unique<Link>(url);
-    pqxx::nontransaction session(link->connection);
-    session.exec("SET statement_timeout = " + std::to_string(kStatementMilliseconds));
+    const auto deadline = Clock::now() + kPostgresConnectDeadline;
+    auto link = std::make_unique<Link>();
+    link->raw = PQconnectStart(url.c_str());
+    if (!link->raw) throw StoreError("PostgreSQL: out of memory");
+    if (PQstatus(link->raw) == CONNECTION_BAD)
+        throw StoreError(std::string("PostgreSQL: ") + PQerrorMessage(link->raw));
+    try {
+        for (auto state = PGRES_POLLING_WRITING; state != PGRES_POLLING_OK; state = PQconnectPoll(link->raw)) {
+            if (state == PGRES_POLLING_FAILED) throw Failure{PQerrorMessage(link->raw)};
+            WaitFor(link->raw, state == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline, "connecting");
+        }
+        PQsetnonblocking(link->raw, 1);
+        // The server's own limit too, for a statement that is slow rather than a server that is frozen.
+        link->Run(("SET statement_timeout = " + std::to_string(kPostgresStatementDeadline.count())).c_str(), {},
+                  deadline);
+    } catch (const Failure& e) {
+        throw StoreError("PostgreSQL: " + e.what);
+    }
     return link;
 }
 
-template <typename Work>
-std::int64_t PostgresScoreStore::WithConnection(const Work& work)
+std::int64_t PostgresScoreStore::Query(const char* sql, const std::vector<std::string>& params)
 {
     Connection connection;
     {
@@ -91,7 +151,7 @@ std::int64_t PostgresScoreStore::WithConnection(const Work& work)
     }
     try {
         if (!connection) connection = Connect();
-        const std::int64_t value = work(connection->connection);
+        const std::int64_t value = connection->Run(sql, params, Clock::now() + kPostgresStatementDeadline);
         {
             std::lock_guard lock(mutex);
             idle.push_back(std::move(connection));
@@ -101,31 +161,26 @@ std::int64_t PostgresScoreStore::WithConnection(const Work& work)
         while (value > seen && !known.compare_exchange_weak(seen, value)) {
         }
         return value;
-    } catch (const std::exception& e) {
+    } catch (...) {
         {
             std::lock_guard lock(mutex);
             --open;  // this connection is dropped; the next borrower connects afresh
         }
         returned.notify_one();
-        throw StoreError(std::string("PostgreSQL: ") + e.what());
+        try {
+            throw;
+        } catch (const Failure& e) {
+            throw StoreError("PostgreSQL: " + e.what);
+        }
     }
 }
 
-std::int64_t PostgresScoreStore::Read()
-{
-    return WithConnection([](pqxx::connection& connection) {
-        pqxx::nontransaction read(connection);
-        return read.exec1(kRead)[0].as<std::int64_t>();
-    });
-}
+std::int64_t PostgresScoreStore::Read() { return Query(kRead, {}); }
 
 std::int64_t PostgresScoreStore::Raise(std::int64_t value)
 {
     if (const std::int64_t seen = known; value <= seen) return seen;
-    return WithConnection([value](pqxx::connection& connection) {
-        pqxx::nontransaction raise(connection);  // one statement: atomic on its own
-        return raise.exec_params1(kRaise, value)[0].as<std::int64_t>();
-    });
+    return Query(kRaise, {std::to_string(value)});  // one statement: atomic on its own
 }
 
 }  // namespace scored

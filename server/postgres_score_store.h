@@ -1,9 +1,11 @@
 // postgres_score_store.h: the best score in a PostgreSQL database that any number of service
 // instances share; every raise is one statement in the database, so the value only rises whoever
-// writes it.
+// writes it. Every wait on the database has a deadline kept by this side (libpq's asynchronous calls
+// and poll), so a server that stops answering, frozen or cut off, costs a call, never a thread.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -13,6 +15,10 @@
 #include "score_store.h"
 
 namespace scored {
+
+/// The longest a connection may take to be made, and a statement to be answered.
+inline constexpr std::chrono::milliseconds kPostgresConnectDeadline{1000};
+inline constexpr std::chrono::milliseconds kPostgresStatementDeadline{1500};
 
 class PostgresScoreStore : public ScoreStore {
 public:
@@ -29,14 +35,17 @@ public:
     /// A value at or below the greatest this instance has seen raises nothing and is answered with
     /// that value without asking the database; others go to the database.
     std::int64_t Raise(std::int64_t value) override;
+    std::int64_t Seen() override { return known; }
+    bool SeenIsStored() const override { return false; }
+    bool Remote() const override { return true; }
 
 private:
     struct Link;  // one database connection
     using Connection = std::unique_ptr<Link>;
     Connection Connect() const;
-    /// Runs `work` on a pooled connection; a connection that failed is dropped and made again later.
-    template <typename Work>
-    std::int64_t WithConnection(const Work& work);
+    /// Runs `sql` with `params` on a pooled connection and returns the first column of its one row;
+    /// a connection that failed or ran out of time is dropped and made again later.
+    std::int64_t Query(const char* sql, const std::vector<std::string>& params);
 
     const std::string url;
     const std::size_t most;

@@ -25,6 +25,7 @@
 namespace scored {
 
 struct ScoreService::Exchange {
+    ConnectionGuard::Record* guarded = nullptr;  // the connection's, for its request deadline
     std::string address;  // printable client address
     std::string rateKey;  // what the rate limit counts
     std::string method;
@@ -43,6 +44,10 @@ struct ScoreService::Exchange {
     int checkStatus = 0;
     std::string checkReason;
     std::atomic<bool> checked{false};
+    // A request waiting for the store: the gate's answer, filled in before the connection resumes.
+    bool storeAsked = false;
+    StoreAnswer storeAnswer;
+    std::atomic<bool> storeAnswered{false};
 };
 
 namespace {
@@ -50,6 +55,8 @@ namespace {
 constexpr const char* kJson = "application/json";
 constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr std::size_t kLoggedTargetBytes = 200;
+// Marks a GET answered from memory because the store did not answer in time (RFC 7234's code 110).
+constexpr const char* kStaleWarning = "110 ropeguard-scored \"Response is Stale\"";
 
 std::string Timestamp() { return ropeguard::UtcMillisStamp(); }
 
@@ -110,7 +117,13 @@ std::optional<std::int64_t> ParseScoreBody(std::string_view body, std::int64_t m
 }
 
 ScoreService::ScoreService(ScoreStore& store, ServiceOptions opts, AccessLog accessLog)
-    : store(store), options(std::move(opts)), log(std::move(accessLog)), limiter(options.putRate)
+    : store(store)
+    , options(std::move(opts))
+    , gate(std::make_unique<StoreGate>(store, options.threads))
+    , guard(std::make_unique<ConnectionGuard>(GuardLimits{
+          std::max(1, options.maxConnections), std::max(1, options.maxConnectionsPerAddress), options.requestDeadline}))
+    , log(std::move(accessLog))
+    , limiter(options.putRate)
 {
     secure = !options.certFile.empty() || !options.keyFile.empty();
     if (secure) {
@@ -177,10 +190,33 @@ struct ScoreService::Callbacks {
         exchange->target = uri;
         return exchange.release();  // deleted when the request completes
     }
-    static void Completed(void*, MHD_Connection*, void** state, MHD_RequestTerminationCode)
+    static void Completed(void* self, MHD_Connection* connection, void** state, MHD_RequestTerminationCode)
     {
         delete static_cast<Exchange*>(*state);
         *state = nullptr;
+        static_cast<ScoreService*>(self)->guard->Waiting(Guarded(connection));
+    }
+    static MHD_Result Accept(void* self, const sockaddr* address, socklen_t)
+    {
+        return static_cast<ScoreService*>(self)->guard->Admit(address) ? MHD_YES : MHD_NO;
+    }
+    static void Connection(void* self, MHD_Connection* connection, void** socketContext,
+                           MHD_ConnectionNotificationCode code)
+    {
+        ConnectionGuard& guard = *static_cast<ScoreService*>(self)->guard;
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            const auto* fd = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            const auto* address = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+            if (fd && address) *socketContext = guard.Opened(fd->connect_fd, address->client_addr);
+            return;
+        }
+        guard.Closed(static_cast<ConnectionGuard::Record*>(*socketContext));
+        *socketContext = nullptr;
+    }
+    static ConnectionGuard::Record* Guarded(MHD_Connection* connection)
+    {
+        const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        return info ? static_cast<ConnectionGuard::Record*>(info->socket_context) : nullptr;
     }
 };
 
@@ -197,29 +233,28 @@ bool ScoreService::Serve()
         {MHD_OPTION_LISTEN_SOCKET, listening, nullptr},
         {MHD_OPTION_THREAD_POOL_SIZE, threads, nullptr},
         {MHD_OPTION_CONNECTION_LIMIT, std::max(1, options.maxConnections), nullptr},
-        {MHD_OPTION_PER_IP_CONNECTION_LIMIT, std::max(1, options.maxConnectionsPerAddress), nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, TimeoutSeconds(options), nullptr},
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(kConnectionMemoryBytes), nullptr},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::Completed), this},
         {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::SeeTarget), this},
+        {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::Connection), this},
         {secure ? MHD_OPTION_HTTPS_MEM_CERT : MHD_OPTION_END, 0, const_cast<char*>(certificate.c_str())},
         {MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(key.c_str())},
         {MHD_OPTION_END, 0, nullptr},
     };
-    MHD_Daemon* daemon =
-        MHD_start_daemon(flags, 0, nullptr, nullptr, &Callbacks::Handle, this, MHD_OPTION_ARRAY, items, MHD_OPTION_END);
+    MHD_Daemon* daemon = MHD_start_daemon(flags, 0, &Callbacks::Accept, this, &Callbacks::Handle, this,
+                                          MHD_OPTION_ARRAY, items, MHD_OPTION_END);
     if (!daemon) return false;
     listening = -1;  // the daemon closes it when it stops
     running = true;
     stopped.wait(lock, [this] { return stopRequested; });
-    // A suspended raise must be resumed before the daemon goes: the waiting ones are refused at once,
-    // the playing ones end within their limit.
-    if (options.verify) {
-        lock.unlock();
-        options.verify->Cancel();
-        lock.lock();
-    }
-    checksDone.wait_for(lock, std::chrono::seconds(3), [this] { return checksInFlight == 0; });
+    // A suspended request must be resumed before the daemon goes: the waiting ones are refused at once,
+    // the playing and the store's running ones end within their limits.
+    lock.unlock();
+    if (options.verify) options.verify->Cancel();
+    gate->Stop();
+    lock.lock();
+    resumed.wait_for(lock, std::chrono::seconds(3), [this] { return suspendedInFlight == 0; });
     lock.unlock();
     MHD_stop_daemon(daemon);  // closes every connection, however slow its client
     running = false;
@@ -249,6 +284,7 @@ bool ScoreService::OnRequest(MHD_Connection* connection, const char* url, const 
         exchange->started = true;
         exchange->method = method;
         exchange->path = url;
+        exchange->guarded = Callbacks::Guarded(connection);
         const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
         const sockaddr* address = info ? info->client_addr : nullptr;
         exchange->address = ClientAddressText(address);
@@ -276,6 +312,7 @@ bool ScoreService::OnRequest(MHD_Connection* connection, const char* url, const 
     }
     if (exchange->tooLarge)
         return Answer(connection, *exchange, 413, "body too large: a score is at most 64 bytes\n", kText, true);
+    guard->Received(exchange->guarded);  // in whole: waiting for the store or a check is not the client's time
     Finish(connection, *exchange);
     return true;
 }
@@ -345,24 +382,55 @@ void ScoreService::Finish(MHD_Connection* connection, Exchange& exchange)
         AnswerSite(connection, exchange);
         return;
     }
-    if (exchange.path == kHealthPath) {
+    if (exchange.path == kHealthPath)
+        FinishHealth(connection, exchange);
+    else if (exchange.method != "PUT")
+        FinishRead(connection, exchange);
+    else
+        FinishPut(connection, exchange);
+}
+
+void ScoreService::FinishRead(MHD_Connection* connection, Exchange& exchange)
+{
+    if (store.SeenIsStored()) {
+        Answer(connection, exchange, 200, std::to_string(store.Seen()), kJson);
+        return;
+    }
+    if (!exchange.storeAsked) return AskStore(connection, exchange, std::nullopt, options.storeReadDeadline);
+    if (!exchange.storeAnswered.load(std::memory_order_acquire)) return;
+    if (exchange.storeAnswer.kind == StoreAnswer::Kind::Value) {
+        Answer(connection, exchange, 200, std::to_string(exchange.storeAnswer.value), kJson);
+        return;
+    }
+    // A slow or failing store costs freshness, not the answer: the value only rises, so the last one
+    // this instance knows is at most a little low.
+    if (log) log("store error: " + exchange.storeAnswer.error);
+    Answer(connection, exchange, 200, std::to_string(gate->LastKnown()), kJson, false, "Warning", kStaleWarning);
+}
+
+void ScoreService::FinishHealth(MHD_Connection* connection, Exchange& exchange)
+{
+    const char* stuck = "the store is not answering\n";
+    if (!gate->Healthy()) {
+        Answer(connection, exchange, 503, stuck, kText);
+        return;
+    }
+    if (store.SeenIsStored()) {
         Answer(connection, exchange, 200, "ok\n", kText);
         return;
     }
-    if (exchange.method != "PUT") {
-        try {
-            Answer(connection, exchange, 200, std::to_string(store.Read()), kJson);
-        } catch (const StoreError& e) {
-            if (log) log(std::string("store error: ") + e.what());
-            Answer(connection, exchange, 503, "the store is unavailable\n", kText);
-        }
-        return;
-    }
-    FinishPut(connection, exchange);
+    if (!exchange.storeAsked) return AskStore(connection, exchange, std::nullopt, options.healthDeadline);
+    if (!exchange.storeAnswered.load(std::memory_order_acquire)) return;
+    const bool answered = exchange.storeAnswer.kind == StoreAnswer::Kind::Value;
+    Answer(connection, exchange, answered ? 200 : 503, answered ? "ok\n" : stuck, kText);
 }
 
 void ScoreService::FinishPut(MHD_Connection* connection, Exchange& exchange)
 {
+    if (exchange.storeAsked) {
+        RaiseAndAnswer(connection, exchange, exchange.raise);
+        return;
+    }
     if (exchange.checking) {
         if (!exchange.checked.load(std::memory_order_acquire)) return;  // called again before the check ended
         exchange.checking = false;
@@ -385,44 +453,91 @@ void ScoreService::FinishPut(MHD_Connection* connection, Exchange& exchange)
 
 bool ScoreService::StartCheck(MHD_Connection* connection, Exchange& exchange, std::int64_t value)
 {
-    try {
-        if (value <= store.Read()) return false;  // raises nothing: no proof needed
-    } catch (const StoreError&) {
-        return false;  // the raise itself will say the store is unavailable
-    }
+    if (value <= gate->LastKnown()) return false;  // raises nothing: no proof needed
     {
         std::lock_guard lock(mutex);
         if (stopRequested) {
             Answer(connection, exchange, 503, "the service is stopping\n", kText);
             return true;
         }
-        ++checksInFlight;
+        ++suspendedInFlight;
     }
     const char* header = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, kReplayHeader);
     exchange.checking = true;
     exchange.raise = value;
     MHD_suspend_connection(connection);
-    options.verify->Check(header ? header : "", static_cast<std::int32_t>(value),
+    options.verify->Check(header ? header : "", static_cast<std::int32_t>(value), exchange.rateKey,
                           [this, connection, &exchange](int status, const std::string& reason) {
                               exchange.checkStatus = status;
                               exchange.checkReason = reason;
                               exchange.checked.store(true, std::memory_order_release);
                               MHD_resume_connection(connection);
                               std::lock_guard lock(mutex);
-                              --checksInFlight;
-                              checksDone.notify_all();
+                              --suspendedInFlight;
+                              resumed.notify_all();
                           });
     return true;
 }
 
 void ScoreService::RaiseAndAnswer(MHD_Connection* connection, Exchange& exchange, std::int64_t value)
 {
-    try {
-        Answer(connection, exchange, 200, std::to_string(store.Raise(value)), kJson);
-    } catch (const StoreError& e) {
-        if (log) log(std::string("store error: ") + e.what());
-        Answer(connection, exchange, 503, "the store is unavailable\n", kText);
+    if (!exchange.storeAsked) {
+        // At or below what this instance knows: raises nothing, and is answered from memory.
+        if (const std::int64_t known = gate->LastKnown(); value <= known) {
+            Answer(connection, exchange, 200, std::to_string(known), kJson);
+            return;
+        }
+        if (!store.Remote()) {
+            try {
+                Answer(connection, exchange, 200, std::to_string(store.Raise(value)), kJson);
+                gate->Note(true);
+            } catch (const StoreError& e) {
+                gate->Note(false);  // /healthz tells it
+                if (log) log(std::string("store error: ") + e.what());
+                Answer(connection, exchange, 503, "the store is unavailable\n", kText);
+            }
+            return;
+        }
+        exchange.raise = value;
+        return AskStore(connection, exchange, value, options.storeRaiseDeadline);
     }
+    if (!exchange.storeAnswered.load(std::memory_order_acquire)) return;
+    const StoreAnswer& answer = exchange.storeAnswer;
+    if (answer.kind == StoreAnswer::Kind::Value) {
+        Answer(connection, exchange, 200, std::to_string(answer.value), kJson);
+        return;
+    }
+    if (log) log("store error: " + answer.error);
+    Answer(connection, exchange, 503,
+           answer.kind == StoreAnswer::Kind::Late ? "the store did not answer in time\n" : "the store is unavailable\n",
+           kText);
+}
+
+void ScoreService::AskStore(MHD_Connection* connection, Exchange& exchange, std::optional<std::int64_t> raise,
+                            std::chrono::milliseconds deadline)
+{
+    {
+        std::lock_guard lock(mutex);
+        if (stopRequested) {
+            Answer(connection, exchange, 503, "the service is stopping\n", kText);
+            return;
+        }
+        ++suspendedInFlight;
+    }
+    exchange.storeAsked = true;
+    MHD_suspend_connection(connection);
+    auto done = [this, connection, &exchange](const StoreAnswer& answer) {
+        exchange.storeAnswer = answer;
+        exchange.storeAnswered.store(true, std::memory_order_release);
+        MHD_resume_connection(connection);
+        std::lock_guard lock(mutex);
+        --suspendedInFlight;
+        resumed.notify_all();
+    };
+    if (raise)
+        gate->Raise(*raise, deadline, std::move(done));
+    else
+        gate->Read(deadline, std::move(done));
 }
 
 bool ScoreService::Answer(MHD_Connection* connection, Exchange& exchange, unsigned status, const std::string& body,

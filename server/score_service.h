@@ -7,14 +7,17 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "connection_guard.h"
 #include "rate_limiter.h"
 #include "score_store.h"
+#include "store_gate.h"
 
 struct MHD_Daemon;
 struct MHD_Connection;
@@ -40,8 +43,9 @@ class RaiseCheck {
 public:
     using Done = std::function<void(int status, const std::string& reason)>;
     virtual ~RaiseCheck() = default;
-    /// `replayHeader` is the request's replay header (empty when absent); `claimed` the raise's value.
-    virtual void Check(const std::string& replayHeader, std::int32_t claimed, Done done) = 0;
+    /// `replayHeader` is the request's replay header (empty when absent); `claimed` the raise's value;
+    /// `client` the client's address as the rate limit counts it (an IPv6 client by its /64).
+    virtual void Check(const std::string& replayHeader, std::int32_t claimed, const std::string& client, Done done) = 0;
     /// The service is stopping: answer every check still waiting now, and take no more.
     virtual void Cancel() {}
 };
@@ -61,10 +65,21 @@ struct ServiceOptions {
     int keepAliveSeconds = 5;
     /// Event threads; each serves any number of connections.
     int threads = 4;
-    /// Connections open at once, and from one client address; a connection beyond either is closed
-    /// at once. Each may hold up to kConnectionMemoryBytes, so one address can pin at most 24 MiB.
+    /// Connections open at once, and from one client address (an IPv6 client by its /64); a
+    /// connection beyond the address's share is closed at once, and near the total the oldest
+    /// connections waiting for a request are closed to make room. Each may hold up to
+    /// kConnectionMemoryBytes, so one address can pin at most 6 MiB.
     int maxConnections = 10'000;
-    int maxConnectionsPerAddress = 1024;
+    int maxConnectionsPerAddress = 256;
+    /// From a connection's opening, or its previous answer, to the end of its next request's body:
+    /// a client that trickles its request slower is cut off, however often it sends a byte.
+    std::chrono::milliseconds requestDeadline{10'000};
+    /// The store is called off the event threads; a GET waits this long for it, then answers the last
+    /// value this instance knows (with a Warning); a raise waits this long, then is answered 503;
+    /// /healthz waits this long, then answers 503.
+    std::chrono::milliseconds storeReadDeadline{300};
+    std::chrono::milliseconds storeRaiseDeadline{1800};
+    std::chrono::milliseconds healthDeadline{500};
     /// Not owned; outlives the service. When set, a raise stands only once it passes.
     RaiseCheck* verify = nullptr;
     /// PEM files for HTTPS; both empty serves plain HTTP.
@@ -118,7 +133,12 @@ private:
     bool Start(MHD_Connection* connection, std::string_view path, std::string_view method, Exchange& exchange);
     /// Answers a request that has ended.
     void Finish(MHD_Connection* connection, Exchange& exchange);
+    void FinishRead(MHD_Connection* connection, Exchange& exchange);
+    void FinishHealth(MHD_Connection* connection, Exchange& exchange);
     void FinishPut(MHD_Connection* connection, Exchange& exchange);
+    /// Suspends the request until the store gate answers a read, or a raise to `raise` when set.
+    void AskStore(MHD_Connection* connection, Exchange& exchange, std::optional<std::int64_t> raise,
+                  std::chrono::milliseconds deadline);
     /// Under --verify, suspends a raise until its check ends; false when it needs none.
     bool StartCheck(MHD_Connection* connection, Exchange& exchange, std::int64_t value);
     void RaiseAndAnswer(MHD_Connection* connection, Exchange& exchange, std::int64_t value);
@@ -134,6 +154,8 @@ private:
 
     ScoreStore& store;
     ServiceOptions options;
+    std::unique_ptr<StoreGate> gate;
+    std::unique_ptr<ConnectionGuard> guard;
     AccessLog log;
     RateLimiter limiter;
     bool secure = false;
@@ -144,8 +166,8 @@ private:
     std::mutex mutex;
     std::condition_variable stopped;
     bool stopRequested = false;
-    std::condition_variable checksDone;
-    int checksInFlight = 0;
+    std::condition_variable resumed;
+    int suspendedInFlight = 0;  // requests waiting for a check or the store
     std::atomic<bool> running{false};
 };
 

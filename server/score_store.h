@@ -20,6 +20,14 @@ public:
     virtual ~ScoreStore() = default;
     /// The stored best score; 0 before any write.
     virtual std::int64_t Read() = 0;
+    /// The greatest value this store has read or stored so far, without any I/O.
+    virtual std::int64_t Seen() = 0;
+    /// True when this store alone writes the value, so that `Seen` is the stored value.
+    virtual bool SeenIsStored() const = 0;
+    /// True when a call waits on another process (a database server), which may stop answering: the
+    /// service then makes its calls off the event threads, each with a deadline. A local file's raise
+    /// never waits for the disk's flushes, and is made on the event thread.
+    virtual bool Remote() const = 0;
     /// Raises the stored value to `value` when `value` is greater, in one atomic step; returns the
     /// value stored afterwards.
     virtual std::int64_t Raise(std::int64_t value) = 0;

@@ -35,9 +35,10 @@ stop = time.monotonic() + seconds
 verdicts = {}
 lock = threading.Lock()
 
-def raises():
-    # Each claims one point more than the run reached: the whole replay is played, then refused.
-    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+def raises(i):
+    # Each claims one point more than the run reached: the whole replay is played, then refused. Each
+    # client from an address of its own, as players are: one address holds at most 4 replays at once.
+    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=10, source_address=(f"127.0.0.{i + 2}", 0))
     while time.monotonic() < stop:
         conn.request("PUT", "/BestScore.json", str(score + 1), {"X-Ropeguard-Replay": header})
         status = conn.getresponse(); status.read()
@@ -51,7 +52,7 @@ def reads():
         t = time.perf_counter(); conn.request("GET", "/BestScore.json"); conn.getresponse().read()
         gets.append(time.perf_counter() - t); time.sleep(0.002)
 
-threads = [threading.Thread(target=raises) for _ in range(8)] + [threading.Thread(target=reads)]
+threads = [threading.Thread(target=raises, args=(i,)) for i in range(8)] + [threading.Thread(target=reads)]
 start = time.monotonic()
 for t in threads: t.start()
 for t in threads: t.join()

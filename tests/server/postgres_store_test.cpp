@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <thread>
 #include <vector>
@@ -80,6 +81,71 @@ TEST(PostgresStoreErrors, ADatabaseThatCannotBeReachedIsAStoreErrorWithoutThePas
     }
     EXPECT_EQ(scored::RedactedUrl("postgresql://rg:secret@db:5432/best"), "postgresql://rg:***@db:5432/best");
     EXPECT_EQ(scored::RedactedUrl("postgresql://rg@db/best"), "postgresql://rg@db/best");
+}
+
+}  // namespace
+
+namespace {
+
+/// The tested server frozen for as long as this object lives.
+struct FrozenServer {
+    FrozenServer() { rgtest::TestedStore().Freeze(true); }
+    ~FrozenServer() { rgtest::TestedStore().Freeze(false); }
+    FrozenServer(const FrozenServer&) = delete;
+    FrozenServer& operator=(const FrozenServer&) = delete;
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(PostgresStore, AFrozenServerCostsAnswersWithinTheirDeadlinesNeverTheService)
+{
+    scored::ServiceOptions options;
+    options.putRate = 0;
+    const auto service = Serve(options);
+    httplib::Client client("127.0.0.1", service->Port());
+    client.set_read_timeout(10, 0);
+    ASSERT_EQ(client.Put(scored::kDocumentPath, "40", "application/json")->body, "40");
+    {
+        FrozenServer frozen;
+        // Before, each of these hung for as long as the freeze: the store was called on the event
+        // threads, and the statement's time-out was the frozen server's to enforce.
+        auto start = std::chrono::steady_clock::now();
+        const auto put = client.Put(scored::kDocumentPath, "50", "application/json");
+        ASSERT_TRUE(put);
+        EXPECT_EQ(put->status, 503);
+        EXPECT_LT(SecondsSince(start), 2.5);
+
+        start = std::chrono::steady_clock::now();
+        const auto get = client.Get(scored::kDocumentPath);
+        ASSERT_TRUE(get);
+        EXPECT_EQ(get->status, 200);
+        EXPECT_EQ(get->body, "40");  // the last value this instance knows, and marked as such
+        EXPECT_NE(get->get_header_value("Warning").find("110"), std::string::npos);
+        EXPECT_LT(SecondsSince(start), 1.0);
+
+        start = std::chrono::steady_clock::now();
+        const auto health = client.Get(scored::kHealthPath);
+        ASSERT_TRUE(health);
+        EXPECT_EQ(health->status, 503);
+        EXPECT_LT(SecondsSince(start), 1.0);
+    }
+    // Thawed, the service finds the server again on its own.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string raised;
+    while (raised != "60" && std::chrono::steady_clock::now() < deadline)
+        if (const auto put = client.Put(scored::kDocumentPath, "60", "application/json"); put && put->status == 200)
+            raised = put->body;
+    EXPECT_EQ(raised, "60");
+    int health = 0;  // a call made while frozen may still be ending
+    while (health != 200 && std::chrono::steady_clock::now() < deadline)
+        if (const auto answer = client.Get(scored::kHealthPath)) health = answer->status;
+    EXPECT_EQ(health, 200);
+    const auto get = client.Get(scored::kDocumentPath);
+    EXPECT_EQ(get->body, "60");
+    EXPECT_FALSE(get->has_header("Warning"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ public:
     {
         return std::make_unique<scored::PostgresScoreStore>(place);
     }
+    void Freeze(bool frozen) override { server.Freeze(frozen); }
 
 private:
     ThrowawayPostgres server;

@@ -134,7 +134,7 @@ TEST(VerifyingService, RaisesOnlyOnAReplayThatReachesTheValue)
 TEST(RaiseVerifier, RefusesPastItsCapAtOnceWith503)
 {
     scored::RaiseVerifier verifier(Options(0));
-    EXPECT_EQ(verifier.CheckAndWait(SimulatedRun().header, 1).status, 503);
+    EXPECT_EQ(verifier.CheckAndWait(SimulatedRun().header, SimulatedRun().score).status, 503);
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ public:
     virtual std::string NewPlace() = 0;
     /// The store at `place`, opened again for a restart when it was opened before.
     virtual std::unique_ptr<scored::ScoreStore> Open(const std::string& place) = 0;
+    /// Freezes the store's server (SIGSTOP), or thaws it; nothing for a store without a server.
+    virtual void Freeze(bool /*frozen*/) {}
 };
 
 /// Defined once per test executable.

@@ -3,12 +3,15 @@
 #include "server/throwaway_postgres.h"
 
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include <pqxx/pqxx>
@@ -50,7 +53,37 @@ int FreeLoopbackPort()
     return ok ? ntohs(address.sin_port) : 0;
 }
 
+// The parent process of `pid`, from /proc; 0 when it is gone.
+pid_t ParentOf(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');  // the command's name may hold spaces and brackets
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(text.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    return parent;
+}
+
 }  // namespace
+
+void ThrowawayPostgres::Freeze(bool frozen) const
+{
+    std::ifstream pidFile(folder / "data" / "postmaster.pid");
+    pid_t postmaster = 0;
+    if (!(pidFile >> postmaster) || postmaster <= 0) return;
+    const int signal = frozen ? SIGSTOP : SIGCONT;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = std::stoi(name);
+        if (ParentOf(pid) == postmaster) kill(pid, signal);
+    }
+    kill(postmaster, signal);
+}
 
 ThrowawayPostgres::ThrowawayPostgres() : bin(NewestServerBin())
 {

@@ -24,6 +24,9 @@ public:
     /// Makes an empty place for one test's tables (a schema of its own) and returns the
     /// postgresql:// address that connects to it.
     std::string NewDatabase();
+    /// Stops (SIGSTOP) or continues (SIGCONT) the server and every process of it: a frozen server
+    /// still accepts connections and acknowledges bytes, but never answers.
+    void Freeze(bool frozen) const;
 
 private:
     /// Runs a shell command as the server's owner (initdb refuses root); its exit status.
