@@ -3,9 +3,9 @@
 // time limit each and a cap on how many wait, so a flood of replays cannot stall the service.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -39,7 +39,6 @@ struct RaiseVerifierOptions {
 
 class RaiseVerifier : public RaiseCheck {
 public:
-
     /// Starts the workers, each with a game runtime of its own kept warm.
     explicit RaiseVerifier(RaiseVerifierOptions options);
     /// Refuses the replays still waiting, lets the ones playing finish, then stops the workers.

@@ -343,7 +343,8 @@ void ScoreService::FinishPut(MHD_Connection* connection, Exchange& exchange)
         if (!exchange.checked.load(std::memory_order_acquire)) return;  // called again before the check ended
         exchange.checking = false;
         if (exchange.checkStatus != 0) {
-            Answer(connection, exchange, static_cast<unsigned>(exchange.checkStatus), exchange.checkReason + "\n", kText);
+            Answer(connection, exchange, static_cast<unsigned>(exchange.checkStatus), exchange.checkReason + "\n",
+                   kText);
             return;
         }
         RaiseAndAnswer(connection, exchange, exchange.raise);
