@@ -31,7 +31,8 @@ using ProgressLines = std::function<void(const std::string& line)>;
 /// Records a won level: appends (levelNumber, stars) when the level is new, raises its stars in place
 /// when they beat the stored ones, and rewrites the whole file atomically either way. When the file
 /// cannot be written, or a bad file cannot be set aside, one line says so and the old file stays.
-/// Safe on any thread while nothing else touches the file; the game runs it on `ProgressWriter`'s.
+/// The game runs it on the main thread, at the end of a won level: the win is on disk before the level
+/// end screen shows it.
 void RecordLevelResult(const engine::DataFolder& data, const ProgressLines& say, std::int32_t levelNumber,
                        std::int32_t stars);
 void RecordLevelResult(const engine::DataFolder& data, engine::Log& log, std::int32_t levelNumber, std::int32_t stars);
