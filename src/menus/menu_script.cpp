@@ -86,14 +86,17 @@ void MenuScript::StartGamesService()
         WriteUpdatedScore();
         return;
     }
-    // The signed-in name is the player's data: it is stored even when the menu has been left before
-    // the sign-in ends. The rest (the saved-game sync) belongs to a menu that is still shown.
-    engine::Settings& settings = GetSettings();
+    // The signed-in name and the saved best score are the player's data: the name is stored and the
+    // sync started even when the menu has been left before the sign-in ends.
+    engine::Engine& engine = GetEngine();
     platform::GamesService* service = games;
-    games->AuthenticateBeyondTheScreen([&settings, service, shown = shown, this](bool success) {
+    games->AuthenticateBeyondTheScreen([&engine, service, shown = shown, this](bool success) {
         if (!success) return;
-        settings.SetString(keys::kCurrentLoggedInUser, service->UserName());
-        if (*shown) SignInCallback(success);
+        engine.GetSettings().SetString(keys::kCurrentLoggedInUser, service->UserName());
+        if (*shown)
+            SignInCallback(success);
+        else
+            StartSavedGameSync(engine, *service);
     });
 }
 
@@ -136,7 +139,7 @@ void MenuScript::ShowUnMute()
 void MenuScript::SignInCallback(bool success)
 {
     if (!success || !games) return;
-    WriteUpdatedScore();  // the saved-game sync belongs to a menu still shown
+    WriteUpdatedScore();
 }
 
 void MenuScript::ClearTempSettings()
