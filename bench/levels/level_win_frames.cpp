@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     game::GameRuntime runtime(options, host);
     engine::Engine& engine = runtime.Engine();
 
-    Frames battle, win, select;
+    Frames battle, win, select, roundWorst;
     for (int round = 0; round < rounds; ++round) {
         const int level = round % 42 + 1;
         engine.GetSettings().SetString("CurrentLevelNumber", std::to_string(level));
@@ -83,7 +83,12 @@ int main(int argc, char** argv)
         controller->Score = controller->currentLevelDetails->levelScore - 1;
         controller->IncreaseScore(1, false);
         // Every frame from the winning point to the level end shown: the write is on one of them.
-        for (int frame = 0; frame < 5 * 60 && ScreenOf(engine) != "LevelEndScene"; ++frame) win.Add(TimedFrame(engine));
+        double worst = 0;
+        for (int frame = 0; frame < 5 * 60 && ScreenOf(engine) != "LevelEndScene"; ++frame) {
+            win.Add(TimedFrame(engine));
+            worst = std::max(worst, win.ms.back());
+        }
+        roundWorst.Add(worst);
         if (ScreenOf(engine) != "LevelEndScene") return 4;
         engine.LoadScreen("LevelSelectScene");  // the level end's levels button
         select.Add(TimedFrame(engine));         // the load: the select reads the file as it starts
@@ -100,6 +105,7 @@ int main(int argc, char** argv)
         std::printf("\n");
     };
     line("win frames (the write and flush among them):", win, true);
+    line("each win's longest frame (its write):", roundWorst, false);
     line("level select frames (the load and its read):", select, true);
     line("baseline, battle frames of the same run:", battle, false);
     if (argc <= 2) fs::remove_all(folder);
