@@ -38,7 +38,7 @@ void LeaderboardScript::Create()
     }
     ShowRows({});
     if (games)
-        games->RequestTopScores(board, kRows, [this](std::vector<platform::LeaderboardEntry> entries) {
+        games->RequestTopScores(board, kRows, [this](const std::vector<platform::LeaderboardEntry>& entries) {
             ShowRows(entries);
             if (entries.empty()) SetText(Find("emptyText"), emptyText);
         });
