@@ -8,6 +8,8 @@ A scenario is an input script (docs/input-scripts.md) whose comment lines also s
 what it must give (see tests/scenarios/README.md):
     # run: --screen SampleScene --seed 7 --bot 300 --seconds 120
     # fingerprint: 0123456789abcdef
+and, before the run, settings written into the fresh data folder through `ropeguard settings`:
+    # setting: set-int PlayerCoins 4000
 The fingerprint is FNV-1a 64 over the run's log lines, then the settings the run left (as
 `ropeguard settings list` prints them, each line led by "settings: "), then the battle's state
 folded over every frame (`--state-hash`, one line led by "state: "), each line with a line feed,
@@ -24,6 +26,7 @@ import tempfile
 
 RUN = re.compile(r"^#\s*run:\s*(.*)$")
 PIN = re.compile(r"^#\s*fingerprint:\s*(\S*)\s*$")
+SETTING = re.compile(r"^#\s*setting:\s*(set-int|set-string)\s+(\S+)\s+(.*?)\s*$")
 # Options the runner sets itself; a scenario may not choose them.
 RESERVED = {"--headless", "--data-dir", "--assets", "--script", "--bestscore-url", "--games-dir", "--replay",
             "--state-hash"}
@@ -60,25 +63,34 @@ def fingerprint(lines):
 
 
 def read_scenario(path):
-    run, pin = None, None
+    """The run's options, the pin, and the settings written before the run."""
+    run, pin, settings = None, None, []
     with open(path, encoding="utf-8") as f:
         for line in f:
             if (m := RUN.match(line.strip())) and run is None:
                 run = m.group(1).split()
             elif (m := PIN.match(line.strip())) and pin is None:
                 pin = m.group(1)
+            elif m := SETTING.match(line.strip()):
+                settings.append(list(m.groups()))
     if run is None:
         raise ValueError(f"{path}: no '# run:' line")
     if reserved := RESERVED.intersection(run):
         raise ValueError(f"{path}: the runner sets {', '.join(sorted(reserved))} itself")
     if "--seed" not in run:
         raise ValueError(f"{path}: a scenario names its --seed")
-    return run, pin
+    return run, pin, settings
 
 
-def play(exe, assets, path, run):
-    """Runs the scenario on a fresh data folder; its exit code and normalised log lines."""
+def play(exe, assets, path, run, before=()):
+    """Runs the scenario on a fresh data folder (with the settings `before` written first); its exit
+    code and normalised log lines."""
     with tempfile.TemporaryDirectory(prefix="ropeguard-scenario-") as data_dir:
+        for setting in before:
+            written = subprocess.run([exe, "settings", "--data-dir", data_dir] + setting, capture_output=True,
+                                     text=True, timeout=60)
+            if written.returncode != 0:
+                return written.returncode, f"settings {' '.join(setting)}: {written.stderr}", []
         command = [exe, "--headless", "--data-dir", data_dir, "--assets", assets, "--script", path,
                    "--bestscore-url", UNREACHABLE_URL, "--state-hash"] + run
         done = subprocess.run(command, capture_output=True, text=True, errors="replace", timeout=600)
@@ -116,12 +128,12 @@ def with_seed(run, seed):
     return run[:at + 1] + [str(seed)] + run[at + 2:]
 
 
-def seeds_differ(exe, assets, path, run):
+def seeds_differ(exe, assets, path, run, before):
     """True when the scenario's own seed and the next give two fingerprints (printed either way)."""
     seed = int(run[run.index("--seed") + 1])
     got = []
     for tried in (seed, seed + 1):
-        code, stderr, lines = play(exe, assets, path, with_seed(run, tried))
+        code, stderr, lines = play(exe, assets, path, with_seed(run, tried), before)
         if code != 0:
             print(f"{os.path.basename(path)}: ropeguard exited with {code} at seed {tried}\n{stderr}")
             return False
@@ -146,15 +158,15 @@ def main():
     for path in args.scenarios:
         name = os.path.basename(path)
         try:
-            run, pinned = read_scenario(path)
+            run, pinned, before = read_scenario(path)
         except ValueError as e:
             print(e)
             failed += 1
             continue
         if args.seeds_differ:
-            failed += 0 if seeds_differ(args.exe, assets, os.path.abspath(path), run) else 1
+            failed += 0 if seeds_differ(args.exe, assets, os.path.abspath(path), run, before) else 1
             continue
-        code, stderr, lines = play(args.exe, assets, os.path.abspath(path), run)
+        code, stderr, lines = play(args.exe, assets, os.path.abspath(path), run, before)
         if code != 0:
             print(f"{name}: ropeguard exited with {code}\n{stderr}")
             failed += 1
