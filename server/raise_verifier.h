@@ -49,7 +49,6 @@ struct RaiseVerifierOptions {
 
 class RaiseVerifier : public RaiseCheck {
 public:
-
     /// Starts the workers, each with a game runtime of its own kept warm.
     explicit RaiseVerifier(RaiseVerifierOptions options);
     /// Refuses the replays still waiting, lets the ones playing finish, then stops the workers.

@@ -26,8 +26,8 @@ namespace scored {
 
 struct ScoreService::Exchange {
     ConnectionGuard::Record* guarded = nullptr;  // the connection's, for its request deadline
-    std::string address;  // printable client address
-    std::string rateKey;  // what the rate limit counts
+    std::string address;                         // printable client address
+    std::string rateKey;                         // what the rate limit counts
     std::string method;
     std::string path;
     std::string target;            // as sent, before decoding: what the log shows
@@ -435,7 +435,8 @@ void ScoreService::FinishPut(MHD_Connection* connection, Exchange& exchange)
         if (!exchange.checked.load(std::memory_order_acquire)) return;  // called again before the check ended
         exchange.checking = false;
         if (exchange.checkStatus != 0) {
-            Answer(connection, exchange, static_cast<unsigned>(exchange.checkStatus), exchange.checkReason + "\n", kText);
+            Answer(connection, exchange, static_cast<unsigned>(exchange.checkStatus), exchange.checkReason + "\n",
+                   kText);
             return;
         }
         RaiseAndAnswer(connection, exchange, exchange.raise);

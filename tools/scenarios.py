@@ -2,15 +2,20 @@
 """scenarios.py: plays the pinned scenarios of tests/scenarios/ through the real `ropeguard --headless`
 and compares each run's log fingerprint with the one pinned in its file; `--pin` rewrites the pins.
 
-Usage: scenarios.py --exe ROPEGUARD [--assets DIR] [--pin] SCENARIO.txt...
+Usage: scenarios.py --exe ROPEGUARD [--assets DIR] [--pin | --seeds-differ] SCENARIO.txt...
 
 A scenario is an input script (docs/input-scripts.md) whose comment lines also say how to run it and
 what it must give (see tests/scenarios/README.md):
     # run: --screen SampleScene --seed 7 --bot 300 --seconds 120
     # fingerprint: 0123456789abcdef
+and, before the run, settings written into the fresh data folder through `ropeguard settings`:
+    # setting: set-int PlayerCoins 4000
 The fingerprint is FNV-1a 64 over the run's log lines, then the settings the run left (as
-`ropeguard settings list` prints them, each line led by "settings: "), each line with a line feed,
+`ropeguard settings list` prints them, each line led by "settings: "), then the battle's state
+folded over every frame (`--state-hash`, one line led by "state: "), each line with a line feed,
 after what varies between machines is taken out (see `normalise`).
+`--seeds-differ` plays each scenario with its own seed and the next one and fails when the two
+fingerprints are one: a fingerprint that cannot tell two seeds apart guards nothing.
 """
 import argparse
 import os
@@ -21,8 +26,11 @@ import tempfile
 
 RUN = re.compile(r"^#\s*run:\s*(.*)$")
 PIN = re.compile(r"^#\s*fingerprint:\s*(\S*)\s*$")
+SETTING = re.compile(r"^#\s*setting:\s*(set-int|set-string)\s+(\S+)\s+(.*?)\s*$")
 # Options the runner sets itself; a scenario may not choose them.
-RESERVED = {"--headless", "--data-dir", "--assets", "--script", "--bestscore-url", "--games-dir", "--replay"}
+RESERVED = {"--headless", "--data-dir", "--assets", "--script", "--bestscore-url", "--games-dir", "--replay",
+            "--state-hash"}
+STATE = re.compile(r"^state hash: ([0-9a-f]{16}) over (\d+) battle frames$")
 # Nothing listens here: the shared best score is unreachable on every machine alike.
 UNREACHABLE_URL = "http://127.0.0.1:9"
 RE_PIN_HINT = "tools/pin_scenarios.sh"
@@ -55,28 +63,38 @@ def fingerprint(lines):
 
 
 def read_scenario(path):
-    run, pin = None, None
+    """The run's options, the pin, and the settings written before the run."""
+    run, pin, settings = None, None, []
     with open(path, encoding="utf-8") as f:
         for line in f:
             if (m := RUN.match(line.strip())) and run is None:
                 run = m.group(1).split()
             elif (m := PIN.match(line.strip())) and pin is None:
                 pin = m.group(1)
+            elif m := SETTING.match(line.strip()):
+                settings.append(list(m.groups()))
     if run is None:
         raise ValueError(f"{path}: no '# run:' line")
     if reserved := RESERVED.intersection(run):
         raise ValueError(f"{path}: the runner sets {', '.join(sorted(reserved))} itself")
     if "--seed" not in run:
         raise ValueError(f"{path}: a scenario names its --seed")
-    return run, pin
+    return run, pin, settings
 
 
-def play(exe, assets, path, run):
-    """Runs the scenario on a fresh data folder; its exit code and normalised log lines."""
+def play(exe, assets, path, run, before=()):
+    """Runs the scenario on a fresh data folder (with the settings `before` written first); its exit
+    code and normalised log lines."""
     with tempfile.TemporaryDirectory(prefix="ropeguard-scenario-") as data_dir:
+        for setting in before:
+            written = subprocess.run([exe, "settings", "--data-dir", data_dir] + setting, capture_output=True,
+                                     text=True, timeout=60)
+            if written.returncode != 0:
+                return written.returncode, f"settings {' '.join(setting)}: {written.stderr}", []
         command = [exe, "--headless", "--data-dir", data_dir, "--assets", assets, "--script", path,
-                   "--bestscore-url", UNREACHABLE_URL] + run
-        done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=600)
+                   "--bestscore-url", UNREACHABLE_URL, "--state-hash"] + run
+        done = subprocess.run(command, capture_output=True, text=True, errors="replace", timeout=600)
+        states = [m for line in done.stdout.splitlines() if (m := STATE.match(line))]
         try:
             with open(os.path.join(data_dir, "log.txt"), encoding="utf-8", errors="replace") as f:
                 lines = f.read().splitlines()
@@ -86,7 +104,12 @@ def play(exe, assets, path, run):
         settings = subprocess.run([exe, "settings", "--data-dir", data_dir, "list"], capture_output=True,
                                   text=True, timeout=60)
         lines += ["settings: " + line for line in settings.stdout.splitlines()]
-        return done.returncode, done.stderr, normalise(lines, data_dir, assets)
+        lines = normalise(lines, data_dir, assets)
+        if states:
+            lines.append(f"state: {states[-1].group(1)} over {states[-1].group(2)} battle frames")
+        elif done.returncode == 0:
+            return 1, "no state hash line on stdout", lines
+        return done.returncode, done.stderr, lines
 
 
 def write_pin(path, value):
@@ -100,11 +123,33 @@ def write_pin(path, value):
         f.write(text)
 
 
+def with_seed(run, seed):
+    at = run.index("--seed")
+    return run[:at + 1] + [str(seed)] + run[at + 2:]
+
+
+def seeds_differ(exe, assets, path, run, before):
+    """True when the scenario's own seed and the next give two fingerprints (printed either way)."""
+    seed = int(run[run.index("--seed") + 1])
+    got = []
+    for tried in (seed, seed + 1):
+        code, stderr, lines = play(exe, assets, path, with_seed(run, tried), before)
+        if code != 0:
+            print(f"{os.path.basename(path)}: ropeguard exited with {code} at seed {tried}\n{stderr}")
+            return False
+        got.append(fingerprint(lines))
+    same = got[0] == got[1]
+    print(f"{os.path.basename(path)}: seed {seed} gives {got[0]}, seed {seed + 1} gives {got[1]}" +
+          (": one fingerprint for two seeds" if same else ""))
+    return not same
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True, help="the ropeguard executable")
     parser.add_argument("--assets", default=os.path.join(os.path.dirname(__file__), "..", "assets"))
     parser.add_argument("--pin", action="store_true", help="rewrite each scenario's fingerprint")
+    parser.add_argument("--seeds-differ", action="store_true", help="check that the next seed changes the fingerprint")
     parser.add_argument("scenarios", nargs="+")
     args = parser.parse_args()
     assets = os.path.abspath(args.assets)
@@ -113,12 +158,15 @@ def main():
     for path in args.scenarios:
         name = os.path.basename(path)
         try:
-            run, pinned = read_scenario(path)
+            run, pinned, before = read_scenario(path)
         except ValueError as e:
             print(e)
             failed += 1
             continue
-        code, stderr, lines = play(args.exe, assets, os.path.abspath(path), run)
+        if args.seeds_differ:
+            failed += 0 if seeds_differ(args.exe, assets, os.path.abspath(path), run, before) else 1
+            continue
+        code, stderr, lines = play(args.exe, assets, os.path.abspath(path), run, before)
         if code != 0:
             print(f"{name}: ropeguard exited with {code}\n{stderr}")
             failed += 1

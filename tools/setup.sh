@@ -5,7 +5,7 @@ packages=(build-essential cmake pkg-config lld
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev zlib1g-dev
   libmicrohttpd-dev libpqxx-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev python3 ninja-build
-  clang libclang-rt-dev xvfb)
+  clang libclang-rt-dev clang-format clang-tidy xvfb)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

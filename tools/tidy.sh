@@ -7,8 +7,13 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 for tool in clang-tidy run-clang-tidy; do
   command -v "$tool" >/dev/null || { echo "tidy.sh needs $tool (sudo apt-get install clang-tidy)"; exit 1; }
 done
-# Its own build folder, configured only (clang cannot read GCC's precompiled headers).
-cmake --preset dev -B build/tidy -DROPEGUARD_PRECOMPILED_HEADERS=OFF >/dev/null || exit 1
+# Its own build folder, configured only (clang cannot read GCC's precompiled headers), file by file:
+# under the dev preset's unity batches the compile database names only the batches, which the file
+# pattern below never matches, and nothing would be checked.
+cmake --preset dev -B build/tidy -DROPEGUARD_PRECOMPILED_HEADERS=OFF -DROPEGUARD_UNITY_GAME=OFF \
+  -DROPEGUARD_UNITY_TESTS=OFF >/dev/null || exit 1
+files=$(python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))))' build/tidy/compile_commands.json)
+[ "$files" -gt 100 ] || { echo "tidy: the compile database names only $files files"; exit 1; }
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "game/object_names.h"
 #include "battle/game_script.h"
 #include "battle/ninja_script.h"
 #include "engine/clip.h"
@@ -14,6 +13,7 @@
 #include "engine/object.h"
 #include "engine/screen.h"
 #include "engine/skeleton.h"
+#include "game/object_names.h"
 #include "survival_run.h"
 
 namespace {

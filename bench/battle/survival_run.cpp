@@ -6,13 +6,13 @@
 #include <optional>
 #include <stdexcept>
 
-#include "game/object_names.h"
 #include "battle/game_script.h"
 #include "battle/simulated_player.h"
 #include "engine/engine.h"
 #include "engine/headless/headless_host.h"
 #include "engine/object.h"
 #include "engine/screen.h"
+#include "game/object_names.h"
 #include "game/screen_names.h"
 #include "runtime/game_runtime.h"
 

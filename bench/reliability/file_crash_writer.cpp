@@ -26,7 +26,6 @@
 #include "game/samurai_catalog.h"
 #include "game/settings_keys.h"
 #include "levels/progress_file.h"
-#include "levels/progress_writer.h"
 #include "menus/shop_script.h"
 #include "platform/saved_game_folder.h"
 #include "runtime/game_runtime.h"
@@ -63,12 +62,9 @@ int WriteProgress(const fs::path& folder)
 {
     engine::Log log({}, false);
     const engine::DataFolder data(folder);
-    // The game's own way: the writer's thread does the disk work; a round is reported once it landed.
-    game::ProgressWriter writer(data, log);
-    for (auto round = static_cast<std::int32_t>(writer.Read().size()) + 1;; ++round) {
-        writer.Record(round, StarsOf(round));
-        writer.Flush(std::chrono::minutes(1));
-        writer.Pump();
+    // The game's own way: the won level's result written whole before the round is reported.
+    for (auto round = static_cast<std::int32_t>(game::ReadProgress(data, log).size()) + 1;; ++round) {
+        game::RecordLevelResult(data, log, round, StarsOf(round));
         Report(std::to_string(round));
     }
 }

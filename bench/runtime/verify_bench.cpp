@@ -12,9 +12,9 @@
 
 #include "battle/simulated_player.h"
 #include "engine/engine.h"
+#include "engine/goal_reporter.h"
 #include "engine/headless/headless_host.h"
 #include "engine/screen.h"
-#include "engine/goal_reporter.h"
 #include "runtime/game_runtime.h"
 #include "runtime/replay_player.h"
 #include "runtime/replay_verifier.h"
@@ -45,7 +45,8 @@ const game::Replay& RecordedRun()
             game::GameRuntime game(options, host);
             if (!game.Engine().Boot("SampleScene")) throw std::runtime_error("SampleScene does not load");
             game::SimulatedPlayer bot(0.25);
-            for (int frame = 0; frame < 60 * 60 * 10 && game.Engine().CurrentScreen()->Name() == "SampleScene"; ++frame) {
+            for (int frame = 0; frame < 60 * 60 * 10 && game.Engine().CurrentScreen()->Name() == "SampleScene";
+                 ++frame) {
                 bot.BeforeFrame(game.Engine());
                 game.Engine().Frame(1.0 / 60);
             }

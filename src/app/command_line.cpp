@@ -13,6 +13,7 @@ const char* const kUsage =
     "       ropeguard --headless [--seed N] [--fps 60] [--data-dir DIR] [--screen NAME] [--script FILE]\n"
     "                 [--seconds S] [--until-screen NAME] [--screenshot FILE] [--bot MS | --bot-careless MS]\n"
     "                 [--signed-out] [--bestscore-url URL] [--games-dir DIR] [--replay FILE] [--assets DIR]\n"
+    "                 [--state-hash]\n"
     "       ropeguard settings [--data-dir DIR] list | get KEY | set-int KEY N | set-string KEY TEXT | delete KEY\n";
 
 namespace {
@@ -111,6 +112,8 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
             if (!(options.replay = value())) return std::nullopt;
         } else if (arg == "--until-screen") {
             if (!(options.untilScreen = value())) return std::nullopt;
+        } else if (arg == "--state-hash") {
+            options.stateHash = true;
         } else if (arg == "--screenshot") {
             if (!(options.screenshot = value())) return std::nullopt;
         } else if (arg == "--games-dir") {
@@ -127,6 +130,10 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
         return std::nullopt;
     }
     if (settingsTool) options.settingsCommand.insert(options.settingsCommand.begin(), "settings");
+    if (options.stateHash && !options.headless) {
+        error = "--state-hash is for a headless run";
+        return std::nullopt;
+    }
     if (options.headless && options.speed != 1) {
         error = "--speed is for a window: a headless run goes as fast as it can";
         return std::nullopt;

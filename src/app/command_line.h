@@ -37,6 +37,8 @@ struct Options {
     /// The simulated player taps every attacker, friendly ninjas too (`--bot-careless MS`).
     bool botCareless = false;
     bool signedOut = false;
+    /// Headless: print the battle state fingerprint of the run's frames when it ends (`--state-hash`).
+    bool stateHash = false;
     /// `settings` and its words, when the command is the settings tool.
     std::vector<std::string> settingsCommand;
 };

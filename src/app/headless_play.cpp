@@ -1,6 +1,7 @@
 // headless_play.cpp: wires the engine to the headless host, the input script and the run's limits.
 #include "app/headless_play.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "engine/headless/headless_host.h"
 #include "engine/headless/headless_runner.h"
 #include "engine/sdl/screenshot.h"
+#include "runtime/battle_state.h"
 #include "runtime/game_runtime.h"
 #include "runtime/register.h"
 #include "runtime/replay_player.h"
@@ -64,7 +66,17 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, con
         bot.emplace(*options.botMilliseconds / 1000.0, options.botCareless);
         runner.BeforeEachFrame([&bot](engine::Engine& e, double) { bot->BeforeFrame(e); });
     }
+    // Each frame's battle, as it stands before the frame runs, and once more at the end.
+    game::BattleStateFold states;
+    if (options.stateHash)
+        runner.BeforeEachFrame([&states](engine::Engine& e, double) { states.Add(e.CurrentScreen()); });
     const int result = runner.Run();
+    if (options.stateHash) {
+        states.Add(engine.CurrentScreen());
+        std::printf("state hash: %016llx over %ld battle frames\n", static_cast<unsigned long long>(states.Value()),
+                    states.Frames());
+        std::fflush(stdout);
+    }
     // Headless frames outrun the network: answers still on their way land (and run) before the end.
     game.Http().Drain(std::chrono::seconds(5));
     // Drawn once, at the end: the headless frames themselves never draw.

@@ -1,7 +1,6 @@
 // helper_script.cpp: the power-up and the two scenery behaviours beside it.
 #include "battle/helper_script.h"
 
-#include "game/object_names.h"
 #include "battle/battle_controller.h"
 #include "engine/clip.h"
 #include "engine/components.h"
@@ -9,6 +8,7 @@
 #include "engine/object.h"
 #include "engine/screen.h"
 #include "engine/settings.h"
+#include "game/object_names.h"
 #include "game/settings_keys.h"
 
 namespace game {

@@ -54,6 +54,8 @@ public:
     NinjaType Kind() const { return ninjaType; }
     bool CanBeKilled() const { return canBeKilled; }
     std::int32_t HitsCountLeft() const { return hitsCountLeft; }
+    /// Where the ninja's own generator (its leaps) stands.
+    std::uint64_t RandomState() const { return random.State(); }
 
 private:
     void SkeletalAnimation_Complete(const std::string& animation);

@@ -18,7 +18,8 @@ struct RopeImages {
     /// The rope images of the screen of `behaviour`, which needs them.
     static RopeImages Of(const engine::Behaviour& behaviour)
     {
-        return {&behaviour.Require<engine::Image>(objects::kRope), &behaviour.Require<engine::Image>(objects::kWornRope1),
+        return {&behaviour.Require<engine::Image>(objects::kRope),
+                &behaviour.Require<engine::Image>(objects::kWornRope1),
                 &behaviour.Require<engine::Image>(objects::kWornRope2)};
     }
 

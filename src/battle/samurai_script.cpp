@@ -84,7 +84,7 @@ void SamuraiScript::FinishGame()
         return;
     }
     BattleController* game = ControllerPlaying(GetScreen(), BattleMode::Survival);
-    if (!game) return;  // only the survival screen ends a run this way
+    if (!game) return;                                           // only the survival screen ends a run this way
     RunResults(GetEngine()).EndSurvivalRun(game->TotalScore());  // the fall ended: the run's result is its own
     LoadScreen(screens::kScore);
 }

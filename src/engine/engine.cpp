@@ -156,5 +156,4 @@ Vec2 Engine::CanvasToPixels(Vec2 canvas) const
     return {canvas.x * scale + w / 2, canvas.y * scale + h / 2};
 }
 
-
 }  // namespace engine

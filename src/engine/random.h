@@ -17,6 +17,9 @@ public:
 
     std::uint64_t Next();
 
+    /// Where the generator stands: two generators with one state draw alike from here on.
+    std::uint64_t State() const { return state; }
+
 private:
     std::uint64_t state;
 };

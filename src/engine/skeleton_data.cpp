@@ -163,7 +163,10 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                     if (!keys.is_array()) throw JsonLimitError("\"" + kindName + "\" is not a list");
                     for (const auto& k : keys) {
                         const float first = value(k.at(1));
-                        timeline.keys.push_back({KeyTime(k), first, k.size() > 2 ? value(k.at(2)) : uniform ? first : 0.0f});
+                        timeline.keys.push_back({KeyTime(k), first,
+                                                 k.size() > 2 ? value(k.at(2))
+                                                 : uniform    ? first
+                                                              : 0.0f});
                     }
                     if (timeline.keys.empty()) continue;
                     std::stable_sort(timeline.keys.begin(), timeline.keys.end(),

@@ -18,7 +18,6 @@
 #include "game/settings_keys.h"
 #include "levels/level_definition.h"
 #include "levels/progress_file.h"
-#include "levels/progress_writer.h"
 #include "platform/analytics.h"
 
 namespace game {
@@ -146,12 +145,9 @@ engine::Sequence GameLevelScript::FinishLevel()
     engine::Settings& settings = GetSettings();
     const std::string levelText = settings.GetString(keys::kCurrentLevelNumber);
     if (const auto level = ParseLevelNumber(levelText)) {
-        // The file's read, merge and flush to disk go to the writer's thread; an engine built
-        // without one (a bare test engine) writes here.
-        if (auto* writer = GetEngine().Service<ProgressWriter>())
-            writer->Record(*level, currentLevelStars);
-        else
-            RecordLevelResult(GetEngine().Data(), GetLog(), *level, currentLevelStars);
+        // On disk before the level end shows the win: the file is a few hundred bytes, and its
+        // write and flush take far less than a frame (bench/levels/level_win_frames).
+        RecordLevelResult(GetEngine().Data(), GetLog(), *level, currentLevelStars);
     } else
         GetLog().Line("Level \"" + levelText + "\" result not recorded: not a level number");
     settings.SetString(keys::kCurrentLevelStars, std::to_string(currentLevelStars));

@@ -18,7 +18,6 @@
 #include "game/screen_names.h"
 #include "game/settings_keys.h"
 #include "levels/progress_file.h"
-#include "levels/progress_writer.h"
 
 namespace game {
 
@@ -57,9 +56,7 @@ void LevelSelectScript::Create()
 
     // The level after the last entry is opened, not after the highest number: in play the two agree.
     int last = 0;
-    // Through the writer when there is one: the result of the level just won has landed first.
-    auto* writer = GetEngine().Service<ProgressWriter>();
-    for (const PlayerLevel& level : writer ? writer->Read() : ReadProgress(GetEngine().Data(), GetLog())) {
+    for (const PlayerLevel& level : ReadProgress(GetEngine().Data(), GetLog())) {
         OpenLevel(level.levelNumber);
         ShowStars(level.levelNumber, level.levelStars);
         last = level.levelNumber;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -16,6 +17,9 @@
 namespace game {
 
 namespace {
+
+/// Where the file's lines go: the game's log.
+using ProgressLines = std::function<void(const std::string& line)>;
 
 // "20261223T134500Z": the moment a bad file was set aside, in UTC.
 std::string Timestamp() { return ropeguard::UtcStamp("%Y%m%dT%H%M%SZ"); }
@@ -86,25 +90,7 @@ Progress Load(const engine::DataFolder& data, const ProgressLines& say)
     return progress;
 }
 
-ProgressLines ToLog(engine::Log& log)
-{
-    return [&log](const std::string& line) { log.Line(line); };
-}
-
-}  // namespace
-
-std::vector<PlayerLevel> ReadProgress(const engine::DataFolder& data, engine::Log& log)
-{
-    return Load(data, ToLog(log)).record.Levels;
-}
-
-void RecordLevelResult(const engine::DataFolder& data, engine::Log& log, std::int32_t levelNumber, std::int32_t stars)
-{
-    RecordLevelResult(data, ToLog(log), levelNumber, stars);
-}
-
-void RecordLevelResult(const engine::DataFolder& data, const ProgressLines& say, std::int32_t levelNumber,
-                       std::int32_t stars)
+void Record(const engine::DataFolder& data, const ProgressLines& say, std::int32_t levelNumber, std::int32_t stars)
 {
     Progress progress = Load(data, say);
     if (!progress.writable) {
@@ -121,6 +107,23 @@ void RecordLevelResult(const engine::DataFolder& data, const ProgressLines& say,
     if (!data.WriteAtomically(kProgressFileName, WritePlayerLevels(progress.record)))
         say("Level " + std::to_string(levelNumber) + " result not recorded: " + kProgressFileName +
             " could not be written");
+}
+
+ProgressLines ToLog(engine::Log& log)
+{
+    return [&log](const std::string& line) { log.Line(line); };
+}
+
+}  // namespace
+
+std::vector<PlayerLevel> ReadProgress(const engine::DataFolder& data, engine::Log& log)
+{
+    return Load(data, ToLog(log)).record.Levels;
+}
+
+void RecordLevelResult(const engine::DataFolder& data, engine::Log& log, std::int32_t levelNumber, std::int32_t stars)
+{
+    Record(data, ToLog(log), levelNumber, stars);
 }
 
 }  // namespace game

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,16 +23,11 @@ inline constexpr const char* kProgressFileName = "playerLevels.json";
 /// for one level read as one, in the first one's place, with the higher stars.
 std::vector<PlayerLevel> ReadProgress(const engine::DataFolder& data, engine::Log& log);
 
-/// Where the progress file's lines go: the game's log on the main thread, or a list that the
-/// progress writer's thread hands back to it.
-using ProgressLines = std::function<void(const std::string& line)>;
-
 /// Records a won level: appends (levelNumber, stars) when the level is new, raises its stars in place
 /// when they beat the stored ones, and rewrites the whole file atomically either way. When the file
 /// cannot be written, or a bad file cannot be set aside, one line says so and the old file stays.
-/// Safe on any thread while nothing else touches the file; the game runs it on `ProgressWriter`'s.
-void RecordLevelResult(const engine::DataFolder& data, const ProgressLines& say, std::int32_t levelNumber,
-                       std::int32_t stars);
+/// The game runs it on the main thread, at the end of a won level: the win is on disk before the level
+/// end screen shows it.
 void RecordLevelResult(const engine::DataFolder& data, engine::Log& log, std::int32_t levelNumber, std::int32_t stars);
 
 }  // namespace game

@@ -1,5 +1,5 @@
 // menu_saved_game.cpp: the main menu's sync of the best score with the games service's saved game
-// "file_total_hits": open, read, commit, each step in the completion of the one before.
+// "file_total_hits": the menu starts it; the games service carries open, read and commit to the end.
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -69,86 +69,13 @@ platform::PlayedTime SaturatingAdd(platform::PlayedTime a, platform::PlayedTime 
     return a > most - b ? most : a + b;
 }
 
-}  // namespace
-
-/// One sync's own context: every call of `WriteUpdatedScore` has its own.
-struct MenuScript::SavedGameSync {
-    std::optional<platform::SavedGameMetadata> currentGame;
-    platform::GamesService::SavedGameDone writeCallback;
-    platform::GamesService::SavedGameDataDone readBinaryCallback;
-};
-
-void MenuScript::WriteUpdatedScore()
+/// The metadata of a commit into `game`: a fresh description, and the played time grown by the real
+/// time of this run not yet counted, at least a minute.
+platform::SavedGameUpdate UpdateOf(engine::Engine& engine, const platform::SavedGameMetadata& game)
 {
-    if (!games) return;
-    auto sync = std::make_shared<SavedGameSync>();
-    // The completions reach `this`: the service drops them if the menu unloads first.
-    sync->writeCallback = [this](platform::SavedGameStatus status, const platform::SavedGameMetadata&) {
-        GetLog().Line(std::string("(Brindlecove) Saved Game Write: ") + platform::StatusName(status));
-    };
-    // Called only through the read request, which holds the context: no cycle through `sync` itself.
-    sync->readBinaryCallback = [this, context = sync.get()](platform::SavedGameStatus status,
-                                                            const platform::SavedGameData& data) {
-        OnSavedGameRead(*context, status, data);
-    };
-    GetLog().Line("(Brindlecove) Saved Game: Reading");
-    ReadSavedGame(kSavedGameName,
-                  [this, sync](platform::SavedGameStatus status, const platform::SavedGameMetadata& game) {
-                      OnSavedGameOpened(sync, status, game);
-                  });
-}
-
-void MenuScript::ReadSavedGame(const std::string& filename, platform::GamesService::SavedGameDone callback)
-{
-    if (!games) return;
-    games->OpenWithAutomaticConflictResolution(filename, platform::SavedGameDataSource::ReadCacheOrNetwork,
-                                               platform::SavedGameConflictResolution::UseLongestPlaytime,
-                                               std::move(callback));
-}
-
-void MenuScript::OnSavedGameOpened(const std::shared_ptr<SavedGameSync>& sync, platform::SavedGameStatus status,
-                                   const platform::SavedGameMetadata& game)
-{
-    GetLog().Line(std::string("(Brindlecove) Saved Game Read: ") + platform::StatusName(status));
-    if (status != platform::SavedGameStatus::Success || !games) return;
-    sync->currentGame = game;
-    games->ReadBinaryData(game, [sync](platform::SavedGameStatus readStatus, const platform::SavedGameData& data) {
-        sync->readBinaryCallback(readStatus, data);
-    });
-}
-
-void MenuScript::OnSavedGameRead(SavedGameSync& sync, platform::SavedGameStatus status,
-                                 const platform::SavedGameData& data)
-{
-    engine::Log& log = GetLog();
-    log.Line(std::string("(Brindlecove) Saved Game Binary Read: ") + platform::StatusName(status));
-    if (status != platform::SavedGameStatus::Success || !sync.currentGame) return;
-
-    std::int32_t oldScore = 0;
-    if (const auto parsed = ParseScore(data))
-        oldScore = *parsed;
-    else
-        log.Line("(Brindlecove) Saved Game Write: convert exception");
-
-    // The saved game carries the best of both, and brings a best score back to a new install.
-    RunResults results(GetEngine());
-    const std::int32_t newScore = std::max(oldScore, results.BestScore());
-    if (results.TakeBestFrom(oldScore))
-        log.Line("Best score " + std::to_string(oldScore) + " taken from the saved game");
-    const std::string text = std::to_string(newScore);
-    log.Line("(Brindlecove) Old Score: " + std::to_string(oldScore));
-    log.Line("(Brindlecove) New Score: " + text);
-    WriteSavedGame(*sync.currentGame, platform::SavedGameData(text.begin(), text.end()), sync.writeCallback);
-}
-
-void MenuScript::WriteSavedGame(const platform::SavedGameMetadata& game, platform::SavedGameData savedData,
-                                platform::GamesService::SavedGameDone callback)
-{
-    if (!games) return;
-    // The played time grows by the real time of this run not yet counted, at least a minute.
     platform::PlayedTime played = kLeastPlayedTimeAdded;
-    if (auto* session = GetEngine().Service<PlaySession>()) {
-        const double now = GetTime().realTime;
+    if (auto* session = engine.Service<PlaySession>()) {
+        const double now = engine.GetTime().realTime;
         const double seconds = std::max(0.0, now - session->playedTimeCounted);
         played = std::max(played, std::chrono::duration_cast<platform::PlayedTime>(
                                       std::chrono::duration<double>(std::min(seconds, 1e9))));
@@ -157,7 +84,66 @@ void MenuScript::WriteSavedGame(const platform::SavedGameMetadata& game, platfor
     platform::SavedGameUpdate update;
     update.totalTimePlayed = SaturatingAdd(std::max(game.totalTimePlayed, platform::PlayedTime(0)), played);
     update.description = kDescriptionPrefix + LocalDateTime();
-    games->CommitUpdate(game, update, std::move(savedData), std::move(callback));
+    return update;
+}
+
+/// The read step: the saved game carries the best of its own score and "BestScore", and brings a
+/// best score back to a new install. Nothing to commit after a failed read.
+std::optional<platform::SavedGameCommit> MergedBestScore(engine::Engine& engine, platform::SavedGameStatus status,
+                                                         const platform::SavedGameMetadata& game,
+                                                         const platform::SavedGameData& data)
+{
+    engine::Log& log = engine.GetLog();
+    log.Line(std::string("(Brindlecove) Saved Game Binary Read: ") + platform::StatusName(status));
+    if (status != platform::SavedGameStatus::Success) return std::nullopt;
+
+    std::int32_t oldScore = 0;
+    if (const auto parsed = ParseScore(data))
+        oldScore = *parsed;
+    else
+        log.Line("(Brindlecove) Saved Game Write: convert exception");
+
+    // The saved game carries the best of both, and brings a best score back to a new install.
+    RunResults results(engine);
+    const std::int32_t newScore = std::max(oldScore, results.BestScore());
+    if (results.TakeBestFrom(oldScore))
+        log.Line("Best score " + std::to_string(oldScore) + " taken from the saved game");
+    const std::string text = std::to_string(newScore);
+    log.Line("(Brindlecove) Old Score: " + std::to_string(oldScore));
+    log.Line("(Brindlecove) New Score: " + text);
+    return platform::SavedGameCommit{platform::SavedGameData(text.begin(), text.end()), UpdateOf(engine, game)};
+}
+
+/// The steps of one sync. They run whatever screen is shown, so they reach only the engine (its log,
+/// settings, clock and the play session), never the menu that started them.
+platform::GamesService::SavedGameSync BestScoreSync(engine::Engine& engine)
+{
+    platform::GamesService::SavedGameSync sync;
+    sync.filename = kSavedGameName;
+    sync.source = platform::SavedGameDataSource::ReadCacheOrNetwork;
+    sync.resolution = platform::SavedGameConflictResolution::UseLongestPlaytime;
+    sync.opened = [&engine](platform::SavedGameStatus status, const platform::SavedGameMetadata&) {
+        engine.GetLog().Line(std::string("(Brindlecove) Saved Game Read: ") + platform::StatusName(status));
+    };
+    sync.read = [&engine](platform::SavedGameStatus status, const platform::SavedGameMetadata& game,
+                          const platform::SavedGameData& data) { return MergedBestScore(engine, status, game, data); };
+    sync.committed = [&engine](platform::SavedGameStatus status, const platform::SavedGameMetadata&) {
+        engine.GetLog().Line(std::string("(Brindlecove) Saved Game Write: ") + platform::StatusName(status));
+    };
+    return sync;
+}
+
+}  // namespace
+
+void MenuScript::WriteUpdatedScore()
+{
+    if (games) StartSavedGameSync(GetEngine(), *games);
+}
+
+void MenuScript::StartSavedGameSync(engine::Engine& engine, platform::GamesService& service)
+{
+    engine.GetLog().Line("(Brindlecove) Saved Game: Reading");
+    service.SyncSavedGame(BestScoreSync(engine));
 }
 
 }  // namespace game

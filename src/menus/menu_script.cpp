@@ -2,6 +2,7 @@
 // (the saved best score's sync is in menu_saved_game.cpp).
 #include "menus/menu_script.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/components.h"
@@ -10,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/settings.h"
+#include "game/run_results.h"
 #include "game/samurai_catalog.h"
 #include "game/screen_names.h"
 #include "game/settings_keys.h"
@@ -26,12 +28,14 @@ constexpr const char* kAnonymous = "Anonymous";
 constexpr engine::Vec2 kSoundButtonShown{130, -130};
 constexpr engine::Vec2 kSoundButtonHidden{-200, -130};
 
-void ReportStoredBest(const engine::Settings& settings, platform::GamesService& games, engine::Log& log)
+void ReportStoredBest(engine::Engine& engine, platform::GamesService& games)
 {
     // A run ends with a report only when signed in at that moment: a best made signed out
     // reaches the leaderboard here, at the next sign-in.
-    if (!settings.HasKey(keys::kBestScore)) return;
-    games.ReportScore(settings.GetInt(keys::kBestScore), platform::config::kLeaderboardId, [&log](bool success) {
+    const std::optional<std::int32_t> best = RunResults(engine).StoredBest();
+    if (!best) return;
+    engine::Log& log = engine.GetLog();
+    games.ReportScore(*best, platform::config::kLeaderboardId, [&log](bool success) {
         log.Line(std::string("(Tamberline) Stored best reported at sign-in: ") + (success ? "True" : "False"));
     });
 }
@@ -96,16 +100,18 @@ void MenuScript::StartGamesService()
         WriteUpdatedScore();
         return;
     }
-    // The signed-in name is the player's data: it is stored even when the menu has been left before
-    // the sign-in ends. The rest (the saved-game sync) belongs to a menu that is still shown.
-    engine::Settings& settings = GetSettings();
+    // The signed-in name and the saved best score are the player's data: the name is stored and the
+    // sync started even when the menu has been left before the sign-in ends.
+    engine::Engine& engine = GetEngine();
     platform::GamesService* service = games;
-    engine::Log& log = GetLog();
-    games->AuthenticateBeyondTheScreen([&settings, &log, service, shown = shown, this](bool success) {
+    games->AuthenticateBeyondTheScreen([&engine, service, shown = shown, this](bool success) {
         if (!success) return;
-        settings.SetString(keys::kCurrentLoggedInUser, service->UserName());
-        ReportStoredBest(settings, *service, log);
-        if (*shown) SignInCallback(success);
+        engine.GetSettings().SetString(keys::kCurrentLoggedInUser, service->UserName());
+        ReportStoredBest(engine, *service);
+        if (*shown)
+            SignInCallback(success);
+        else
+            StartSavedGameSync(engine, *service);
     });
 }
 
@@ -148,7 +154,7 @@ void MenuScript::ShowUnMute()
 void MenuScript::SignInCallback(bool success)
 {
     if (!success || !games) return;
-    WriteUpdatedScore();  // the saved-game sync belongs to a menu still shown
+    WriteUpdatedScore();
 }
 
 void MenuScript::ClearTempSettings()

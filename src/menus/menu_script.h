@@ -10,6 +10,7 @@
 
 namespace engine {
 class AudioSource;
+class Engine;
 class GameObject;
 }  // namespace engine
 
@@ -40,17 +41,10 @@ public:
     /// Resets the hand-over keys of the battles and Levels mode, each only when present.
     void ClearTempSettings();
 
-    /// Starts one sync of the saved best score (open, read, commit) and returns at once; each step
-    /// runs in the completion of the one before and logs itself. Started each time a signed-in menu
-    /// is shown.
+    /// Starts one sync of the saved best score (open, read, commit) and returns at once. The games
+    /// service carries it to its end even when the menu is left meanwhile; each step logs itself.
+    /// Started each time a signed-in menu is shown.
     void WriteUpdatedScore();
-    /// Opens the saved game `filename`, keeping the version with the longest played time on a
-    /// conflict, and hands the result to `callback`.
-    void ReadSavedGame(const std::string& filename, platform::GamesService::SavedGameDone callback);
-    /// Commits `savedData` into the opened `game` with a fresh description and a played time grown by
-    /// the time played since the last commit, and hands the result to `callback`.
-    void WriteSavedGame(const platform::SavedGameMetadata& game, platform::SavedGameData savedData,
-                        platform::GamesService::SavedGameDone callback);
 
 private:
     /// True while this menu is shown; a sign-in that ends later stores the name, and syncs only then.
@@ -59,10 +53,9 @@ private:
     void SetAudio(bool mute);
     void RepairWarrior();
     void StartGamesService();
-    struct SavedGameSync;
-    void OnSavedGameOpened(const std::shared_ptr<SavedGameSync>& sync, platform::SavedGameStatus status,
-                           const platform::SavedGameMetadata& game);
-    void OnSavedGameRead(SavedGameSync& sync, platform::SavedGameStatus status, const platform::SavedGameData& data);
+    /// One sync on `service`; it reaches nothing of a menu, so a sign-in that ends after the menu
+    /// has gone starts it too.
+    static void StartSavedGameSync(engine::Engine& engine, platform::GamesService& service);
 
     engine::GameObject* muteButton = nullptr;
     engine::GameObject* unMuteButton = nullptr;

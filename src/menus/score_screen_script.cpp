@@ -88,17 +88,16 @@ void ScoreScreenScript::Create()
     const std::string url = config ? config->DocumentUrl() : platform::BestScoreConfig{}.DocumentUrl();
     // The comparison and the raise are the player's data: they go on when the screen is left before
     // the answer lands (the client outlives every screen); only the texts go with the screen.
-    http->GetBeyondTheScreen(
-        url, [http, url, best = bestScore, data = GetEngine().Data(), shown = texts](const std::string& body) {
-            const auto shared = ParseDecimal(body);
-            if (!shared) return;
-            if (shown->gameBestScore) shown->gameBestScore->text = FillNumber(kGameBestScoreText, *shared);
-            if (!RunResults::Beats(*shared, best) ||
-                !http->Put(url, ropeguard::ScoreText(best), BestReplayHeader(data)))
-                return;
-            // The raise is on its way: the text above still shows the shared value as it was fetched.
-            if (shown->gameBestHeld) shown->gameBestHeld->enabled = true;
-        });
+    http->GetBeyondTheScreen(url, [http, url, best = bestScore, data = GetEngine().Data(),
+                                   shown = texts](const std::string& body) {
+        const auto shared = ParseDecimal(body);
+        if (!shared) return;
+        if (shown->gameBestScore) shown->gameBestScore->text = FillNumber(kGameBestScoreText, *shared);
+        if (!RunResults::Beats(*shared, best) || !http->Put(url, ropeguard::ScoreText(best), BestReplayHeader(data)))
+            return;
+        // The raise is on its way: the text above still shows the shared value as it was fetched.
+        if (shown->gameBestHeld) shown->gameBestHeld->enabled = true;
+    });
 }
 
 ScoreScreenScript::~ScoreScreenScript() { *texts = {}; }

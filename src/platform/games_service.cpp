@@ -249,7 +249,8 @@ void LocalGamesService::OnScreenUnload()
 {
     for (PendingSignIn& signIn : signIns)
         if (!signIn.beyondTheScreen) signIn.done = nullptr;
-    for (PendingSavedGame& request : savedGameRequests) request.deliver = false;
+    for (PendingSavedGame& request : savedGameRequests)
+        if (!request.beyondTheScreen) request.deliver = false;
     ++screenGeneration;
 }
 

@@ -81,6 +81,26 @@ public:
     /// Writes `data` with `update`'s metadata into a game that an open delivered.
     virtual void CommitUpdate(const SavedGameMetadata& game, const SavedGameUpdate& update, SavedGameData data,
                               SavedGameDone done) = 0;
+
+    /// One sync of a saved game: open, read, commit, each step told of the request before it.
+    /// Lifetime: the service carries the chain to its end whatever screen is shown, so no step may
+    /// reach a screen (the engine's log and settings outlast screens and are fine).
+    struct SavedGameSync {
+        std::string filename;
+        SavedGameDataSource source = SavedGameDataSource::ReadCacheOrNetwork;
+        SavedGameConflictResolution resolution = SavedGameConflictResolution::UseLongestPlaytime;
+        /// The open's outcome; the chain ends here unless it is `Success`.
+        std::function<void(SavedGameStatus status, const SavedGameMetadata& game)> opened;
+        /// The read's outcome (`data` empty unless `Success`); what it returns is committed into
+        /// `game`, and nothing returned ends the chain.
+        std::function<std::optional<SavedGameCommit>(SavedGameStatus status, const SavedGameMetadata& game,
+                                                     const SavedGameData& data)>
+            read;
+        /// The commit's outcome: the end of the chain.
+        std::function<void(SavedGameStatus status, const SavedGameMetadata& committed)> committed;
+    };
+    /// Starts `sync` and returns at once; its steps run on later frames, as every completion does.
+    virtual void SyncSavedGame(SavedGameSync sync) = 0;
 };
 
 struct LocalGamesServiceConfig {
@@ -132,6 +152,7 @@ public:
     void ReadBinaryData(const SavedGameMetadata& game, SavedGameDataDone done) override;
     void CommitUpdate(const SavedGameMetadata& game, const SavedGameUpdate& update, SavedGameData data,
                       SavedGameDone done) override;
+    void SyncSavedGame(SavedGameSync sync) override;
 
     void Pump() override;
     void OnScreenUnload() override;
@@ -172,12 +193,14 @@ private:
         std::function<void(bool)> done;
     };
     struct SavedGameJob;
-    /// A saved-game request, answered on a later frame; `deliver` is false once its screen has unloaded.
+    /// A saved-game request, answered on a later frame; `deliver` is false once its screen has unloaded,
+    /// unless a sync the service carries asked it (`beyondTheScreen`).
     struct PendingSavedGame {
         long askedInFrame;
         std::shared_ptr<SavedGameJob> job;
         std::function<void(bool deliver)> run;
         bool deliver = true;
+        bool beyondTheScreen = false;
     };
     struct PendingTop {
         long askedInFrame;
@@ -207,6 +230,8 @@ private:
     /// The status of a request whose frame has come: waits for its folder work (normally long done),
     /// or does it here when it could not start when asked; `problem` as the folder reported it.
     SavedGameStatus FinishSavedGame(SavedGameJob& job, std::string& problem);
+    /// Marks the request just asked as a sync's step: an unload does not drop its completion.
+    void KeepBeyondTheScreen();
     /// Logs a saved-game problem the folder reported, always (not only with debug logging).
     void Problem(const std::string& problem) const;
     /// What every saved-game answer does before it is delivered: finishes `job`, logs its problem and

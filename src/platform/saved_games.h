@@ -52,4 +52,10 @@ struct SavedGameUpdate {
 
 using SavedGameData = std::vector<std::uint8_t>;
 
+/// What a sync commits after its read: the new content and the metadata written with it.
+struct SavedGameCommit {
+    SavedGameData data;
+    SavedGameUpdate update;
+};
+
 }  // namespace platform

@@ -56,9 +56,6 @@ GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
     engine->Provide<platform::HouseAdNetwork>(ads);
     engine->Provide<platform::BestScoreConfig>(bestScore);
     engine->Provide<PlaySession>(session);
-    progress = std::make_unique<ProgressWriter>(engine->Data(), engine->GetLog());
-    engine->AddFrameService(*progress);
-    engine->Provide<ProgressWriter>(*progress);
     if (options.offline) return;  // a verifier's run leaves no analytics, no HTTP and no replays
     analytics.SetLog(&engine->GetLog());
     engine->AddFrameService(analytics);
@@ -72,8 +69,6 @@ GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
 
 GameRuntime::~GameRuntime()
 {
-    // A level won just before the quit still reaches the file; the engine's log takes its lines.
-    progress->Finish();
     games.FinishLeaderboard();
     engine.reset();
 }

@@ -11,7 +11,6 @@
 #include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "game/play_session.h"
-#include "levels/progress_writer.h"
 #include "platform/ad_network.h"
 #include "platform/analytics.h"
 #include "platform/best_score_config.h"
@@ -61,9 +60,8 @@ public:
     /// Builds the registry, the services and the engine on `host`, which must outlive the runtime.
     /// Nothing is loaded yet: add any extra behaviours to `Registry()`, then `Engine().Boot(...)`.
     GameRuntime(const RunOptions& options, engine::Host& host);
-    /// Lets the level results still being written and the scores still waiting for the leaderboard
-    /// file land (their lines reach the log), then ends the engine (and its screen): it tells the
-    /// services of the last unload.
+    /// Lets the scores still waiting for the leaderboard file land (their lines reach the log), then
+    /// ends the engine (and its screen): it tells the services of the last unload.
     ~GameRuntime();
     GameRuntime(const GameRuntime&) = delete;
     GameRuntime& operator=(const GameRuntime&) = delete;
@@ -78,8 +76,6 @@ public:
     platform::LocalAnalytics& Analytics() { return analytics; }
     /// Where the shared best score lives (read by the score screen when it loads).
     platform::BestScoreConfig& BestScore() { return bestScore; }
-    /// Writes the won levels into "playerLevels.json" off the frame's path; flushed when the run ends.
-    ProgressWriter& Progress() { return *progress; }
     /// Records every battle into the data folder's replays/; null in an offline run.
     ReplayRecorder* Recorder() { return recorder.get(); }
 
@@ -93,7 +89,6 @@ private:
     platform::LocalAnalytics analytics;
     PlaySession session;
     std::unique_ptr<ReplayRecorder> recorder;
-    std::unique_ptr<ProgressWriter> progress;  // made on the engine's data folder and log
     std::unique_ptr<engine::Engine> engine;
 };
 

@@ -46,8 +46,10 @@ bool ReplayPlayer::Start(engine::Engine& engine)
     settings.Transaction([&] {
         for (const char* key : kPlaySettings) settings.DeleteKey(key);
         for (const auto& entry : replay.settings) {
-            if (entry.isInt) settings.SetInt(entry.key, static_cast<std::int32_t>(entry.intValue));
-            else settings.SetString(entry.key, entry.stringValue);
+            if (entry.isInt)
+                settings.SetInt(entry.key, static_cast<std::int32_t>(entry.intValue));
+            else
+                settings.SetString(entry.key, entry.stringValue);
         }
     });
     engine.GetInput().SetScreenSize(1920, 1080);  // the reference shape until the replay says otherwise

@@ -42,5 +42,4 @@ private:
     std::unique_ptr<Parts> parts;
 };
 
-
 }  // namespace game

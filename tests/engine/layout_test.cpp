@@ -32,7 +32,8 @@ struct Chain {
 template <class T>
 bool SameBits(const T& a, const T& b)
 {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    // The bits are the point: -0 against 0 and one NaN against another must count as they are stored.
+    return std::memcmp(&a, &b, sizeof(T)) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
 }
 
 /// One of the rect's parts moved, as a clip or a behaviour moves it (a zero, a mirror, a turn).

@@ -302,7 +302,6 @@ TEST_F(LevelTest, AnUntouchedLevelIsLostThroughTheSamuraisFallAndRecordsNothing)
     EXPECT_EQ(ScreenName(), "LevelEndScene");
     EXPECT_TRUE(h.Settings().HasKey(kCurrentLevelStars));
     EXPECT_EQ(h.Settings().GetString(kCurrentLevelStars), "");
-    h.Runtime().Progress().Flush(std::chrono::seconds(10));
     EXPECT_FALSE(std::filesystem::exists(h.DataFolder() / "playerLevels.json"));
     EXPECT_FALSE(h.Settings().HasKey(game::keys::kYourScore));
     EXPECT_FALSE(h.Settings().HasKey(game::keys::kBestScore));

@@ -16,7 +16,6 @@
 #include "levels/level_definition.h"
 #include "levels/level_records.h"
 #include "levels/progress_file.h"
-#include "levels/progress_writer.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -159,43 +158,6 @@ TEST_F(ProgressFile, AFileThatCannotBeWrittenKeepsTheOldOneAndSaysSo)
     EXPECT_EQ(Stored(), R"({"Levels":[{"levelNumber":1,"levelStars":1}]})");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("not recorded"), std::string::npos) << lines[0];
-}
-
-TEST_F(ProgressFile, TheWriterKeepsTheOrderOfTheWinsAndAReadComesAfterThemAll)
-{
-    game::ProgressWriter writer(data, log);
-    std::vector<PlayerLevel> won;
-    for (int level = 1; level <= 12; ++level) {
-        writer.Record(level, level % 3 + 1);
-        won.push_back({level, level % 3 + 1});
-    }
-    writer.Record(2, 3);  // raised in place, after its first win
-    won[1].levelStars = 3;
-    EXPECT_EQ(writer.Read(), won) << "no flush asked: the read waits for the writes";
-    EXPECT_TRUE(lines.empty()) << lines.front();
-}
-
-TEST_F(ProgressFile, TheWritersLinesReachTheLogOnTheMainThreadAtItsPump)
-{
-    Store("{broken");
-    game::ProgressWriter writer(data, log);
-    writer.Record(1, 3);
-    ASSERT_EQ(writer.Flush(std::chrono::seconds(10)), 0u);
-    EXPECT_EQ(Stored(), R"({"Levels":[{"levelNumber":1,"levelStars":3}]})");
-    ASSERT_EQ(SetAside().size(), 1u);
-    EXPECT_TRUE(lines.empty()) << "the thread never writes to the log itself";
-    writer.Pump();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "Progress file playerLevels.json does not parse: kept as " +
-                            SetAside().front().filename().string() + "; starting with no won levels");
-
-    fs::create_directory(folder / "playerLevels.json.tmp");  // the next write cannot be made
-    fs::create_directory(folder / "playerLevels.json.tmp" / "x");
-    writer.Record(2, 1);
-    writer.Finish();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1], "Level 2 result not recorded: playerLevels.json could not be written");
-    EXPECT_EQ(Stored(), R"({"Levels":[{"levelNumber":1,"levelStars":3}]})");
 }
 
 TEST(LevelRecords, WriteTheirKeysInDeclaredOrderCompactly)

@@ -99,7 +99,6 @@ bool LevelTest::StepUntilKillable(double seconds)
 
 std::string LevelTest::ProgressText()
 {
-    h.Runtime().Progress().Flush(std::chrono::seconds(10));
     std::ifstream in(h.DataFolder() / "playerLevels.json", std::ios::binary);
     if (!in) return {};
     std::ostringstream text;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/headless/input_script.h"
@@ -30,7 +31,8 @@ inline std::vector<platform::LeaderboardEntry> TopScores(ScreenHarness& screens,
                                                          const std::string& leaderboardId, int limit = 10)
 {
     std::vector<platform::LeaderboardEntry> rows;
-    games.RequestTopScores(leaderboardId, limit, [&](std::vector<platform::LeaderboardEntry> top) { rows = top; });
+    games.RequestTopScores(leaderboardId, limit,
+                           [&](std::vector<platform::LeaderboardEntry> top) { rows = std::move(top); });
     games.FlushLeaderboard(std::chrono::seconds(10));
     screens.Step(1);
     return rows;

@@ -165,7 +165,7 @@ TEST(GamesService, WhileAnotherProcessHoldsTheLeaderboardFileFramesGoOnAndTheSco
     std::optional<bool> report;
     std::optional<std::vector<platform::LeaderboardEntry>> top;
     game.Games().ReportScore(77, kBoard, [&](bool success) { report = success; });
-    game.Games().RequestTopScores(kBoard, 10, [&](std::vector<platform::LeaderboardEntry> rows) { top = rows; });
+    game.Games().RequestTopScores(kBoard, 10, [&](const std::vector<platform::LeaderboardEntry>& rows) { top = rows; });
     const long before = game.Screens().Engine().GetTime().frameCount;
     game.Screens().Step(120);
     EXPECT_EQ(game.Screens().Engine().GetTime().frameCount - before, 120);
@@ -195,7 +195,7 @@ TEST(GamesService, ATopWaitingForABusyFileIsDroppedWhenItsScreenUnloads)
     game.Screens().Step(1);
     ASSERT_TRUE(game.Screens().Boot("LeaderboardScene"));  // its own rows wait as well
     bool called = false;
-    game.Games().RequestTopScores(kBoard, 10, [&](std::vector<platform::LeaderboardEntry>) { called = true; });
+    game.Games().RequestTopScores(kBoard, 10, [&](const std::vector<platform::LeaderboardEntry>&) { called = true; });
     game.Screens().Step(2);
     game.Screens().Engine().LoadScreen("MainMenu");
     game.Screens().Step(1);

@@ -3,6 +3,7 @@
 // and files that are not versions; the worker that does the folder's work beside the frames.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -202,18 +203,21 @@ TEST(SerialWorker, RunsEachPieceInOrderOffTheCallersThreadAndFinishesTheQueueWhe
     const std::thread::id caller = std::this_thread::get_id();
     auto order = std::make_shared<std::vector<int>>();
     auto elsewhere = std::make_shared<bool>(true);
+    // Counted apart from `order`: the main thread reads it while the worker may still be appending.
+    auto started = std::make_shared<std::atomic<int>>(0);
     {
         engine::SerialWorker worker;
         engine::SerialWorker::Ticket third = 0;
         for (int piece = 1; piece <= 5; ++piece) {
-            const auto ticket = worker.Post([order, elsewhere, caller, piece] {
+            const auto ticket = worker.Post([order, elsewhere, started, caller, piece] {
                 order->push_back(piece);
+                ++*started;
                 *elsewhere = *elsewhere && std::this_thread::get_id() != caller;
             });
             if (piece == 3) third = ticket;
         }
         worker.Wait(third);
-        EXPECT_GE(order->size(), 3u) << "the wait returns once its own piece has run";
+        EXPECT_GE(started->load(), 3) << "the wait returns once its own piece has run";
     }
     EXPECT_EQ(*order, (std::vector<int>{1, 2, 3, 4, 5})) << "the pieces queued at the end still run";
     EXPECT_TRUE(*elsewhere);

@@ -194,6 +194,48 @@ TEST(SavedGame, EachShowingOfASignedInMenuSyncsOnceAndThePlayedTimeGrows)
     EXPECT_LE(played, minutes(1) + std::chrono::seconds(155));
 }
 
+struct LeaveCase {
+    const char* name;
+    const char* saved;  // the saved game's content before; nullptr: never saved
+    std::int32_t savedAfter;
+};
+void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
+class AMenuLeftMidSync : public testing::TestWithParam<LeaveCase> {};
+
+// Play pressed on each frame around the sign-in (0.5 s after the menu shows): before it ends, or at
+// whichever step of the sync is under way when the menu unloads, the sync reaches its commit.
+TEST_P(AMenuLeftMidSync, StillSeesTheSyncToItsCommit)
+{
+    const LeaveCase& c = GetParam();
+    std::vector<std::string> expected{"(Brindlecove) Saved Game: Reading", "(Brindlecove) Saved Game Read: Success",
+                                      "(Brindlecove) Saved Game Binary Read: Success"};
+    if (!c.saved) expected.push_back("(Brindlecove) Saved Game Write: convert exception");
+    expected.push_back("(Brindlecove) Old Score: " + std::string(c.saved ? c.saved : "0"));
+    expected.push_back("(Brindlecove) New Score: " + std::to_string(c.savedAfter));
+    expected.push_back("(Brindlecove) Saved Game Write: Success");
+    for (int frames = 20; frames <= 34; ++frames) {
+        SCOPED_TRACE("Play pressed " + std::to_string(frames) + " frames after the menu shows");
+        rgtest::TempFolder games;
+        if (c.saved) WriteSaved(games.Path(), c.saved);
+        GameHarness game(Install(games.Path()));
+        game.Settings().SetInt("BestScore", 57);
+        ASSERT_TRUE(game.Screens().Boot("MainMenu"));
+        game.Screens().Step(frames);
+        ASSERT_TRUE(game.Press("Play"));
+        game.Screens().StepFor(2);
+        ASSERT_EQ(game.ScreenName(), "GameModeSelectionScene");
+        EXPECT_EQ(SyncLines(game), expected);
+        EXPECT_EQ(ReadSaved(games.Path()).text, std::to_string(c.savedAfter));
+        EXPECT_EQ(game.Settings().GetInt("BestScore"), c.savedAfter) << "the best of both, on the next screen too";
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Scores, AMenuLeftMidSync,
+                         testing::Values(LeaveCase{"NeverSaved", nullptr, 57}, LeaveCase{"SavedLower", "12", 57},
+                                         LeaveCase{"SavedHigher", "80", 80}),
+                         [](const testing::TestParamInfo<LeaveCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
+
 /// The service's saved-game requests asked straight, as the menu asks them, with each answer noted
 /// (and checked to come on the main thread).
 struct Requests {

@@ -134,10 +134,17 @@ TEST(Replay, VerificationRefusesWhatItCannotPlay)
 TEST(Replay, OfAWindowRunPlaysBackHeadlessToTheSameScore)
 {
     rgtest::TempFolder data("ropeguard-window-replay-");
+    // Its output is kept beside the data folder, and shown when the run fails (a sanitizer's report).
+    const std::string output = data.Path().string() + ".out";
     const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" ROPEGUARD_BINARY "' --data-dir '" +
-                                data.Path().string() +
-                                "' --screen SampleScene --bot 250 --speed 20 --seconds 1 >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+                                data.Path().string() + "' --screen SampleScene --bot 250 --speed 20 --seconds 1 >'" +
+                                output + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream printed(output);
+    std::stringstream text;
+    text << printed.rdbuf();
+    std::filesystem::remove(output);
+    ASSERT_EQ(status, 0) << text.str().substr(text.str().size() > 20000 ? text.str().size() - 20000 : 0);
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(data.Path() / game::kReplaysFolder))
         files.push_back(entry.path());

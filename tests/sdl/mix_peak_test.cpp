@@ -161,7 +161,8 @@ TEST(Mix, TheDiskDriversStreamIsTheMixSampleForSample)
     ASSERT_EQ(h.Host().audio.Requests().size(), 1u);
     OfflineMix mix;
     mix.Ask(h.Host().audio.Requests()[0]);
-    mix.RenderTo(static_cast<double>((to - from) / kMixChannels) / kMixRate);
+    const std::size_t frames = (to - from) / kMixChannels;
+    mix.RenderTo(static_cast<double>(frames) / kMixRate);
     const std::vector<Sint16> music(heard.begin() + static_cast<std::ptrdiff_t>(from),
                                     heard.begin() + static_cast<std::ptrdiff_t>(to));
     ASSERT_EQ(mix.Samples().size(), music.size());

@@ -39,7 +39,7 @@ TEST_P(ShrinkPictureTo, AveragesWhatEachPixelCovers)
         SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, SDL_PIXELFORMAT_ARGB8888));
     ASSERT_NE(source, nullptr);
     for (int y = 0; y < c.height; ++y)
-        std::copy_n(&c.pixels[static_cast<std::size_t>(y * c.width)], c.width,
+        std::copy_n(&c.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(c.width)], c.width,
                     reinterpret_cast<Uint32*>(static_cast<Uint8*>(source->pixels) + y * source->pitch));
     const engine::sdl::SurfaceHandle shrunk = engine::sdl::ShrinkPicture(*source, c.toWidth, c.toHeight);
     if (c.expected.empty()) {

@@ -123,7 +123,7 @@ TEST_P(UnplayableFiles, AreRefusedWithAReason)
 
 INSTANTIATE_TEST_SUITE_P(Files, UnplayableFiles,
                          testing::Values(BadCase{"empty", ""}, BadCase{"text", "this is no sound at all"},
-                                         BadCase{"broken_wav", "RIFF\x10\0\0\0WAVEfmt junk"},
+                                         BadCase{"broken_wav", std::string("RIFF\x10\0\0\0WAVEfmt junk", 20)},
                                          BadCase{"broken_ogg", "OggS and nothing an Ogg page needs"},
                                          BadCase{"cut_ogg", Read(kScoreMusic).substr(0, 300)}),
                          ByWhat());

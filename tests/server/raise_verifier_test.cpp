@@ -7,14 +7,14 @@
 #include <sstream>
 #include <string>
 
+#include <httplib.h>
 #include "battle/simulated_player.h"
 #include "engine/screen.h"
 #include "platform/replay_header.h"
-#include <httplib.h>
 
 #include "raise_verifier.h"
-#include "server/running_service.h"
 #include "runtime/replay.h"
+#include "server/running_service.h"
 #include "support/screen_harness.h"
 
 namespace {

@@ -63,7 +63,8 @@ void ChannelMix::Add(Channel& channel, float* to, int frames)
         while (done < frames) {
             const int ask = std::min(frames - done, static_cast<int>(decoded.size() / kMixChannels));
             const int got = channel.stream->Read(decoded.data(), ask, channel.loop);
-            for (int i = 0; i < got * kMixChannels; ++i) to[done * kMixChannels + i] += decoded[i] * gain;
+            for (int i = 0; i < got * kMixChannels; ++i)
+                to[done * kMixChannels + i] += static_cast<float>(decoded[i]) * gain;
             done += got;
             if (got < ask) {
                 channel.playing.store(false, std::memory_order_release);
@@ -85,7 +86,8 @@ void ChannelMix::Add(Channel& channel, float* to, int frames)
         }
         const auto run = std::min(static_cast<std::size_t>(frames - done), length - channel.frame);
         const Sint16* from = samples.data() + channel.frame * kMixChannels;
-        for (std::size_t i = 0; i < run * kMixChannels; ++i) to[done * kMixChannels + i] += from[i] * gain;
+        for (std::size_t i = 0; i < run * kMixChannels; ++i)
+            to[done * kMixChannels + i] += static_cast<float>(from[i]) * gain;
         channel.frame += run;
         done += static_cast<int>(run);
     }

@@ -95,7 +95,7 @@ ReadSound DecodeWav(const std::string& bytes)
     }
     const int converted = cvt.needed ? cvt.len_cvt : cvt.len;
     auto sound = std::make_shared<SoundFile>();
-    sound->samples.resize(static_cast<std::size_t>(converted / kMixFrameBytes * kMixChannels));
+    sound->samples.resize(static_cast<std::size_t>(converted / kMixFrameBytes) * kMixChannels);
     std::memcpy(sound->samples.data(), buffer.data(), sound->samples.size() * sizeof(Sint16));
     read.sound = std::move(sound);
     return read;

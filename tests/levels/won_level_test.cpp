@@ -1,8 +1,12 @@
-// progress_writer_test.cpp: a won level's result, written off the frame's path, on the real screens:
-// the level select right after it shows it, a quit right after it still keeps it, and a damaged
-// progress file is still set aside with its line.
+// won_level_test.cpp: a won level's result on the real screens: on disk before the level end shows it
+// (a process killed right then keeps it), the level select right after it shows it, a quit right
+// after it still keeps it, and a damaged progress file is still set aside with its line.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,9 +14,14 @@
 #include <vector>
 
 #include "engine/components.h"
+#include "engine/engine.h"
+#include "engine/headless/headless_host.h"
 #include "engine/object.h"
+#include "engine/settings.h"
 #include "levels/game_level_script.h"
 #include "menus/game_harness.h"
+#include "runtime/game_runtime.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -100,5 +109,34 @@ INSTANTIATE_TEST_SUITE_P(Progress, AWonLevel,
                                          WinCase{"OverADamagedFile", R"({"Levels":[{"levelNumber":1,"levelSt)", false},
                                          WinCase{"OverADamagedFileThenAQuit", "not json", true}),
                          [](const testing::TestParamInfo<WinCase>& tested) { return std::string(tested.param.name); });
+
+TEST(AWonLevel, IsOnDiskWhenTheLevelEndShowsIt)
+{
+    rgtest::TempFolder data;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The game on the data folder, killed as soon as the level end is the screen shown.
+        engine::HeadlessHost host;
+        game::GameRuntime runtime(game::OfflineRunOptions(ROPEGUARD_ASSETS_DIR, data.Path()), host);
+        engine::Engine& engine = runtime.Engine();
+        engine.GetSettings().SetString("CurrentLevelNumber", "1");
+        if (!engine.Boot("LevelScene")) _exit(2);
+        engine.Frame(1.0 / 60);
+        auto* level = engine.CurrentScreen()->Find("Scene")->Get<game::GameLevelScript>();
+        if (!level || !level->currentLevelDetails) _exit(3);
+        level->Score = level->currentLevelDetails->levelScore - 1;
+        level->IncreaseScore(1, false);
+        for (int frame = 0; frame < 5 * 60; ++frame) {
+            engine.Frame(1.0 / 60);
+            if (engine.CurrentScreen()->Name() == "LevelEndScene") raise(SIGKILL);
+        }
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(ReadFile(data / "playerLevels.json"), R"({"Levels":[{"levelNumber":1,"levelStars":3}]})");
+}
 
 }  // namespace
