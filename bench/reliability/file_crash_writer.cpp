@@ -157,8 +157,7 @@ int WritePurchases(const fs::path& folder)
         }
         // Warriors 2 to 5 in order: page to the first one not owned and buy him.
         for (const int warrior = static_cast<int>(owned.size()) + 2; page < warrior; ++page) Press(engine, "Next");
-        if (!Press(engine, "AskToBuy") || !Press(engine, "BuySamurai"))
-            return Fail("no buy button for warrior " + std::to_string(page));
+        if (!Press(engine, "BuySamurai")) return Fail("no buy button for warrior " + std::to_string(page));
         Owned(settings, owned);
         Report(std::to_string(settings.GetInt(kRound)) + "." + std::to_string(owned.size()));
     }

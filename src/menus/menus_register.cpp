@@ -33,9 +33,7 @@ void RegisterMenus(engine::BehaviourRegistry& registry)
         .Op("Next", &ShopScript::Next)
         .Op("Previous", &ShopScript::Previous)
         .Op("SelectSamurai", &ShopScript::SelectSamurai)
-        .Op("AskToBuy", &ShopScript::AskToBuy)
         .Op("BuySamurai", &ShopScript::BuySamurai)
-        .Op("CancelPurchase", &ShopScript::CancelPurchase)
         .Op("Home", &ShopScript::Home);
 }
 

@@ -90,9 +90,6 @@ void ShopScript::Create()
     buyButton = &Require("buyButton");
     buyLabel = &Require<engine::Text>("buyButtonLabel");
     unselectLabel = &Require<engine::Text>("unselectLabel");
-    buyPrompt = &Require("buyPrompt");
-    buyPromptText = &Require<engine::Text>("buyPromptText");
-    Show(*buyPrompt, false);
     Show(*selectButton, false);
     Show(*unselectImage, false);
     Show(*buyButton, false);
@@ -172,18 +169,8 @@ void ShopScript::SelectSamurai()
     SetSamuraiDetails(samurai);
 }
 
-void ShopScript::AskToBuy()
-{
-    const Samurai& samurai = *FindSamuraiById(samurais, currentSkinId);
-    buyPromptText->text = "Buy " + samurai.SamuraiTitle + " for " + std::to_string(samurai.Price) + " coins?";
-    Show(*buyPrompt, true);
-}
-
-void ShopScript::CancelPurchase() { Show(*buyPrompt, false); }
-
 void ShopScript::BuySamurai()
 {
-    Show(*buyPrompt, false);
     const Samurai& samurai = *FindSamuraiById(samurais, currentSkinId);
     engine::Log& log = GetLog();
     if (IsOwned(samurai)) {

@@ -30,13 +30,9 @@ public:
     void Previous();
     /// Makes the warrior on display the one who fights, when he is owned.
     void SelectSamurai();
-    /// The buy button: asks whether to spend the coins on the warrior on display.
-    void AskToBuy();
-    /// The question's yes: buys the warrior on display: coins and warrior change together, or not at
-    /// all; refused for a warrior owned already and for a balance short of the price.
+    /// Buys the warrior on display: coins and warrior change together, or not at all; refused for a
+    /// warrior owned already and for a balance short of the price.
     void BuySamurai();
-    /// The question's no: closes it and spends nothing.
-    void CancelPurchase();
     void Home();
 
     /// The ids that a "PurchasedSkins" text records, in order; a piece that is no warrior to buy (not
@@ -65,8 +61,6 @@ private:
     engine::Text* buyLabel = nullptr;
     /// Says "Selected" or how many coins are still short, on the inert bar.
     engine::Text* unselectLabel = nullptr;
-    engine::GameObject* buyPrompt = nullptr;
-    engine::Text* buyPromptText = nullptr;
     SamuraiCatalog samurais = MakeSamuraiCatalog();
 
     engine::AudioSource* audioSource = nullptr;

@@ -67,12 +67,6 @@ public:
     {
         for (int i = 0; i < times; ++i) ASSERT_TRUE(game.Press(operation)) << operation;
     }
-    /// The buy button, then yes on the question it asks.
-    void Buy()
-    {
-        Press("AskToBuy");
-        Press("BuySamurai");
-    }
     /// The words on the control in view: the buy or select button, or the inert bar.
     std::string Label()
     {
@@ -142,32 +136,21 @@ INSTANTIATE_TEST_SUITE_P(Entries, ShopStates,
                              return std::string(tested.param.name);
                          });
 
-TEST(Shop, TheBuyButtonAsksFirstAndNoOrBackSpendsNothing)
+TEST(Shop, OneTapOnTheBuyButtonBuysAndBackGoesHome)
 {
     Shop shop(5000);
     ASSERT_TRUE(shop.Open());
     shop.Press("Next");
-    shop.Press("AskToBuy");
-    ASSERT_TRUE(shop.Active("buyPrompt"));
-    EXPECT_EQ(shop.game.Screens().Get<engine::Text>("buyPromptText")->text, "Buy Sorabane for 4000 coins?");
-    EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 5000) << "nothing spent by the question";
-    shop.Press("Next");
-    EXPECT_EQ(shop.Title(), "Sorabane") << "the question covers the shop's arrows";
-    shop.Press("CancelPurchase");
-    EXPECT_FALSE(shop.Active("buyPrompt"));
+    ASSERT_EQ(shop.Label(), "Buy for 4000");
+    EXPECT_EQ(shop.game.Screens().Get<engine::Button>("buyButton")->operation, "BuySamurai");
+    shop.Press("BuySamurai");
+    EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 1000);
+    EXPECT_EQ(shop.game.Settings().GetString("PurchasedSkins"), "2");
+    EXPECT_EQ(shop.Label(), "Select");
 
-    shop.Press("AskToBuy");
     shop.game.Screens().Engine().GetInput().Push({engine::InputEvent::Kind::KeyDown, 0, {}, "Escape"});
     shop.game.Screens().Step(1);
-    EXPECT_FALSE(shop.Active("buyPrompt")) << "Back closes the question";
-    EXPECT_EQ(shop.game.ScreenName(), "ShopScene");
-    EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 5000);
-    EXPECT_EQ(shop.State(), kAffordable);
-
-    shop.Buy();
-    EXPECT_FALSE(shop.Active("buyPrompt"));
-    EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 1000);
-    EXPECT_EQ(shop.Label(), "Select");
+    EXPECT_EQ(shop.game.ScreenName(), "MainMenu");
 }
 
 TEST(Shop, FreshInstallOpensOnTheFreeWarriorAndShowsTheSecondsPrice)
@@ -180,12 +163,12 @@ TEST(Shop, FreshInstallOpensOnTheFreeWarriorAndShowsTheSecondsPrice)
     EXPECT_EQ(balance->text, "0");  // no coins yet: the screen's own text stays
     EXPECT_EQ(game.Screens().Get<engine::Text>("warriorName")->text, "Kiribane");
     EXPECT_EQ(game.Screens().Get<engine::Image>("samuraiImage")->sprite.name, "SamuraiImages/NormalSamurai");
-    EXPECT_FALSE(game.Press("AskToBuy"));
+    EXPECT_FALSE(game.Press("BuySamurai"));
     EXPECT_FALSE(game.Press("SelectSamurai"));
     ASSERT_TRUE(game.Press("Next"));
     EXPECT_EQ(game.Screens().Get<engine::Text>("warriorName")->text, "Sorabane");
     EXPECT_EQ(game.Screens().Get<engine::Text>("warriorPrice")->text, "4000");
-    EXPECT_FALSE(game.Press("AskToBuy"));
+    EXPECT_FALSE(game.Press("BuySamurai"));
     EXPECT_FALSE(game.Settings().HasKey("PlayerCoins"));
 }
 
@@ -197,7 +180,7 @@ TEST(Shop, ExactlyFourThousandCoinsBuyTheSecondWarriorWhoIsThenSelected)
     shop.Press("Next");
     EXPECT_EQ(shop.Picture(), "SamuraiImages/RedArmoredSamurai");
     EXPECT_EQ(shop.State(), kAffordable);
-    shop.Buy();
+    shop.Press("BuySamurai");
     EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 0);
     EXPECT_EQ(shop.game.Settings().GetString("PurchasedSkins"), "2");
     EXPECT_EQ(shop.Balance(), "0");
@@ -216,7 +199,7 @@ TEST(Shop, APurchaseIsSilentWithTheSoundOff)
     shop.game.Settings().SetInt("PlaySounds", 0);
     ASSERT_TRUE(shop.Open());
     shop.Press("Next");
-    shop.Buy();
+    shop.Press("BuySamurai");
     EXPECT_EQ(shop.game.Settings().GetString("PurchasedSkins"), "2");
     EXPECT_EQ(shop.PurchaseSounds(), 0);
 }
@@ -226,10 +209,10 @@ TEST(Shop, WarriorsBoughtAreKeptInTheOrderOfPurchase)
     Shop shop(14000);
     ASSERT_TRUE(shop.Open());
     shop.Press("Next", 3);
-    shop.Buy();
+    shop.Press("BuySamurai");
     EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 4000);
     shop.Press("Previous", 2);
-    shop.Buy();
+    shop.Press("BuySamurai");
     EXPECT_EQ(shop.game.Settings().GetString("PurchasedSkins"), "4,2");
     EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 0);
     // A later visit shows both as owned.
@@ -310,7 +293,7 @@ TEST(Shop, AStaleBalanceOnScreenBuysNothingTheStoreCannotPay)
     shop.Press("Next");
     ASSERT_EQ(shop.State(), kAffordable);
     shop.game.Settings().SetInt("PlayerCoins", 100);  // spent elsewhere since the screen was drawn
-    shop.Buy();
+    shop.Press("BuySamurai");
     EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 100);
     EXPECT_FALSE(shop.game.Settings().HasKey("PurchasedSkins"));
     EXPECT_EQ(shop.State(), kNotAffordable);
@@ -325,7 +308,7 @@ TEST(Shop, BadPiecesOfTheStoredListAreSkippedWithALogLine)
     shop.Press("Next");
     EXPECT_EQ(shop.State(), kOwnedNotSelected);
     shop.Press("Next");
-    shop.Buy();
+    shop.Press("BuySamurai");
     EXPECT_EQ(shop.game.Settings().GetString("PurchasedSkins"), "2,3");
     EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 0);
 }
@@ -375,7 +358,7 @@ TEST(Shop, APurchaseWhileAnotherProcessHoldsTheStoreIsMadeAtOnceAndLandsWholeWhe
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((shop.game.Screens().DataFolder() / "settings.db").c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    shop.Buy();
+    shop.Press("BuySamurai");
     EXPECT_EQ(shop.game.Settings().GetInt("PlayerCoins"), 0);
     EXPECT_EQ(shop.game.Settings().GetString("PurchasedSkins"), "2");
     EXPECT_EQ(shop.Balance(), "0");

@@ -17,7 +17,7 @@ TEST(ShopToBattle, TheWarriorBoughtAndSelectedFightsInTheNextSurvivalBattle)
     game.Settings().SetInt("PlayerCoins", 4000);
     game.Settings().SetInt("ShowHowToPlay", 0);  // the lesson was seen: Survival opens the battle
     ASSERT_TRUE(game.Screens().Boot("MainMenu"));
-    for (const char* control : {"Shop", "Next", "AskToBuy", "BuySamurai", "SelectSamurai", "Home", "Play"})
+    for (const char* control : {"Shop", "Next", "BuySamurai", "SelectSamurai", "Home", "Play"})
         ASSERT_TRUE(game.Press(control)) << control;
     const auto mark = game.Screens().LogMark();
     ASSERT_TRUE(game.Press("Survival"));

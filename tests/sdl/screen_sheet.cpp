@@ -122,11 +122,6 @@ std::vector<State> States()
              Invoke(e, "Canvas", "Next");
              Invoke(e, "Canvas", "Next");
          }},
-        {"shop-ask", "ShopScene", coins, 1, false,
-         [](engine::Engine& e) {
-             Invoke(e, "Canvas", "Next");
-             Invoke(e, "Canvas", "AskToBuy");
-         }},
         {"house-ad", "ScoreScene", none, 1, false, [](engine::Engine& e) { e.ShowOverlay("HouseAd"); }},
         {"leaderboard", "LeaderboardScene", none, 1, false, {}},
     };
