@@ -23,7 +23,9 @@ extern "C" char** environ;
 // D-Bus, which SDL's X11 driver starts, and a once-only setup of a library SDL loads and unloads
 // again. They are not ours to free; every other leak in this test still counts.
 // Whole stacks, so the second is known by its frames under a module that has gone.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the sanitizers' own hooks, by their names
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:__pthread_once_slow\n"; }
 
 namespace {
