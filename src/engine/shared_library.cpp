@@ -17,7 +17,9 @@ std::string LoaderError()
 
 SharedLibrary::SharedLibrary(const std::string& file)
 {
-    handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Never unmapped once loaded: the TLS libraries libcurl brings keep thread-local blocks that an
+    // unload leaves dangling (LeakSanitizer's scan at exit crashed on them).
+    handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) error = file + " cannot be loaded (" + LoaderError() + ")";
 }
 
