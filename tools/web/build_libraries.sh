@@ -68,7 +68,7 @@ build_libpng() { cmake_library "$(source_of libpng1.6)" -DPNG_SHARED=OFF -DPNG_T
 build_ogg() { autoconf_library "$(source_of libogg)"; }
 build_vorbis() { cmake_library "$(source_of libvorbis)" -DOGG_INCLUDE_DIR="$prefix/include" -DOGG_LIBRARY="$prefix/lib/libogg.a"; }
 build_freetype() {
-  cmake_library "$(source_of freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  cmake_library "$(source_of freetype)" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 build_harfbuzz() {
