@@ -80,4 +80,5 @@ target_link_options(ropeguard_node PRIVATE ${rg_common_link} -sENVIRONMENT=node 
   --pre-js ${rg_web_src}/app/web/node_environment.js
   -sEXIT_RUNTIME=1)  # the process ends when main returns, as the desktop's does
 set_target_properties(ropeguard_node PROPERTIES OUTPUT_NAME ropeguard SUFFIX .js
-                      RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/node)
+                      RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/node
+                      LINK_DEPENDS ${rg_web_src}/app/web/node_environment.js)
