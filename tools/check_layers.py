@@ -56,7 +56,8 @@ def sources(root, top):
 def check_src(root, faults):
     src = os.path.join(root, "src")
     for folder, name in sources(root, "src"):
-        here = os.path.relpath(folder, src)
+        # A folder's web/ holds its browser build's files, in the same layer as the folder.
+        here = re.sub(r"/web$", "", os.path.relpath(folder, src))
         path = os.path.join(folder, name)
         shown = os.path.relpath(path, root)
         if here not in LOWER:

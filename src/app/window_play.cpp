@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_shell.h"
 #include "battle/simulated_player.h"
 #include "engine/engine.h"
 #include "engine/screen.h"
@@ -22,6 +23,7 @@
 #include "engine/sdl/screenshot.h"
 #include "engine/sdl/sdl_host.h"
 #include "engine/sdl/window.h"
+#include "engine/std_compat.h"
 #include "runtime/game_runtime.h"
 #include "runtime/register.h"
 #include "runtime/replay_player.h"
@@ -113,6 +115,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
 
     engine::sdl::GameWindow window("Ropeguard", windowSize, log);
     if (!window.Ok()) return 1;  // the reason is logged
+    ReportLeavingTheForeground();
     engine::sdl::ScreenRenderer renderer(window.Renderer(), engine.GetResources());
     renderer.CropPicturesToOutput(true);    // the backdrop reaches far beyond most windows
     renderer.ShrinkPicturesToOutput(true);  // the fighters' parts are drawn at about half their files' size
@@ -168,7 +171,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
             renderer.ReadAhead(engine);
             std::vector<std::string> sounds;
             for (const engine::Screen* screen : {engine.CurrentScreen(), engine.Overlay()})
-                if (screen) std::ranges::move(engine::sdl::SoundsOf(*screen), std::back_inserter(sounds));
+                if (screen) compat::ranges::move(engine::sdl::SoundsOf(*screen), std::back_inserter(sounds));
             host.Mixer().ReadAhead(sounds);
         }
         if (requests.screenshot) {

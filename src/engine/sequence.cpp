@@ -101,7 +101,7 @@ void SequenceRunner::Step(std::size_t slot)
     inner.resume();
     // An awaited sequence that ended gives control back to the one awaiting it, up to the outermost.
     while (inner != root && inner.done() && !root.promise().ended) {
-        const Sequence::Handle parent = inner.promise().parent;
+        Sequence::Handle parent = inner.promise().parent;  // resumed below: not const
         Finished(inner);
         parent.resume();
         inner = Innermost(parent);

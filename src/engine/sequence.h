@@ -3,11 +3,11 @@
 // its end. The screen owns every sequence it starts; one a behaviour starts belongs to it as well.
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/std_compat.h"
 
 namespace engine {
 
@@ -24,8 +24,8 @@ public:
         /// on the outermost sequence only: the ones it awaits share its fate.
         const Component* owner = nullptr;
         /// The sequence awaiting this one, and the one this one awaits (null when none).
-        std::coroutine_handle<promise_type> parent;
-        std::coroutine_handle<promise_type> awaiting;
+        compat::coroutine_handle<promise_type> parent;
+        compat::coroutine_handle<promise_type> awaiting;
         /// What the awaited sequence threw, thrown again where it was awaited.
         std::exception_ptr childFailure;
         /// Set while the runner is inside this (outermost) sequence, and when it must end there.
@@ -33,12 +33,12 @@ public:
         bool ended = false;
 
         Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        compat::suspend_always initial_suspend() noexcept { return {}; }
+        compat::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { failure = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = compat::coroutine_handle<promise_type>;
 
     Sequence(Sequence&& other) noexcept : handle(other.handle) { other.handle = nullptr; }
     Sequence& operator=(Sequence&& other) noexcept;

@@ -35,7 +35,7 @@ public:
     }
     void Add(const std::string& text)
     {
-        Add(text.size());
+        Add(static_cast<std::uint64_t>(text.size()));  // the same bytes on 32-bit targets (wasm) as on 64
         Bytes(text.data(), text.size());
     }
     std::uint64_t Value() const { return hash; }
