@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/clip.h"
 #include "engine/skeleton.h"
@@ -40,6 +41,7 @@ private:
 std::string ReadFile(const std::filesystem::path& file)
 {
     std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -85,7 +87,7 @@ void HeadlessFrame(benchmark::State& state)
     rgtest::TempFolder assets("ropeguard-bench-assets-");
     assets.Write("screens/Crowd.json", CrowdScreen());
     assets.Write("clips/Sway.json", kSway);
-    assets.Write("skeletons/demo_figure.json", ReadFile(ROPEGUARD_ASSETS_DIR "/skeletons/demo_figure.json"));
+    assets.Write("skeletons/demo_figure.json", ReadFile(ROPEGUARD_TEST_FIXTURES "/demo/skeletons/demo_figure.json"));
 
     rgtest::HarnessOptions options;
     options.assets = assets.Path();

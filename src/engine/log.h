@@ -30,6 +30,10 @@ public:
     /// the clock at most every few frames).
     void EndFrame();
     static constexpr std::chrono::milliseconds kFlushInterval{10};
+    /// The file's bound: one grown past it is kept as "<file>.1" (the one kept before goes) and a
+    /// new one started, at launch and during a run, so a long run's log never holds more than twice
+    /// this (and one buffer).
+    static constexpr std::uintmax_t kMaxFileBytes = 4 * 1024 * 1024;
 
     /// Adds a listener that sees every line (tests, the in-game console); lives as long as the log.
     void AddSink(std::function<void(std::string_view)> sink);
@@ -38,6 +42,11 @@ public:
     void FlushFromSignal() noexcept;
 
 private:
+    /// Opens the file, first keeping one past the bound as "<file>.1".
+    void OpenFile();
+
+    std::filesystem::path path;
+    std::uintmax_t fileBytes = 0;  // the file's size, as this log has grown it
     int fd = -1;
     bool echo;
     /// Kept lines: the storage never moves while lines are kept (a full buffer is written first),
