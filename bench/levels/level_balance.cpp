@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kSeeds = 20;
-constexpr double kGoalSeconds = 60;  // all 42 levels on one core
+constexpr double kGoalSeconds = 1.2;  // all 42 levels, 20 seeds each, on one core
 
 struct Options {
     std::string csv = "level_balance.csv";
@@ -112,8 +112,8 @@ int main(int argc, char** argv)
                         bench::FormatR50(*r50).c_str());
 
     std::printf(
-        "\n%d runs, %.0f game seconds, in %.1f s of one core (%.1f s wall; goal: under %.0f s for all 42 "
-        "levels); %.0f times real time\n",
+        "\n%d runs, %.0f game seconds, in %.2f s of one core (%.2f s wall; goal: under %.1f s for all 42 "
+        "levels, 20 seeds each); %.0f times real time\n",
         runs, gameSeconds, cpu, wall, kGoalSeconds, cpu > 0 ? gameSeconds / cpu : 0);
 
     std::ofstream out(options.csv);

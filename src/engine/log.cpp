@@ -154,6 +154,7 @@ void Log::Line(std::string_view text)
             kept.store(at + size);  // the line counts once it is whole
         }
     }
+    if (copies) copies->emplace_back(text);
     for (auto& sink : sinks) sink(text);
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
     /// this (and one buffer).
     static constexpr std::uintmax_t kMaxFileBytes = 4 * 1024 * 1024;
 
+    /// Also copies each line to `lines` until called again with null (a reading that is to be told
+    /// again later: see KeptScreens).
+    void CopyLinesTo(std::vector<std::string>* lines) { copies = lines; }
+
     /// Adds a listener that sees every line (tests, the in-game console); lives as long as the log.
     void AddSink(std::function<void(std::string_view)> sink);
 
@@ -61,6 +66,7 @@ private:
     int framesBetweenChecks = 1;  // frames' ends between two looks at the clock
     int framesUnchecked = 0;
     std::vector<std::function<void(std::string_view)>> sinks;
+    std::vector<std::string>* copies = nullptr;
 };
 
 /// Gives SIGINT and SIGTERM back to their default action, so that a windowed game can take them as

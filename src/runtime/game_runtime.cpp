@@ -29,6 +29,7 @@ engine::EngineConfig EngineConfigOf(const RunOptions& options)
     config.echoLog = options.echoLog;
     config.maxDeltaTime = options.maxDeltaTime;
     config.logToFile = !options.offline;
+    config.keepScreens = options.keepScreens;
     return config;
 }
 
@@ -84,6 +85,7 @@ RunOptions OfflineRunOptions(const std::filesystem::path& assets, const std::fil
     options.echoLog = false;
     options.offline = true;
     options.signedOut = true;
+    options.keepScreens = true;
     return options;
 }
 
