@@ -45,6 +45,15 @@ bool ReadOptions(int argc, char** argv, Options& options)
            options.last <= bench::kLevels;
 }
 
+/// Wall seconds of `seeds` plays of level 1 at 350 ms on a new player, keeping its screens or not.
+double TimeOfLevelOne(int seeds, bool keepScreens)
+{
+    bench::LevelPlayer player(bench::AssetsFolder(), keepScreens);
+    const auto start = std::chrono::steady_clock::now();
+    for (int seed = 1; seed <= seeds; ++seed) player.Play(1, static_cast<std::uint64_t>(seed), 0.35);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void PrintRow(const bench::LevelRow& row)
 {
     std::printf("%5d %6d", row.level, row.target);
@@ -113,8 +122,15 @@ int main(int argc, char** argv)
 
     std::printf(
         "\n%d runs, %.0f game seconds, in %.2f s of one core (%.2f s wall; goal: under %.1f s for all 42 "
-        "levels, 20 seeds each); %.0f times real time\n",
-        runs, gameSeconds, cpu, wall, kGoalSeconds, cpu > 0 ? gameSeconds / cpu : 0);
+        "levels, 20 seeds each: %s); %.0f times real time\n",
+        runs, gameSeconds, cpu, wall, kGoalSeconds, wall < kGoalSeconds ? "met" : "MISSED",
+        cpu > 0 ? gameSeconds / cpu : 0);
+
+    // The baseline, in this run: level 1's plays with the screens read at each load, as a player's run
+    // reads them, beside the same plays kept.
+    const double read = TimeOfLevelOne(options.seeds, false), kept = TimeOfLevelOne(options.seeds, true);
+    std::printf("baseline: %d plays of level 1 reading the screens at each load: %.1f ms; kept: %.1f ms (%.2fx)\n",
+                options.seeds, read * 1000, kept * 1000, read / kept);
 
     std::ofstream out(options.csv);
     bench::WriteCsv(out, rows);
