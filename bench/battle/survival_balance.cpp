@@ -5,6 +5,7 @@
 
 #include "battle/game_script.h"
 #include "survival_run.h"
+#include "whole_process.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ int main()
     std::printf("%-8s %-5s %-18s %-12s %-10s %s\n", "player", "seed", "first heart lost", "run ended", "seconds",
                 "goal");
     for (const Goal& goal : goals) {
-        for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+        for (std::uint64_t seed = 1; seed <= (bench::SmokeRun() ? 1 : 5); ++seed) {
             const Outcome o = Play(seed, goal.bot, kLimit);
             bool met = true;
             if (goal.safeBelow && o.firstHeartLostAt >= 0 && o.firstHeartLostAt < goal.safeBelow) met = false;
@@ -68,5 +69,6 @@ int main()
         }
     }
     std::printf("balance goals: %s\n", allMet ? "all met" : "some MISSED");
+    bench::PrintWholeProcess("the balance table");
     return allMet ? 0 : 1;
 }

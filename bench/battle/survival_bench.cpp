@@ -1,10 +1,19 @@
 // survival_bench.cpp: how fast a survival run simulates at full intensity, and the cost of its
-// busiest frame (four ninjas attacking, the power-up out, the samurai swinging).
+// busiest frame (four ninjas attacking, the power-up out, the samurai swinging). The speed's figure
+// is the whole `ropeguard --headless` run a player starts, start-up included, its log read through a
+// pipe; the in-process runs beside it are its baseline (the simulation alone).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "battle/game_script.h"
 #include "battle/ninja_script.h"
@@ -15,10 +24,13 @@
 #include "engine/skeleton.h"
 #include "game/object_names.h"
 #include "survival_run.h"
+#include "whole_process.h"
+
+extern char** environ;
 
 namespace {
 
-constexpr double kSpeedGoal = 10000;      // game seconds simulated per wall-clock second
+constexpr double kWholeRunGoal = 50000;   // game seconds per wall-clock second, start-up included
 constexpr double kBusiestFrameGoal = 20;  // microseconds
 
 // The figures of the last run of each benchmark, printed beside their goals at the end.
@@ -26,6 +38,41 @@ struct Figures {
     double speed = 0;
     double busiestFrame = 0;
 };
+
+/// Wall-clock seconds of one whole `ropeguard --headless --bot 150 --seconds S` run, from the spawn to
+/// the end of its output read through a pipe (as `| cat` does); negative when it did not run.
+double WholeRun(int seconds)
+{
+    const auto data = std::filesystem::temp_directory_path() / ("ropeguard-survival-bench-" + std::to_string(getpid()));
+    std::filesystem::remove_all(data);
+    const std::vector<std::string> argv{ROPEGUARD_BINARY, "--headless", "--data-dir", data.string(),
+                                        "--seed",         "7",          "--screen",   "SampleScene",
+                                        "--bot",          "150",        "--seconds",  std::to_string(seconds)};
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    char buffer[4096];
+    while (spawned == 0 && read(out[0], buffer, sizeof buffer) > 0) {
+    }
+    close(out[0]);
+    int status = 0;
+    const bool ran = spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::filesystem::remove_all(data);
+    return ran ? wall : -1;
+}
 Figures& Measured()
 {
     static Figures figures;
@@ -88,13 +135,30 @@ BENCHMARK(BusiestBattleFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    // A smoke run: one short whole run and no in-process runs, to show the benchmark still runs.
+    const bool smoke = bench::SmokeRun();
+    if (!smoke) {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    const int seconds = smoke ? 60 : 600;
+    std::vector<double> walls;
+    for (int i = 0; i < (smoke ? 1 : 7); ++i) walls.push_back(WholeRun(seconds));
+    std::sort(walls.begin(), walls.end());
+    if (walls.front() < 0) {
+        std::printf("FAILED: `%s --headless` did not run to its end\n", ROPEGUARD_BINARY);
+        return 1;
+    }
+    const double whole = seconds / walls[walls.size() / 2];
     const Figures& f = Measured();
-    std::printf("survival at full intensity (--bot 150): %.0f times faster than real time (goal: at least %.0f): %s\n",
-                f.speed, kSpeedGoal, f.speed >= kSpeedGoal ? "met" : "MISSED");
-    std::printf("busiest battle frame: %.2f us (goal: under %.0f us): %s\n", f.busiestFrame, kBusiestFrameGoal,
-                f.busiestFrame < kBusiestFrameGoal ? "met" : "MISSED");
+    std::printf(
+        "whole %d-s headless run through a pipe, start-up included (--bot 150): %.0f times faster than real time, "
+        "median of %zu (goal: at least %.0f): %s; baseline, the simulation alone in this process (best of 5): %.0fx\n",
+        seconds, whole, walls.size(), kWholeRunGoal, whole >= kWholeRunGoal ? "met" : "MISSED", f.speed);
+    if (!smoke)
+        std::printf("busiest battle frame: %.2f us (goal: under %.0f us): %s\n", f.busiestFrame, kBusiestFrameGoal,
+                    f.busiestFrame < kBusiestFrameGoal ? "met" : "MISSED");
+    bench::PrintWholeProcess("this benchmark run");
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/clip.h"
 #include "engine/skeleton.h"
@@ -40,6 +41,7 @@ private:
 std::string ReadFile(const std::filesystem::path& file)
 {
     std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

@@ -1,7 +1,8 @@
 // goal_reporter.h: a console reporter that ends the run with one line per benchmark giving its
 // figure beside its goal and its baseline from the same run. A benchmark states its goal in
 // microseconds as the counter "goal_us"; its baseline is the benchmark named "<name>_Baseline" (with the
-// same arguments, if any).
+// same arguments, if any). A benchmark that fails (SkipWithError) fails the run, and the run ends with
+// the whole process's figure, start-up included.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "whole_process.h"
 
 namespace bench {
 
@@ -20,6 +23,10 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
+            if (run.error_occurred) {
+                failures.push_back(run.benchmark_name() + ": " + run.error_message);
+                continue;
+            }
             const double micros = run.GetAdjustedRealTime() * Scale(run.time_unit);
             times[run.benchmark_name()] = micros;
             const auto goal = run.counters.find("goal_us");
@@ -39,12 +46,15 @@ public:
             else
                 std::printf("; no baseline in this run\n");
         }
-        std::fflush(stdout);
+        for (const std::string& failure : failures) std::printf("FAILED %s\n", failure.c_str());
+        PrintWholeProcess("this benchmark run");
     }
 
-    /// True when every benchmark met its goal.
-    bool AllMet() const
+    /// True when every benchmark ran (and, unless `onlyFailures`, met its goal).
+    bool AllMet(bool onlyFailures = false) const
     {
+        if (!failures.empty()) return false;
+        if (onlyFailures) return true;
         for (const Figure& f : figures)
             if (f.micros >= f.goal) return false;
         return true;
@@ -77,17 +87,21 @@ private:
     };
     std::vector<Figure> figures;
     std::map<std::string, double> times;  // every benchmark's time a run, in microseconds
+    std::vector<std::string> failures;    // "name: why" of each benchmark that could not run
 };
 
 /// The benchmark main: runs what the command line selects, then prints each figure beside its goal.
+/// 1 when a goal is missed (in a smoke run only when a benchmark fails), 2 on a bad command line.
 inline int RunWithGoals(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    std::vector<char*> args = WithSmokeArguments(argc, argv);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
     GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return reporter.AllMet() ? 0 : 1;
+    return reporter.AllMet(SmokeRun()) ? 0 : 1;
 }
 
 }  // namespace bench

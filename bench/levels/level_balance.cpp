@@ -12,11 +12,12 @@
 
 #include "balance_curve.h"
 #include "level_run.h"
+#include "whole_process.h"
 
 namespace {
 
 constexpr int kSeeds = 20;
-constexpr double kGoalSeconds = 60;  // all 42 levels on one core
+constexpr double kGoalSeconds = 1.2;  // all 42 levels, 20 seeds each, on one core
 
 struct Options {
     std::string csv = "level_balance.csv";
@@ -42,6 +43,15 @@ bool ReadOptions(int argc, char** argv, Options& options)
     if (positional.size() > 1) options.seeds = std::atoi(positional[1].c_str());
     return positional.size() <= 2 && options.seeds >= 1 && options.first >= 1 && options.first <= options.last &&
            options.last <= bench::kLevels;
+}
+
+/// Wall seconds of `seeds` plays of level 1 at 350 ms on a new player, keeping its screens or not.
+double TimeOfLevelOne(int seeds, bool keepScreens)
+{
+    bench::LevelPlayer player(bench::AssetsFolder(), keepScreens);
+    const auto start = std::chrono::steady_clock::now();
+    for (int seed = 1; seed <= seeds; ++seed) player.Play(1, static_cast<std::uint64_t>(seed), 0.35);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void PrintRow(const bench::LevelRow& row)
@@ -111,9 +121,16 @@ int main(int argc, char** argv)
                         bench::FormatR50(*r50).c_str());
 
     std::printf(
-        "\n%d runs, %.0f game seconds, in %.1f s of one core (%.1f s wall; goal: under %.0f s for all 42 "
-        "levels); %.0f times real time\n",
-        runs, gameSeconds, cpu, wall, kGoalSeconds, cpu > 0 ? gameSeconds / cpu : 0);
+        "\n%d runs, %.0f game seconds, in %.2f s of one core (%.2f s wall; goal: under %.1f s for all 42 "
+        "levels, 20 seeds each: %s); %.0f times real time\n",
+        runs, gameSeconds, cpu, wall, kGoalSeconds, wall < kGoalSeconds ? "met" : "MISSED",
+        cpu > 0 ? gameSeconds / cpu : 0);
+
+    // The baseline, in this run: level 1's plays with the screens read at each load, as a player's run
+    // reads them, beside the same plays kept.
+    const double read = TimeOfLevelOne(options.seeds, false), kept = TimeOfLevelOne(options.seeds, true);
+    std::printf("baseline: %d plays of level 1 reading the screens at each load: %.1f ms; kept: %.1f ms (%.2fx)\n",
+                options.seeds, read * 1000, kept * 1000, read / kept);
 
     std::ofstream out(options.csv);
     bench::WriteCsv(out, rows);
@@ -125,5 +142,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> broken = bench::CurveProblems(rows, chapters);
     for (const std::string& fault : broken) std::printf("%s\n", fault.c_str());
     std::printf("curve: %s\n", broken.empty() ? "holds" : "BROKEN");
-    return broken.empty() ? 0 : 1;
+    bench::PrintWholeProcess("the balance run");
+    // A smoke run plays a few levels once: too few to judge the curve by.
+    return broken.empty() || bench::SmokeRun() ? 0 : 1;
 }

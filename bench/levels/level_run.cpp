@@ -42,7 +42,13 @@ struct LevelPlayer::Parts {
     std::filesystem::path data = ScratchFolder();
     engine::HeadlessHost host;
     game::GameRuntime game;
-    explicit Parts(const std::filesystem::path& assets) : game(game::OfflineRunOptions(assets, data), host) {}
+    static game::RunOptions Options(const std::filesystem::path& assets, const std::filesystem::path& data, bool keep)
+    {
+        game::RunOptions options = game::OfflineRunOptions(assets, data);
+        options.keepScreens = keep;
+        return options;
+    }
+    Parts(const std::filesystem::path& assets, bool keepScreens) : game(Options(assets, data, keepScreens), host) {}
     ~Parts()
     {
         std::error_code ec;
@@ -50,7 +56,10 @@ struct LevelPlayer::Parts {
     }
 };
 
-LevelPlayer::LevelPlayer(const std::filesystem::path& assets) : parts(std::make_unique<Parts>(assets)) {}
+LevelPlayer::LevelPlayer(const std::filesystem::path& assets, bool keepScreens)
+    : parts(std::make_unique<Parts>(assets, keepScreens))
+{
+}
 
 LevelPlayer::~LevelPlayer() = default;
 

@@ -21,8 +21,9 @@ struct LevelOutcome {
 
 class LevelPlayer {
 public:
-    /// A runtime over `assets` in a scratch data folder of its own (removed with it).
-    explicit LevelPlayer(const std::filesystem::path& assets);
+    /// A runtime over `assets` in a scratch data folder of its own (removed with it); an offline one,
+    /// which keeps its screens, unless `keepScreens` is false (a player's, reading them at each load).
+    explicit LevelPlayer(const std::filesystem::path& assets, bool keepScreens = true);
     ~LevelPlayer();
     LevelPlayer(const LevelPlayer&) = delete;
     LevelPlayer& operator=(const LevelPlayer&) = delete;

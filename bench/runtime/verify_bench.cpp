@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr double kGoalMs = 5;
+constexpr double kGoalMs = 1;
 
 std::filesystem::path Assets()
 {
@@ -76,7 +76,7 @@ void VerifyARunOf120Points(benchmark::State& state)
 BENCHMARK(VerifyARunOf120Points)->Unit(benchmark::kMillisecond);
 
 // The baseline: a verification on a verifier made for it, as a one-off tool does.
-void VerifyOnAFreshVerifier(benchmark::State& state)
+void VerifyARunOf120Points_Baseline(benchmark::State& state)
 {
     const game::Replay& replay = RecordedRun();
     for (auto _ : state) {
@@ -85,7 +85,7 @@ void VerifyOnAFreshVerifier(benchmark::State& state)
         benchmark::DoNotOptimize(verifier.Play(replay, std::chrono::seconds(5)));
     }
 }
-BENCHMARK(VerifyOnAFreshVerifier)->Unit(benchmark::kMillisecond);
+BENCHMARK(VerifyARunOf120Points_Baseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/screenshot.h"
 #include "runtime/game_runtime.h"
+#include "whole_process.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ public:
             else
                 std::printf("; no baseline in this run\n");
         }
+        bench::PrintWholeProcess("this benchmark run");
     }
     bool AllMet() const
     {
@@ -102,6 +104,7 @@ public:
             if (figure.second < kGoalFps) return false;
         return !figures.empty();
     }
+    bool AllRan() const { return !figures.empty(); }
 
 private:
     std::vector<std::pair<std::string, double>> figures;
@@ -112,10 +115,12 @@ private:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    std::vector<char*> args = bench::WithSmokeArguments(argc, argv);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
     FpsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return reporter.AllMet() ? 0 : 1;
+    return (bench::SmokeRun() ? reporter.AllRan() : reporter.AllMet()) ? 0 : 1;
 }

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "whole_process.h"
+
 extern char** environ;
 
 namespace {
@@ -38,7 +40,7 @@ constexpr std::chrono::milliseconds kSettle{300};
 /// Milliseconds from spawning `argv` to its line `kSignal` on standard output; negative on failure.
 double TimeToFirstFrame(const std::vector<std::string>& argv)
 {
-    std::this_thread::sleep_for(kSettle);
+    if (!bench::SmokeRun()) std::this_thread::sleep_for(kSettle);
     int out[2];
     if (pipe(out) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -105,7 +107,10 @@ int main(int argc, char** argv)
 {
     const std::string game = argc > 1 ? argv[1] : ROPEGUARD_BINARY;
     const std::string bare = argc > 2 ? argv[2] : BARE_WINDOW_BINARY;
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    // A smoke run (one pair) may use SDL's offscreen driver instead of a display.
+    const bool smoke = bench::SmokeRun();
+    const int runs = smoke ? 1 : kRuns;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !(smoke && std::getenv("SDL_VIDEODRIVER"))) {
         std::fprintf(stderr, "startup_bench needs a display: run bench/sdl/startup.sh (it starts Xvfb)\n");
         return 2;
     }
@@ -119,7 +124,7 @@ int main(int argc, char** argv)
     const double firstStart = TimeToFirstFrame(gameArgs);
     TimeToFirstFrame(bareArgs);
     std::vector<double> gameTimes, bareTimes, ratios;
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < runs; ++i) {
         const double g = TimeToFirstFrame(gameArgs);
         const double b = TimeToFirstFrame(bareArgs);
         if (g < 0 || b < 0) {
@@ -135,13 +140,13 @@ int main(int argc, char** argv)
     const Figures g = Summarise(gameTimes), b = Summarise(bareTimes);
     const double ratio = Summarise(ratios).median;
     std::printf("bare SDL window (%s x %s): median %.1f ms, best %.1f ms over %d starts, each %lld ms after the last\n",
-                kWidth, kHeight, b.median, b.best, kRuns, static_cast<long long>(kSettle.count()));
+                kWidth, kHeight, b.median, b.best, runs, static_cast<long long>(kSettle.count()));
     std::printf("ropeguard, very first start (fresh data folder): %.1f ms\n", firstStart);
     std::printf("ropeguard: median %.1f ms, best %.1f ms over %d starts (%.1f ms more than the bare window)\n",
-                g.median, g.best, kRuns, g.median - b.median);
+                g.median, g.best, runs, g.median - b.median);
     std::printf(
         "process start to the first presented frame: %.2fx the bare window, median of %d pairs "
         "(goal: at most %.1fx) %s\n",
-        ratio, kRuns, kGoalRatio, ratio <= kGoalRatio ? "met" : "MISSED");
-    return ratio <= kGoalRatio ? 0 : 1;
+        ratio, runs, kGoalRatio, ratio <= kGoalRatio ? "met" : "MISSED");
+    return ratio <= kGoalRatio || smoke ? 0 : 1;
 }

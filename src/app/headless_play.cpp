@@ -10,7 +10,9 @@
 #include "engine/engine.h"
 #include "engine/headless/headless_host.h"
 #include "engine/headless/headless_runner.h"
+#ifdef ROPEGUARD_WINDOW
 #include "engine/sdl/screenshot.h"
+#endif
 #include "runtime/battle_state.h"
 #include "runtime/game_runtime.h"
 #include "runtime/register.h"
@@ -80,7 +82,10 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, con
     // Headless frames outrun the network: answers still on their way land (and run) before the end.
     game.Http().Drain(std::chrono::seconds(5));
     // Drawn once, at the end: the headless frames themselves never draw.
+    // (`ropeguard` hands a run with a screenshot to `ropeguard-window`, which can draw.)
+#ifdef ROPEGUARD_WINDOW
     if (options.screenshot && !engine::sdl::WriteOffscreenScreenshot(engine, *options.screenshot)) return 1;
+#endif
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/behaviour.h"
+#include "engine/kept_screens.h"
 #include "engine/missing_object.h"
 #include "engine/screen.h"
 #include "engine/screen_loader.h"
@@ -21,6 +22,7 @@ Engine::Engine(const EngineConfig& config, Host& host, const BehaviourRegistry& 
           config.echoLog)
     , settings(std::make_unique<Settings>(config.dataFolder / "settings.db", log))
     , resources(config.assets, log)
+    , keptScreens(config.keepScreens ? std::make_unique<KeptScreens>() : nullptr)
 {
 }
 
@@ -121,7 +123,8 @@ std::unique_ptr<Screen> Engine::Build(const std::string& name, std::optional<std
 {
     // The seed is a function of the loads so far only: worked out before the file is read, it is the same.
     if (!seed) seed = Random(config.seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(screenLoads + 1)).Next();
-    auto built = ScreenLoader(*this, behaviours).Load(name, *seed);
+    ScreenLoader loader(*this, behaviours);
+    auto built = keptScreens ? keptScreens->Load(loader, log, name, *seed) : loader.Load(name, *seed);
     if (built) ++screenLoads;  // a file that fails while building loads nothing
     return built;
 }

@@ -35,6 +35,9 @@ struct EngineConfig {
     bool logToFile = true;
     /// Real seconds a frame may count at most, so a stall does not jump the game.
     double maxDeltaTime = 0.1;
+    /// Each screen's files are read once and the screen built again from that reading at each load
+    /// (KeptScreens): for runs over assets that do not change while they run.
+    bool keepScreens = false;
 };
 
 /// How the engine reaches the desktop or phone it runs on.
@@ -46,6 +49,8 @@ public:
     virtual void OpenUrl(const std::string& url) = 0;
     virtual std::string PlatformName() const = 0;
 };
+
+class KeptScreens;
 
 class Engine {
 public:
@@ -164,6 +169,7 @@ private:
     std::optional<bool> pendingFocus;
     bool quitRequested = false;
     int screenLoads = 0;
+    std::unique_ptr<KeptScreens> keptScreens;  // when `config.keepScreens`
     std::vector<FrameService*> frameServices;
     std::unordered_map<std::type_index, void*> provided;
     std::function<void(Screen&)> screenLoadObserver;

@@ -3,6 +3,7 @@
 #include "engine/log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,8 +25,6 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 /// Every live log, for the exit and signal handlers. The engine's logs live on the main thread.
 constexpr std::size_t kMaxLogs = 16;
-// A launch that finds log.txt this large keeps it as log.txt.1 and starts a new one.
-constexpr std::uintmax_t kMaxLogBytes = 4 * 1024 * 1024;
 std::atomic<Log*> liveLogs[kMaxLogs];
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGINT, SIGHUP, SIGQUIT};
@@ -106,12 +105,9 @@ void LeaveStopSignalsToTheWindow()
     }
 }
 
-Log::Log(const std::filesystem::path& path, bool echo) : echo(echo), buffer(new char[kBufferSize])
+Log::Log(const std::filesystem::path& file, bool echo) : path(file), echo(echo), buffer(new char[kBufferSize])
 {
-    if (!path.empty()) {
-        StartAfreshWhenLarger(path, kMaxLogBytes);
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    }
+    OpenFile();
     InstallHandlersOnce();
     for (auto& slot : liveLogs) {
         Log* empty = nullptr;
@@ -129,6 +125,15 @@ Log::~Log()
     if (fd >= 0) ::close(fd);
 }
 
+void Log::OpenFile()
+{
+    if (path.empty()) return;
+    StartAfreshWhenLarger(path, kMaxFileBytes);
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    struct stat info {};
+    fileBytes = fd >= 0 && ::fstat(fd, &info) == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
+}
+
 void Log::Line(std::string_view text)
 {
     if (echo || fd >= 0) {
@@ -141,6 +146,7 @@ void Log::Line(std::string_view text)
             std::atomic<std::size_t> doneOut{0}, doneFile{0};
             if (echo) WriteFrom(STDOUT_FILENO, line.data(), line.size(), doneOut);
             if (fd >= 0) WriteFrom(fd, line.data(), line.size(), doneFile);
+            fileBytes += doneFile.load();
         } else {
             const std::size_t at = kept.load();
             std::memcpy(buffer.get() + at, text.data(), text.size());
@@ -148,6 +154,7 @@ void Log::Line(std::string_view text)
             kept.store(at + size);  // the line counts once it is whole
         }
     }
+    if (copies) copies->emplace_back(text);
     for (auto& sink : sinks) sink(text);
 }
 
@@ -160,11 +167,18 @@ void Log::Flush()
         WriteFrom(STDOUT_FILENO, buffer.get(), size, toStdout);
     }
     if (fd >= 0) WriteFrom(fd, buffer.get(), size, toFile);
+    fileBytes += toFile.load();
     // Emptied before the counts go back, so a signal in between writes nothing twice.
     kept.store(0);
     toStdout.store(0);
     toFile.store(0);
     lastFlush = std::chrono::steady_clock::now();
+    // A long run's file goes to "<file>.1" once past the bound; a few times a run at most.
+    if (fd >= 0 && fileBytes >= kMaxFileBytes) {
+        ::close(fd);
+        fd = -1;
+        OpenFile();
+    }
 }
 
 void Log::EndFrame()

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,14 @@ public:
     /// the clock at most every few frames).
     void EndFrame();
     static constexpr std::chrono::milliseconds kFlushInterval{10};
+    /// The file's bound: one grown past it is kept as "<file>.1" (the one kept before goes) and a
+    /// new one started, at launch and during a run, so a long run's log never holds more than twice
+    /// this (and one buffer).
+    static constexpr std::uintmax_t kMaxFileBytes = 4 * 1024 * 1024;
+
+    /// Also copies each line to `lines` until called again with null (a reading that is to be told
+    /// again later: see KeptScreens).
+    void CopyLinesTo(std::vector<std::string>* lines) { copies = lines; }
 
     /// Adds a listener that sees every line (tests, the in-game console); lives as long as the log.
     void AddSink(std::function<void(std::string_view)> sink);
@@ -38,6 +47,11 @@ public:
     void FlushFromSignal() noexcept;
 
 private:
+    /// Opens the file, first keeping one past the bound as "<file>.1".
+    void OpenFile();
+
+    std::filesystem::path path;
+    std::uintmax_t fileBytes = 0;  // the file's size, as this log has grown it
     int fd = -1;
     bool echo;
     /// Kept lines: the storage never moves while lines are kept (a full buffer is written first),
@@ -52,6 +66,7 @@ private:
     int framesBetweenChecks = 1;  // frames' ends between two looks at the clock
     int framesUnchecked = 0;
     std::vector<std::function<void(std::string_view)>> sinks;
+    std::vector<std::string>* copies = nullptr;
 };
 
 /// Gives SIGINT and SIGTERM back to their default action, so that a windowed game can take them as

@@ -61,6 +61,17 @@ public:
 
     Log& GetLog() const { return log; }
 
+    /// What `make()` gives (a T) for `key`, made at the first ask and kept for the life of these
+    /// resources, as the clips and skeletons are: for the game's other assets read from JSON (the
+    /// levels' definitions), which do not change while the game runs. One key names one type.
+    template <class T, class Make>
+    const T& Kept(const std::string& key, Make make)
+    {
+        std::shared_ptr<const void>& slot = kept[key];
+        if (!slot) slot = std::make_shared<const T>(make());
+        return *static_cast<const T*>(slot.get());
+    }
+
 private:
     bool Exists(const std::filesystem::path& file) const;
     void ReportOnce(const std::string& message);
@@ -82,6 +93,7 @@ private:
     // Found (or not) once per name: the game asks again on every kill and power-up, on the frame's path.
     std::unordered_map<std::string, Sprite> sprites;
     std::unordered_map<std::string, SoundClip> sounds;
+    std::unordered_map<std::string, std::shared_ptr<const void>> kept;
 };
 
 }  // namespace engine

@@ -119,6 +119,20 @@ void Screen::Finish()
 
 Rect Screen::RootRect() const { return engine.ViewRect(); }
 
+// Inline: the raycast asks these once for each object it passes, a few times every frame.
+inline bool Screen::Accepts(const Raycastable& r) const
+{
+    // As GameObject::AcceptsRaycasts, asking only the components of a kind the raycast can find.
+    for (std::uint32_t i = r.first; i < r.end; ++i)
+        if (raycastKinds[i]->enabled && raycastKinds[i]->AcceptsRaycasts()) return true;
+    return false;
+}
+
+inline bool Screen::Hits(const Raycastable& r, std::uint64_t look, Vec2 point) const
+{
+    return Accepts(r) && r.object->ActiveInHierarchy() && r.object->ContainsWithin(look, point);
+}
+
 std::vector<GameObject*> Screen::Raycast(Vec2 point) const
 {
     std::vector<GameObject*> hits;
@@ -145,19 +159,6 @@ bool Screen::RaycastHits(const std::vector<std::uint32_t>& slots, Vec2 point) co
         if (Hits(raycastable[slot], look, point)) return true;
     }
     return false;
-}
-
-bool Screen::Accepts(const Raycastable& r) const
-{
-    // As GameObject::AcceptsRaycasts, asking only the components of a kind the raycast can find.
-    for (std::uint32_t i = r.first; i < r.end; ++i)
-        if (raycastKinds[i]->enabled && raycastKinds[i]->AcceptsRaycasts()) return true;
-    return false;
-}
-
-bool Screen::Hits(const Raycastable& r, std::uint64_t look, Vec2 point) const
-{
-    return Accepts(r) && r.object->ActiveInHierarchy() && r.object->ContainsWithin(look, point);
 }
 
 GameObject* Screen::TopmostAt(Vec2 point) const

@@ -16,6 +16,7 @@
 #include "game/screen_music.h"
 #include "game/screen_names.h"
 #include "game/settings_keys.h"
+#include "levels/kept_level_definition.h"
 #include "levels/level_definition.h"
 #include "levels/progress_file.h"
 #include "platform/analytics.h"
@@ -77,7 +78,7 @@ void GameLevelScript::Create()
     const std::string user = settings.GetString(keys::kCurrentLoggedInUser);
     const std::string levelText = settings.GetString(keys::kCurrentLevelNumber);
     std::string reason;
-    currentLevelDetails = LoadLevelDefinition(GetResources(), levelText, reason);
+    currentLevelDetails = KeptLevelDefinition(GetResources(), levelText, reason);
     if (!currentLevelDetails) {
         GetLog().Line("Level \"" + levelText + "\" cannot be played: " + reason + "; back to the level select");
         LoadScreen(screens::kLevelSelect);

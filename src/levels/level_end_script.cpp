@@ -13,6 +13,7 @@
 #include "game/screen_names.h"
 #include "game/settings_keys.h"
 #include "levels/decimal_text.h"
+#include "levels/kept_level_definition.h"
 #include "levels/level_definition.h"
 
 namespace game {
@@ -67,7 +68,8 @@ void LevelEndScript::Create()
     // After the last level that has a definition there is no next level to open: its button goes out
     // of view as after a loss.
     const auto level = ParseLevelNumber(settings.GetString(keys::kCurrentLevelNumber));
-    const bool hasNext = level && *level < kLastPossibleLevelNumber && HasLevelDefinition(GetResources(), *level + 1);
+    const bool hasNext =
+        level && *level < kLastPossibleLevelNumber && HasKeptLevelDefinition(GetResources(), *level + 1);
     nextLevelButton.anchoredPosition = hasNext ? kWonNextLevel : kOutOfView;
 }
 

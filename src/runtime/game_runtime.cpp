@@ -30,6 +30,7 @@ engine::EngineConfig EngineConfigOf(const RunOptions& options)
     config.echoLog = options.echoLog;
     config.maxDeltaTime = options.maxDeltaTime;
     config.logToFile = !options.offline;
+    config.keepScreens = options.keepScreens;
     return config;
 }
 
@@ -81,6 +82,7 @@ RunOptions OfflineRunOptions(const std::filesystem::path& assets, const std::fil
     options.echoLog = false;
     options.offline = true;
     options.signedOut = true;
+    options.keepScreens = true;
     return options;
 }
 

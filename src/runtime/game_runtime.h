@@ -46,10 +46,12 @@ struct RunOptions {
     /// The frames follow the clock (the window): a saved game's answer waits for its disk work
     /// instead of a frame waiting for it. Headless runs keep every answer on the next frame.
     bool framesFollowTheClock = false;
+    /// Each screen is read from the assets once and built again from that at each load.
+    bool keepScreens = false;
 };
 
 /// A run with nothing outside it, as the verifier, the benchmarks and the tools play: no HTTP, nobody
-/// signed in, the log not echoed.
+/// signed in, the log not echoed, each screen read once.
 RunOptions OfflineRunOptions(const std::filesystem::path& assets, const std::filesystem::path& dataDir);
 
 /// The analytics file's name inside the data folder.

@@ -2,6 +2,7 @@
 #include "runtime/replay_verifier.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "battle/battle_controller.h"
 #include "engine/screen.h"
@@ -41,10 +42,13 @@ ReplayVerdict ReplayVerifier::Play(const Replay& replay, std::chrono::millisecon
     if (!player.Start(engine)) return {std::nullopt, "the battle's screen does not load"};
 
     std::int32_t reached = 0;
+    ControllerOnScreen battle;  // found once a screen, not looked up every frame
+    int loads = engine.ScreenLoads();
     for (long frame = 0; frame < replay.frames; ++frame) {
         const engine::Screen* screen = engine.CurrentScreen();
         if (!screen || screen->Name() != replay.screen) break;  // the run ended: its total is stored
-        if (const auto* survival = ControllerPlaying(*screen, BattleMode::Survival))
+        if (engine.ScreenLoads() != std::exchange(loads, engine.ScreenLoads())) battle = {};
+        if (const auto* survival = battle.Playing(*screen, BattleMode::Survival))
             reached = std::max(reached, survival->TotalScore());
         if (frame % 1024 == 0 && std::chrono::steady_clock::now() > deadline)
             return {std::nullopt, "took longer than " + std::to_string(limit.count()) + " ms to play"};

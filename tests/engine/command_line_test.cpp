@@ -46,6 +46,34 @@ Outcome Ropeguard(const std::vector<std::string>& args)
     return outcome;
 }
 
+/// The libraries the dynamic loader loaded for ropeguard `args` (its LD_DEBUG=files report).
+std::string LoadedLibraries(const std::vector<std::string>& args)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        std::freopen("/dev/null", "w", stdout);
+        setenv("LD_DEBUG", "files", 1);
+        std::vector<char*> argv{const_cast<char*>(ROPEGUARD_EXE)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(ROPEGUARD_EXE, argv.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+    return report;
+}
+
 class CommandLine : public testing::Test {
 protected:
     Outcome Headless(std::vector<std::string> args)
@@ -86,6 +114,22 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCase{{"--seconds", "1", "--script", "/nonexistent/script.txt"}, 2},
                     ExitCase{{"--seconds", "1", "--speed", "4"}, 2},      // a window's option
                     ExitCase{{"--seconds", "1", "--speed", "0.5"}, 2}));  // and never a slower one
+
+// A headless run and the settings tool start without the window's libraries; a window's run is
+// handed to the program that has them.
+TEST_F(CommandLine, OnlyAWindowLoadsTheWindowsLibraries)
+{
+    const std::string data = this->data.Path().string();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--headless", "--data-dir", data, "--seconds", "0"},
+          std::vector<std::string>{"settings", "--data-dir", data, "list"}}) {
+        const std::string report = LoadedLibraries(args);
+        EXPECT_NE(report.find("libc.so"), std::string::npos) << report;  // the report is there
+        EXPECT_EQ(report.find("libSDL2"), std::string::npos) << args[0] << ":\n" << report;
+    }
+    const std::string window = LoadedLibraries({"--data-dir", data, "--seconds", "0", "--speed", "nonsense"});
+    EXPECT_EQ(window.find("libSDL2"), std::string::npos) << "a bad command line is refused before any window";
+}
 
 TEST_F(CommandLine, AMissingScreenIsNamedInTheLog)
 {

@@ -135,5 +135,29 @@ TEST(Log, ALaunchThatFindsALargeLogKeepsItBesideAFreshOne)
     EXPECT_EQ(Read(data / "log.txt"), "a new launch\nand another\n");
 }
 
+TEST(Log, OneLongRunKeepsItsFilesWithinTheBound)
+{
+    TempFolder data;
+    const std::string line(1000, 'x');
+    const std::uintmax_t bound = engine::Log::kMaxFileBytes;
+    std::uintmax_t written = 0;
+    {
+        engine::Log log(data / "log.txt", false);
+        for (int frame = 0; written < 3 * bound; ++frame) {  // three files' worth in one run
+            log.Line(std::to_string(frame) + ' ' + line);
+            written += line.size() + 8;
+            log.Flush();
+        }
+        log.Line("the last line");
+    }
+    const std::uintmax_t slack = 64 * 1024 + line.size() + 16;  // one buffer over the bound at most
+    EXPECT_LT(std::filesystem::file_size(data / "log.txt"), bound + slack);
+    EXPECT_LT(std::filesystem::file_size(data / "log.txt.1"), bound + slack);
+    EXPECT_GT(std::filesystem::file_size(data / "log.txt.1"), bound - slack);
+    EXPECT_FALSE(std::filesystem::exists(data / "log.txt.2"));
+    const std::string last = Read(data / "log.txt");
+    EXPECT_TRUE(last.ends_with("the last line\n"));
+}
+
 }  // namespace
 }  // namespace rgtest

@@ -13,6 +13,7 @@
 #include "engine/data_folder.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "levels/kept_level_definition.h"
 #include "levels/level_definition.h"
 #include "levels/level_records.h"
 #include "levels/progress_file.h"
@@ -279,6 +280,32 @@ TEST(LevelDefinitions, TheShippedLevelsLoadAndTheirFixturesToo)
     for (std::size_t k = 5; k <= 20; ++k) EXPECT_EQ(sparse->speedDetails.MarkAt(k), game::Mark{}) << k;
     EXPECT_FALSE(game::HasLevelDefinition(fixtures, 90));
     EXPECT_FALSE(game::HasLevelDefinition(fixtures, 0));
+}
+
+// Read once a run: the outcome, a definition or the reason there is none, is kept from the first ask.
+TEST(LevelDefinitions, EachIsReadOnceAndItsOutcomeKept)
+{
+    rgtest::TempFolder assets("ropeguard-kept-levels-");
+    fs::create_directories(assets / "Levels");
+    for (const char* level : {"level7.json", "level90.json"})
+        fs::copy_file(fs::path(ROPEGUARD_TEST_FIXTURES) / "levels/Levels" / level, assets / "Levels" / level);
+    engine::Log log{{}, false};
+    engine::Resources resources{assets.Path(), log};
+    std::string firstReason, reason;
+    const auto first = game::KeptLevelDefinition(resources, "7", firstReason);
+    ASSERT_TRUE(first) << firstReason;
+    EXPECT_FALSE(game::KeptLevelDefinition(resources, "90", firstReason));
+    EXPECT_NE(firstReason.find("levelScore is 0"), std::string::npos) << firstReason;
+
+    fs::remove_all(assets / "Levels");
+    const auto again = game::KeptLevelDefinition(resources, "7", reason);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->levelScore, first->levelScore);
+    EXPECT_EQ(again->speedDetails.MarkAt(4), first->speedDetails.MarkAt(4));
+    EXPECT_TRUE(game::HasKeptLevelDefinition(resources, 7));
+    EXPECT_FALSE(game::KeptLevelDefinition(resources, "90", reason));
+    EXPECT_EQ(reason, firstReason);
+    EXPECT_FALSE(game::LoadLevelDefinition(resources, "7", reason));  // the files themselves are gone
 }
 
 }  // namespace
