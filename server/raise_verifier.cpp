@@ -45,6 +45,8 @@ void RaiseVerifier::Check(const std::string& header, std::int32_t claimed, Done 
     if (!text) return done(422, error);
     auto replay = game::ReadReplay(*text, error);
     if (!replay) return done(422, "the replay is " + error);
+    if (replay->player == game::kSimulatedPlayer)
+        return done(422, std::string(kNotAPersonsRun) + "recorded by the game's simulated player");
     Done refused;  // answered outside the lock
     {
         std::lock_guard lock(mutex);
@@ -95,8 +97,9 @@ void RaiseVerifier::Work(Player& player)
         if (!played.score)
             verdict = {422, "the replay cannot be played: " + played.reason};
         else if (*played.score < job.claimed)
-            verdict = {422,
-                       "the replay reaches " + std::to_string(*played.score) + ", not " + std::to_string(job.claimed)};
+            verdict = {422, "the replay does not reach the value"};  // never what it reaches: a forger's aim
+        else if (played.implausible)
+            verdict = {422, kNotAPersonsRun + *played.implausible};
         {
             std::lock_guard lock(mutex);
             --inFlight;

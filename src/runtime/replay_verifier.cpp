@@ -10,6 +10,7 @@
 #include "game/screen_names.h"
 #include "game/settings_keys.h"
 #include "runtime/game_runtime.h"
+#include "runtime/press_trace.h"
 #include "runtime/replay_player.h"
 
 namespace game {
@@ -35,6 +36,13 @@ public:
     std::filesystem::path path;
 };
 
+ReplayVerdict Unplayable(std::string reason)
+{
+    ReplayVerdict verdict;
+    verdict.reason = std::move(reason);
+    return verdict;
+}
+
 }  // namespace
 
 struct ReplayVerifier::Parts {
@@ -54,14 +62,16 @@ ReplayVerifier::~ReplayVerifier() = default;
 
 ReplayVerdict ReplayVerifier::Play(const Replay& replay, std::chrono::milliseconds limit)
 {
-    if (replay.screen != screens::kSurvival) return {std::nullopt, "not a survival run"};
+    if (replay.screen != screens::kSurvival) return Unplayable("not a survival run");
     const auto deadline = std::chrono::steady_clock::now() + limit;
     engine::Engine& engine = parts->game.Engine();
     engine::Settings& settings = engine.GetSettings();
     settings.DeleteKey(keys::kBestScore);  // the run that ends stores its total here
     ReplayPlayer player(replay);
-    if (!player.Start(engine)) return {std::nullopt, "the battle's screen does not load"};
+    if (!player.Start(engine)) return Unplayable("the battle's screen does not load");
 
+    PressWatcher watcher;
+    std::size_t next = 0;  // the first input of the coming frame
     std::int32_t reached = 0;
     for (long frame = 0; frame < replay.frames; ++frame) {
         const engine::Screen* screen = engine.CurrentScreen();
@@ -69,13 +79,27 @@ ReplayVerdict ReplayVerifier::Play(const Replay& replay, std::chrono::millisecon
         if (const auto* survival = ControllerPlaying(*screen, BattleMode::Survival))
             reached = std::max(reached, survival->TotalScore());
         if (frame % 1024 == 0 && std::chrono::steady_clock::now() > deadline)
-            return {std::nullopt, "took longer than " + std::to_string(limit.count()) + " ms to play"};
+            return Unplayable("took longer than " + std::to_string(limit.count()) + " ms to play");
+        // The player feeds the inputs stamped with the coming frame, the battle's `frame + 1`.
+        while (next < replay.input.size() && replay.input[next].frame <= frame) ++next;
+        std::size_t end = next;
+        while (end < replay.input.size() && replay.input[end].frame == frame + 1) ++end;
+        watcher.BeforeFrame(engine, std::span(replay.input).subspan(next, end - next),
+                            static_cast<double>(frame) * replay.step);
+        next = end;
         player.BeforeFrame(engine);
         engine.Frame(replay.step);
     }
-    // A run whose input ran out before its end counts what it had reached.
+    // A run whose input ran out before its end counts what it had reached, its last frame's kills too.
+    if (const engine::Screen* screen = engine.CurrentScreen())
+        if (const auto* survival = ControllerPlaying(*screen, BattleMode::Survival))
+            reached = std::max(reached, survival->TotalScore());
     if (settings.HasKey(keys::kBestScore)) reached = std::max(reached, settings.GetInt(keys::kBestScore));
-    return {reached, {}};
+    ReplayVerdict verdict;
+    verdict.score = reached;
+    verdict.figures = FiguresOf(watcher.Trace(), replay.step);
+    verdict.implausible = BrokenRule(verdict.figures);
+    return verdict;
 }
 
 }  // namespace game
