@@ -124,6 +124,9 @@ void Measure(const Player& player, int runs, game::ReplayVerifier& verifier, con
     }
     std::string rules;
     for (const auto& r : t.rules) rules += (rules.empty() ? "" : "; ") + r;
+    if (t.minSameFrame > t.maxSameFrame) t.minSameFrame = t.maxSameFrame = t.minSpread = 0;  // none judged
+    if (t.minSameGap > t.maxSameGap) t.minSameGap = t.maxSameGap = 0;
+    if (t.minSamePoint > t.maxSamePoint) t.minSamePoint = t.maxSamePoint = 0;
     std::printf(
         "%-16s runs %3d  score %6.1f  reactions >= %3zu  median %.3f-%.3f s  same frame %.2f-%.2f  "
         "spread >= %.3f s  same gap %.2f-%.2f  same point %.2f-%.2f  presses/s <= %2zu  judged plausible %3d (%.1f%%)  "

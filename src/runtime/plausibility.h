@@ -34,7 +34,7 @@ struct PressFigures {
 /// Reactions no person's median comes under (seconds).
 inline constexpr double kFastestMedianReaction = 0.17;
 /// The reactions needed before their regularity is judged, and the rules on it.
-inline constexpr std::size_t kLeastReactionsJudged = 12;
+inline constexpr std::size_t kLeastReactionsJudged = 25;
 inline constexpr double kMostSameFrameShare = 0.35;
 inline constexpr double kLeastReactionSpread = 0.025;
 /// The intervals between presses judged (seconds, a pause or a lull is longer), how many are needed,
