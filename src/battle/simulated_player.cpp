@@ -58,6 +58,12 @@ std::optional<engine::Vec2> InReach(const engine::GameObject& box)
 
 }  // namespace
 
+SimulatedPlayer::PersonState::PersonState(double medianReactionSeconds, std::uint64_t seed)
+    : random(seed), medianReaction(medianReactionSeconds)
+{
+    leapSeen.fill(-1);
+}
+
 double SimulatedPlayer::PersonState::Draw(double median, double spread)
 {
     return median * std::exp(spread * std::normal_distribution<double>(0, 1)(random));
@@ -74,10 +80,7 @@ double SimulatedPlayer::PersonState::Reaction()
 SimulatedPlayer SimulatedPlayer::Person(double medianReactionSeconds, std::uint64_t seed, PlayerHands hands)
 {
     SimulatedPlayer player(medianReactionSeconds, false, hands);
-    player.person.emplace();
-    player.person->random.seed(seed);
-    player.person->medianReaction = medianReactionSeconds;
-    player.person->leapSeen.fill(-1);
+    player.person.emplace(medianReactionSeconds, seed);
     return player;
 }
 

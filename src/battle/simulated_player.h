@@ -59,6 +59,7 @@ private:
     };
     /// What makes the simulated player a person: its draws, and when it will tap each leap it has seen.
     struct PersonState {
+        PersonState(double medianReactionSeconds, std::uint64_t seed);
         std::mt19937_64 random;
         double medianReaction = 0.3;
         std::array<double, 4> leapSeen{};  // the attack start each `due` was drawn for, once in sight
