@@ -29,7 +29,8 @@ constexpr std::size_t kMaxObjects = 20000;
 Vec2 ReadVec(const json& j, const char* key, Vec2 fallback, double limit = kMaxCoordinate)
 {
     const json& v = Member(j, key);
-    if (!v.is_array() || v.size() != 2) return fallback;
+    if (v.is_null()) return fallback;
+    if (!v.is_array() || v.size() != 2) throw JsonLimitError("\"" + std::string(key) + "\" is not a pair of numbers");
     return {static_cast<float>(NumberIn(v[0], key, -limit, limit)),
             static_cast<float>(NumberIn(v[1], key, -limit, limit))};
 }
@@ -37,9 +38,20 @@ Vec2 ReadVec(const json& j, const char* key, Vec2 fallback, double limit = kMaxC
 Color ReadColor(const json& j, Color fallback = {})
 {
     const json& c = Member(j, "color");
-    if (!c.is_array() || c.size() < 3) return fallback;
+    if (c.is_null()) return fallback;
+    if (!c.is_array() || c.size() < 3 || c.size() > 4) throw JsonLimitError("\"color\" is not three or four numbers");
     const auto channel = [&](std::size_t i) { return static_cast<float>(NumberIn(c[i], "color", -1e3, 1e3)); };
     return {channel(0), channel(1), channel(2), c.size() > 3 ? channel(3) : 1.0f};
+}
+
+// The file an included object came from, kept on it while the screen is put together, so that what
+// is wrong with it is said of its own file.
+constexpr const char* kFromFile = "(from file)";
+
+const std::string& FileOf(const json& object, const std::string& file)
+{
+    const json& from = Member(object, kFromFile);
+    return from.is_string() ? from.get_ref<const std::string&>() : file;
 }
 
 const char* const kBuiltIn[] = {"Image", "Text", "Button", "AudioSource", "ClipPlayer", "Skeleton"};
@@ -80,10 +92,21 @@ std::optional<json> ScreenLoader::Read(const std::string& name)
     try {
         expandedObjects = 0;
         if (!Expand(description["objects"], file, 0)) return std::nullopt;
-        for (const auto& object : description["objects"])
-            if (!Check(object, file)) return std::nullopt;
-        CheckReferences(description["objects"]);
     } catch (const std::exception& e) {  // nlohmann's errors and those of the limits
+        Fail(file, e.what());
+        return std::nullopt;
+    }
+    for (const auto& object : description["objects"]) {
+        try {
+            if (!Check(object, FileOf(object, file))) return std::nullopt;
+        } catch (const std::exception& e) {
+            Fail(FileOf(object, file), e.what());
+            return std::nullopt;
+        }
+    }
+    try {
+        CheckReferences(description["objects"]);
+    } catch (const std::exception& e) {
         Fail(file, e.what());
         return std::nullopt;
     }
@@ -120,7 +143,10 @@ bool ScreenLoader::Expand(json& objects, const std::string& file, int depth)
                 return false;
             }
             if (!Expand(part["objects"], included, depth + 1)) return false;
-            for (auto& o : part["objects"]) expanded.push_back(std::move(o));
+            for (auto& o : part["objects"]) {
+                if (!o.contains(kFromFile)) o[kFromFile] = included;  // a deeper include has named its own
+                expanded.push_back(std::move(o));
+            }
             continue;
         }
         if (++expandedObjects > kMaxObjects) {
@@ -256,12 +282,22 @@ std::unique_ptr<Screen> ScreenLoader::Load(const std::string& name, std::uint64_
 std::unique_ptr<Screen> ScreenLoader::Build(const json& description, std::uint64_t seed)
 {
     auto screen = std::make_unique<Screen>(StringAt(description, "name"), engine, seed);
+    const std::string file = "screens/" + screenName + ".json";
     try {
         if (description.contains("back")) screen->SetBackOperation(StringAt(description, "back"));
-        for (const auto& object : ListAt(description, "objects")) screen->AddRoot(MakeObject(object, *screen));
     } catch (const std::exception& e) {  // nlohmann's errors and those of the limits
-        Fail("screens/" + screenName + ".json", e.what());
+        Fail(file, e.what());
         return nullptr;
+    }
+    for (const auto& object : ListAt(description, "objects")) {
+        try {
+            screen->AddRoot(MakeObject(object, *screen));
+        } catch (const std::exception& e) {
+            const json& name = Member(object, "name");
+            Fail(FileOf(object, file),
+                 "object " + (name.is_string() ? name.get<std::string>() : std::string("?")) + ": " + e.what());
+            return nullptr;
+        }
     }
     return screen;
 }
