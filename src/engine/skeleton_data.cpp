@@ -25,6 +25,13 @@ Color ReadColor(const json& j, const char* key)
     return {Channel(c, 0), Channel(c, 1), Channel(c, 2), c.size() > 3 ? Channel(c, 3) : 1.0f};
 }
 
+/// `value` when it is an object; a reason naming `what` otherwise (a list would iterate as nothing).
+const json& AsObject(const json& value, const std::string& what)
+{
+    if (!value.is_object()) throw JsonLimitError(what + " is not an object");
+    return value;
+}
+
 float KeyTime(const json& key) { return static_cast<float>(NumberIn(key.at(0), "time", 0, kMaxSeconds)); }
 
 int IndexOf(const auto& list, const std::string& name)
@@ -37,13 +44,13 @@ int IndexOf(const auto& list, const std::string& name)
 SkeletonData::Skin ReadSkin(const json& j, const SkeletonData& data, std::string& error)
 {
     SkeletonData::Skin skin;
-    for (const auto& [slotName, attachments] : j.items()) {
+    for (const auto& [slotName, attachments] : AsObject(j, "a skin").items()) {
         const int slot = IndexOf(data.slots, slotName);
         if (slot < 0) {
             error = "a skin names an unknown slot \"" + slotName + "\"";
             return {};
         }
-        for (const auto& [attachmentName, a] : attachments.items()) {
+        for (const auto& [attachmentName, a] : AsObject(attachments, "the skin's slot \"" + slotName + "\"").items()) {
             SkeletonData::Attachment attachment;
             attachment.image = a.at("image").get<std::string>();
             attachment.x = FloatAt(a, "x", 0, -kMaxCoordinate, kMaxCoordinate);
@@ -128,7 +135,8 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
             else
                 data->skins[name] = std::move(skin);
         }
-        for (const auto& [name, a] : ObjectAt(j, "animations").items()) {
+        for (const auto& [name, animationValue] : ObjectAt(j, "animations").items()) {
+            const json& a = AsObject(animationValue, "animation \"" + name + "\"");
             SkeletonData::Animation animation;
             animation.name = name;
             animation.duration = FloatAt(a, "duration", 0, 0, kMaxSeconds);
@@ -138,7 +146,7 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                     error = "animation \"" + name + "\" names an unknown bone \"" + boneName + "\"";
                     return nullptr;
                 }
-                for (const auto& [kindName, keys] : timelines.items()) {
+                for (const auto& [kindName, keys] : AsObject(timelines, "the bone \"" + boneName + "\" of \"" + name + "\"").items()) {
                     SkeletonData::BoneTimeline timeline;
                     timeline.bone = bone;
                     if (kindName == "rotate")
@@ -172,7 +180,8 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                     animation.bones.push_back(std::move(timeline));
                 }
             }
-            for (const auto& [slotName, timelines] : ObjectAt(a, "slots").items()) {
+            for (const auto& [slotName, slotValue] : ObjectAt(a, "slots").items()) {
+                const json& timelines = AsObject(slotValue, "the slot \"" + slotName + "\" of \"" + name + "\"");
                 SkeletonData::SlotTimeline timeline;
                 timeline.slot = IndexOf(data->slots, slotName);
                 if (timeline.slot < 0) {
@@ -181,7 +190,11 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                 }
                 for (const auto& k : ListAt(timelines, "attachment")) {
                     SkeletonData::AttachmentKey key{KeyTime(k), std::nullopt};
-                    if (k.at(1).is_string()) key.name = k.at(1).get<std::string>();
+                    // A name shows that attachment, null hides the slot's; nothing else means either.
+                    if (k.at(1).is_string())
+                        key.name = k.at(1).get<std::string>();
+                    else if (!k.at(1).is_null())
+                        throw JsonLimitError("an attachment key of \"" + slotName + "\" is neither a name nor null");
                     timeline.attachments.push_back(key);
                     animation.duration = std::max(animation.duration, key.time);
                 }
