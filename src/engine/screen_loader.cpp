@@ -123,7 +123,7 @@ bool ScreenLoader::Expand(json& objects, const std::string& file, int depth)
             return false;
         }
         if (object.contains("include")) {
-            const std::string included = "screens/" + object["include"].get<std::string>() + ".json";
+            const std::string included = "screens/" + StringAt(object, "include") + ".json";
             if (depth >= kMaxIncludeDepth) {
                 Fail(included, "includes nest too deep (a cycle?)");
                 return false;
@@ -179,7 +179,7 @@ bool ScreenLoader::Check(const json& object, const std::string& file)
         if (type == "ClipPlayer") {
             std::string problem;
             for (const auto& clip : ListAt(c, "clips"))
-                if (!engine.GetResources().Clip(clip.get<std::string>(), &problem)) {
+                if (!engine.GetResources().Clip(StringIn(clip, "clips"), &problem)) {
                     Fail(file, "object " + name + ": " + problem);
                     return false;
                 }
@@ -191,14 +191,14 @@ bool ScreenLoader::Check(const json& object, const std::string& file)
                 Fail(file, "object " + name + ": " + problem);
                 return false;
             }
-            if (c.contains("skin") && !data->FindSkin(c["skin"].get<std::string>())) {
+            if (c.contains("skin") && !data->FindSkin(StringAt(c, "skin"))) {
                 Fail(file,
-                     "object " + name + ": skeleton " + skeleton + " has no skin " + c["skin"].get<std::string>());
+                     "object " + name + ": skeleton " + skeleton + " has no skin " + StringAt(c, "skin"));
                 return false;
             }
-            if (c.contains("animation") && !data->FindAnimation(c["animation"].get<std::string>())) {
+            if (c.contains("animation") && !data->FindAnimation(StringAt(c, "animation"))) {
                 Fail(file, "object " + name + ": skeleton " + skeleton + " has no animation " +
-                               c["animation"].get<std::string>());
+                               StringAt(c, "animation"));
                 return false;
             }
         } else if (!IsBuiltIn(type) && !behaviours.Find(type)) {
@@ -323,7 +323,7 @@ std::unique_ptr<GameObject> ScreenLoader::MakeObject(const json& j, Screen& scre
         Component* added = nullptr;
         if (type == "Image") {
             auto image = std::make_unique<Image>();
-            if (c.contains("image")) image->sprite = resources.LoadImage(c["image"].get<std::string>());
+            if (c.contains("image")) image->sprite = resources.LoadImage(StringAt(c, "image"));
             image->color = ReadColor(c);
             const std::string shape = StringAt(c, "shape", "rect");
             image->shape = shape == "rounded"   ? Image::Shape::Rounded
@@ -355,23 +355,23 @@ std::unique_ptr<GameObject> ScreenLoader::MakeObject(const json& j, Screen& scre
             added = &object->Add(std::move(button));
         } else if (type == "AudioSource") {
             auto source = std::make_unique<AudioSource>();
-            if (c.contains("clip")) source->clip = resources.LoadSound(c["clip"].get<std::string>());
+            if (c.contains("clip")) source->clip = resources.LoadSound(StringAt(c, "clip"));
             source->loop = BoolAt(c, "loop", false);
             source->volume = FloatAt(c, "volume", 1, 0, 1e3);
             source->playOnStart = BoolAt(c, "playOnStart", false);
             added = &object->Add(std::move(source));
         } else if (type == "ClipPlayer") {
             auto player = std::make_unique<ClipPlayer>();
-            for (const auto& clip : ListAt(c, "clips")) player->clips.push_back(clip.get<std::string>());
+            for (const auto& clip : ListAt(c, "clips")) player->clips.push_back(StringIn(clip, "clips"));
             player->defaultClip = StringAt(c, "default", player->clips.empty() ? std::string() : player->clips.front());
             player->playOnStart = BoolAt(c, "playOnStart", false);
             added = &object->Add(std::move(player));
         } else if (type == "Skeleton") {
             auto skeleton = std::make_unique<Skeleton>();
             skeleton->SetData(resources.Skeleton(StringAt(c, "skeleton")));
-            if (c.contains("skin")) skeleton->SetSkin(c["skin"].get<std::string>());
+            if (c.contains("skin")) skeleton->SetSkin(StringAt(c, "skin"));
             if (c.contains("animation"))
-                skeleton->SetAnimation(0, c["animation"].get<std::string>(), BoolAt(c, "loop", true));
+                skeleton->SetAnimation(0, StringAt(c, "animation"), BoolAt(c, "loop", true));
             skeleton->timeScale = FloatAt(c, "timeScale", 1, -kMaxScale, kMaxScale);
             added = &object->Add(std::move(skeleton));
         } else {

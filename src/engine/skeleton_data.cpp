@@ -52,7 +52,7 @@ SkeletonData::Skin ReadSkin(const json& j, const SkeletonData& data, std::string
         }
         for (const auto& [attachmentName, a] : AsObject(attachments, "the skin's slot \"" + slotName + "\"").items()) {
             SkeletonData::Attachment attachment;
-            attachment.image = a.at("image").get<std::string>();
+            attachment.image = RequiredString(a, "image");
             attachment.x = FloatAt(a, "x", 0, -kMaxCoordinate, kMaxCoordinate);
             attachment.y = FloatAt(a, "y", 0, -kMaxCoordinate, kMaxCoordinate);
             attachment.rotation = FloatAt(a, "rotation", 0, -kMaxAngle, kMaxAngle);
@@ -96,9 +96,9 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
         }
         for (const auto& b : ListAt(j, "bones")) {
             SkeletonData::Bone bone;
-            bone.name = b.at("name").get<std::string>();
+            bone.name = RequiredString(b, "name");
             if (b.contains("parent")) {
-                bone.parent = IndexOf(data->bones, b.at("parent").get<std::string>());
+                bone.parent = IndexOf(data->bones, RequiredString(b, "parent"));
                 if (bone.parent < 0) {
                     error = "bone \"" + bone.name + "\" comes before its parent";
                     return nullptr;
@@ -117,8 +117,8 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
         }
         for (const auto& s : ListAt(j, "slots")) {
             SkeletonData::Slot slot;
-            slot.name = s.at("name").get<std::string>();
-            slot.bone = IndexOf(data->bones, s.at("bone").get<std::string>());
+            slot.name = RequiredString(s, "name");
+            slot.bone = IndexOf(data->bones, RequiredString(s, "bone"));
             if (slot.bone < 0) {
                 error = "slot \"" + slot.name + "\" names an unknown bone";
                 return nullptr;

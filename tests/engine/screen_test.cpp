@@ -121,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScreen{"IncludeBomb", {"screens/parts/Bomb", "more than 20000 objects"}},
         BadScreen{"PositionAsText",
                   {"screens/PositionAsText.json", "object A", "\"position\" is not a pair of numbers"}},
+        BadScreen{"ClipNameAsNumber", {"screens/ClipNameAsNumber.json", "\"clips\" holds something that is not a string"}},
         BadScreen{"ColorAsNumber", {"screens/ColorAsNumber.json", "\"color\" is not three or four numbers"}},
         // What is wrong in an included file is said of that file, not of the screen that includes it.
         BadScreen{"WrongKindInAPart",
