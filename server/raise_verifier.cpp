@@ -56,6 +56,8 @@ void RaiseVerifier::Check(const std::string& header, std::int32_t claimed, const
     if (!text) return refuse(error);
     auto replay = game::ReadReplay(*text, error);
     if (!replay) return refuse("the replay is " + error);
+    if (replay->player == game::kSimulatedPlayer)
+        return refuse(std::string(kNotAPersonsRun) + "recorded by the game's simulated player");
     if (const auto over = OverBudget(*replay, claimed, options.budget)) return refuse(*over);
     Done refused;  // answered outside the lock
     std::optional<Job> evicted;
@@ -179,8 +181,9 @@ void RaiseVerifier::Work(Player& player)
         if (!played.score)
             verdict = {422, "the replay cannot be played: " + played.reason};
         else if (*played.score < job.claimed)
-            verdict = {422,
-                       "the replay reaches " + std::to_string(*played.score) + ", not " + std::to_string(job.claimed)};
+            verdict = {422, "the replay does not reach the value"};  // never what it reaches: a forger's aim
+        else if (played.implausible)
+            verdict = {422, kNotAPersonsRun + *played.implausible};
         {
             std::lock_guard lock(mutex);
             if (--held[job.client] == 0) held.erase(job.client);

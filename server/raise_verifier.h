@@ -1,8 +1,8 @@
 // raise_verifier.h: with --verify, a raise of the shared best must come with the replay of a run
-// that reaches it. Replays play on a few worker threads of their own, never on a request's, with a
-// time limit each, a budget of frames set by what each holds, and a cap on how many wait, shared out
-// between client addresses and served in turns, so a flood of replays cannot stall the service nor
-// shut out another address's raise.
+// that reaches it, played as a person could have played it. Replays play on a few worker threads of
+// their own, never on a request's, with a time limit each, a budget of frames set by what each holds,
+// and a cap on how many wait, shared out between client addresses and served in turns, so a flood of
+// replays cannot stall the service nor shut out another address's raise.
 #pragma once
 
 #include <chrono>
@@ -23,6 +23,10 @@
 #include "score_service.h"
 
 namespace scored {
+
+/// The start of a refusal's reason when the replay plays to the value but no person could have
+/// played it; the rule it broke follows.
+inline constexpr const char* kNotAPersonsRun = "the run is not one a person could have played: ";
 
 struct RaiseVerdict {
     /// 0 accepts the raise; otherwise the status to answer (422: no such run; 503: too busy).

@@ -4,16 +4,18 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "runtime/replay.h"
+
 namespace app {
 
 const char* const kUsage =
     "usage: ropeguard [--data-dir DIR] [--screen NAME] [--seed N] [--signed-out] [--bestscore-url URL]\n"
     "                 [--games-dir DIR] [--seconds S] [--screenshot FILE] [--bot MS | --bot-careless MS]\n"
-    "                 [--replay FILE] [--assets DIR] [--speed X]\n"
+    "                 [--human MS] [--keys] [--replay FILE] [--assets DIR] [--speed X]\n"
     "       ropeguard --headless [--seed N] [--fps 60] [--data-dir DIR] [--screen NAME] [--script FILE]\n"
     "                 [--seconds S] [--until-screen NAME] [--screenshot FILE] [--bot MS | --bot-careless MS]\n"
-    "                 [--signed-out] [--bestscore-url URL] [--games-dir DIR] [--replay FILE] [--assets DIR]\n"
-    "                 [--state-hash]\n"
+    "                 [--human MS] [--keys] [--signed-out] [--bestscore-url URL] [--games-dir DIR]\n"
+    "                 [--replay FILE] [--assets DIR] [--state-hash]\n"
     "       ropeguard settings [--data-dir DIR] list | get KEY | set-int KEY N | set-string KEY TEXT | delete KEY\n";
 
 namespace {
@@ -102,6 +104,12 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
             if (!number(ms)) return std::nullopt;
             options.botMilliseconds = ms;
             options.botCareless = arg == "--bot-careless";
+        } else if (arg == "--human") {
+            int ms = 0;
+            if (!number(ms)) return std::nullopt;
+            options.humanMilliseconds = ms;
+        } else if (arg == "--keys") {
+            options.simulatedKeys = true;
         } else if (arg == "--assets") {
             if (!(options.assetsDir = value())) return std::nullopt;
         } else if (arg == "--screen") {
@@ -138,11 +146,29 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& erro
         error = "--speed is for a window: a headless run goes as fast as it can";
         return std::nullopt;
     }
-    if (options.replay && (options.botMilliseconds || options.script || options.screen)) {
-        error = "--replay plays its own battle and input: it takes no --bot, --script or --screen";
+    if (options.replay && (options.botMilliseconds || options.humanMilliseconds || options.script || options.screen)) {
+        error = "--replay plays its own battle and input: it takes no --bot, --human, --script or --screen";
+        return std::nullopt;
+    }
+    if (options.botMilliseconds && options.humanMilliseconds) {
+        error = "--bot and --human are two players: choose one";
+        return std::nullopt;
+    }
+    if (options.simulatedKeys && !options.botMilliseconds && !options.humanMilliseconds) {
+        error = "--keys is how --bot or --human plays";
         return std::nullopt;
     }
     return options;
+}
+
+std::optional<game::SimulatedPlayer> SimulatedPlayerOf(const Options& options)
+{
+    const auto hands = options.simulatedKeys ? game::PlayerHands::Keys : game::PlayerHands::Taps;
+    if (options.humanMilliseconds)
+        return game::SimulatedPlayer::Person(*options.humanMilliseconds / 1000.0, options.seed, hands);
+    if (options.botMilliseconds)
+        return game::SimulatedPlayer(*options.botMilliseconds / 1000.0, options.botCareless, hands);
+    return std::nullopt;
 }
 
 game::RunOptions RunOptionsOf(const Options& options, const std::filesystem::path& assets,
@@ -154,6 +180,7 @@ game::RunOptions RunOptionsOf(const Options& options, const std::filesystem::pat
     run.seed = options.seed;
     run.signedOut = options.signedOut;
     run.bestScoreUrl = options.bestScoreUrl;
+    if (options.botMilliseconds) run.player = game::kSimulatedPlayer;  // its replays say so
     if (options.gamesDir) run.gamesDir = *options.gamesDir;
     return run;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/simulated_player.h"
 #include "runtime/game_runtime.h"
 
 namespace app {
@@ -36,6 +37,10 @@ struct Options {
     std::optional<int> botMilliseconds;
     /// The simulated player taps every attacker, friendly ninjas too (`--bot-careless MS`).
     bool botCareless = false;
+    /// The simulated player plays as a person would, its reactions around this median (`--human MS`).
+    std::optional<int> humanMilliseconds;
+    /// The simulated player (bot or person) plays with the keyboard's keys, not taps (`--keys`).
+    bool simulatedKeys = false;
     bool signedOut = false;
     /// Headless: print the battle state fingerprint of the run's frames when it ends (`--state-hash`).
     bool stateHash = false;
@@ -46,6 +51,9 @@ struct Options {
 /// The run's part of the options, for the game runtime; `maxDeltaTime` is left to the front end.
 game::RunOptions RunOptionsOf(const Options& options, const std::filesystem::path& assets,
                               const std::filesystem::path& dataDir);
+
+/// The simulated player the options ask for (`--bot`, `--bot-careless`, `--human`, `--keys`), if any.
+std::optional<game::SimulatedPlayer> SimulatedPlayerOf(const Options& options);
 
 /// The options, or nothing with `error` saying what is wrong.
 std::optional<Options> ParseCommandLine(int argc, char** argv, std::string& error);

@@ -63,9 +63,8 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, con
     if (!booted) return 1;
     engine::HeadlessRunner runner(engine, std::move(run));
     if (replay) runner.BeforeEachFrame([&replay](engine::Engine& e, double) { replay->BeforeFrame(e); });
-    std::optional<game::SimulatedPlayer> bot;
-    if (options.botMilliseconds) {
-        bot.emplace(*options.botMilliseconds / 1000.0, options.botCareless);
+    std::optional<game::SimulatedPlayer> bot = SimulatedPlayerOf(options);
+    if (bot) {
         runner.BeforeEachFrame([&bot](engine::Engine& e, double) { bot->BeforeFrame(e); });
     }
     // Each frame's battle, as it stands before the frame runs, and once more at the end.

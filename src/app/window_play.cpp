@@ -123,8 +123,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
     renderer.ReadAhead(std::move(firstTexts));
     engine::sdl::EventTranslator translator;
     int screenLoads = engine.ScreenLoads();
-    std::optional<game::SimulatedPlayer> bot;
-    if (options.botMilliseconds) bot.emplace(*options.botMilliseconds / 1000.0, options.botCareless);
+    std::optional<game::SimulatedPlayer> bot = SimulatedPlayerOf(options);
 
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     const Uint64 start = SDL_GetPerformanceCounter();

@@ -108,7 +108,7 @@ std::shared_ptr<const ClipData> ParseClip(const std::string& text, std::string& 
         for (const auto& t : ListAt(*json, "tracks")) {
             ClipData::Track track;
             track.path = StringAt(t, "path");
-            const std::string property = t.at("property").get<std::string>();
+            const std::string property = RequiredString(t, "property");
             const auto* known = std::find_if(std::begin(kProperties), std::end(kProperties),
                                              [&](const PropertyName& p) { return property == p.name; });
             if (known == std::end(kProperties)) {
@@ -138,8 +138,8 @@ std::shared_ptr<const ClipData> ParseClip(const std::string& text, std::string& 
             clip->tracks.push_back(std::move(track));
         }
         for (const auto& e : ListAt(*json, "events")) {
-            clip->events.push_back({NumberIn(e.at("time"), "time", 0, kMaxSeconds),
-                                    e.at("operation").get<std::string>(), StringAt(e, "argument")});
+            clip->events.push_back({NumberIn(e.at("time"), "time", 0, kMaxSeconds), RequiredString(e, "operation"),
+                                    StringAt(e, "argument")});
             clip->length = std::max(clip->length, clip->events.back().time);
         }
         std::stable_sort(clip->events.begin(), clip->events.end(),

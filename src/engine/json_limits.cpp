@@ -102,6 +102,18 @@ std::string StringAt(const json& object, const char* key, const std::string& fal
     return member.get<std::string>();
 }
 
+std::string RequiredString(const json& object, const char* key)
+{
+    if (Member(object, key).is_null()) throw JsonLimitError(std::string("\"") + key + "\" is missing");
+    return StringAt(object, key);
+}
+
+std::string StringIn(const json& value, std::string_view what)
+{
+    if (!value.is_string()) throw JsonLimitError("\"" + std::string(what) + "\" holds something that is not a string");
+    return value.get<std::string>();
+}
+
 bool BoolAt(const json& object, const char* key, bool fallback)
 {
     const json& member = Member(object, key);

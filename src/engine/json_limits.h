@@ -63,6 +63,10 @@ inline float FloatAt(const nlohmann::json& object, const char* key, float fallba
 }
 /// The string at `key`, or `fallback` when absent; JsonLimitError when of another kind.
 std::string StringAt(const nlohmann::json& object, const char* key, const std::string& fallback = {});
+/// The string at `key`; JsonLimitError naming `key` when absent or of another kind.
+std::string RequiredString(const nlohmann::json& object, const char* key);
+/// `value` as a string; JsonLimitError naming `what` when it is not one.
+std::string StringIn(const nlohmann::json& value, std::string_view what);
 /// The boolean at `key`, or `fallback` when absent; JsonLimitError when of another kind.
 bool BoolAt(const nlohmann::json& object, const char* key, bool fallback);
 

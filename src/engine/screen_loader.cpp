@@ -29,7 +29,8 @@ constexpr std::size_t kMaxObjects = 20000;
 Vec2 ReadVec(const json& j, const char* key, Vec2 fallback, double limit = kMaxCoordinate)
 {
     const json& v = Member(j, key);
-    if (!v.is_array() || v.size() != 2) return fallback;
+    if (v.is_null()) return fallback;
+    if (!v.is_array() || v.size() != 2) throw JsonLimitError("\"" + std::string(key) + "\" is not a pair of numbers");
     return {static_cast<float>(NumberIn(v[0], key, -limit, limit)),
             static_cast<float>(NumberIn(v[1], key, -limit, limit))};
 }
@@ -37,9 +38,20 @@ Vec2 ReadVec(const json& j, const char* key, Vec2 fallback, double limit = kMaxC
 Color ReadColor(const json& j, Color fallback = {})
 {
     const json& c = Member(j, "color");
-    if (!c.is_array() || c.size() < 3) return fallback;
+    if (c.is_null()) return fallback;
+    if (!c.is_array() || c.size() < 3 || c.size() > 4) throw JsonLimitError("\"color\" is not three or four numbers");
     const auto channel = [&](std::size_t i) { return static_cast<float>(NumberIn(c[i], "color", -1e3, 1e3)); };
     return {channel(0), channel(1), channel(2), c.size() > 3 ? channel(3) : 1.0f};
+}
+
+// The file an included object came from, kept on it while the screen is put together, so that what
+// is wrong with it is said of its own file.
+constexpr const char* kFromFile = "(from file)";
+
+const std::string& FileOf(const json& object, const std::string& file)
+{
+    const json& from = Member(object, kFromFile);
+    return from.is_string() ? from.get_ref<const std::string&>() : file;
 }
 
 const char* const kBuiltIn[] = {"Image", "Text", "Button", "AudioSource", "ClipPlayer", "Skeleton"};
@@ -80,10 +92,21 @@ std::optional<json> ScreenLoader::Read(const std::string& name)
     try {
         expandedObjects = 0;
         if (!Expand(description["objects"], file, 0)) return std::nullopt;
-        for (const auto& object : description["objects"])
-            if (!Check(object, file)) return std::nullopt;
-        CheckReferences(description["objects"]);
     } catch (const std::exception& e) {  // nlohmann's errors and those of the limits
+        Fail(file, e.what());
+        return std::nullopt;
+    }
+    for (const auto& object : description["objects"]) {
+        try {
+            if (!Check(object, FileOf(object, file))) return std::nullopt;
+        } catch (const std::exception& e) {
+            Fail(FileOf(object, file), e.what());
+            return std::nullopt;
+        }
+    }
+    try {
+        CheckReferences(description["objects"]);
+    } catch (const std::exception& e) {
         Fail(file, e.what());
         return std::nullopt;
     }
@@ -100,7 +123,7 @@ bool ScreenLoader::Expand(json& objects, const std::string& file, int depth)
             return false;
         }
         if (object.contains("include")) {
-            const std::string included = "screens/" + object["include"].get<std::string>() + ".json";
+            const std::string included = "screens/" + StringAt(object, "include") + ".json";
             if (depth >= kMaxIncludeDepth) {
                 Fail(included, "includes nest too deep (a cycle?)");
                 return false;
@@ -120,7 +143,10 @@ bool ScreenLoader::Expand(json& objects, const std::string& file, int depth)
                 return false;
             }
             if (!Expand(part["objects"], included, depth + 1)) return false;
-            for (auto& o : part["objects"]) expanded.push_back(std::move(o));
+            for (auto& o : part["objects"]) {
+                if (!o.contains(kFromFile)) o[kFromFile] = included;  // a deeper include has named its own
+                expanded.push_back(std::move(o));
+            }
             continue;
         }
         if (++expandedObjects > kMaxObjects) {
@@ -153,7 +179,7 @@ bool ScreenLoader::Check(const json& object, const std::string& file)
         if (type == "ClipPlayer") {
             std::string problem;
             for (const auto& clip : ListAt(c, "clips"))
-                if (!engine.GetResources().Clip(clip.get<std::string>(), &problem)) {
+                if (!engine.GetResources().Clip(StringIn(clip, "clips"), &problem)) {
                     Fail(file, "object " + name + ": " + problem);
                     return false;
                 }
@@ -165,14 +191,13 @@ bool ScreenLoader::Check(const json& object, const std::string& file)
                 Fail(file, "object " + name + ": " + problem);
                 return false;
             }
-            if (c.contains("skin") && !data->FindSkin(c["skin"].get<std::string>())) {
-                Fail(file,
-                     "object " + name + ": skeleton " + skeleton + " has no skin " + c["skin"].get<std::string>());
+            if (c.contains("skin") && !data->FindSkin(StringAt(c, "skin"))) {
+                Fail(file, "object " + name + ": skeleton " + skeleton + " has no skin " + StringAt(c, "skin"));
                 return false;
             }
-            if (c.contains("animation") && !data->FindAnimation(c["animation"].get<std::string>())) {
-                Fail(file, "object " + name + ": skeleton " + skeleton + " has no animation " +
-                               c["animation"].get<std::string>());
+            if (c.contains("animation") && !data->FindAnimation(StringAt(c, "animation"))) {
+                Fail(file,
+                     "object " + name + ": skeleton " + skeleton + " has no animation " + StringAt(c, "animation"));
                 return false;
             }
         } else if (!IsBuiltIn(type) && !behaviours.Find(type)) {
@@ -256,6 +281,7 @@ std::unique_ptr<Screen> ScreenLoader::Load(const std::string& name, std::uint64_
 std::unique_ptr<Screen> ScreenLoader::Build(const json& description, std::uint64_t seed)
 {
     auto screen = std::make_unique<Screen>(StringAt(description, "name"), engine, seed);
+    const std::string file = "screens/" + screenName + ".json";
     try {
         if (const json& back = Member(description, "back"); back.is_array()) {
             std::vector<std::string> operations;
@@ -267,10 +293,19 @@ std::unique_ptr<Screen> ScreenLoader::Build(const json& description, std::uint64
         } else if (!back.is_null()) {
             screen->SetBackOperations({StringAt(description, "back")});
         }
-        for (const auto& object : ListAt(description, "objects")) screen->AddRoot(MakeObject(object, *screen));
     } catch (const std::exception& e) {  // nlohmann's errors and those of the limits
-        Fail("screens/" + screenName + ".json", e.what());
+        Fail(file, e.what());
         return nullptr;
+    }
+    for (const auto& object : ListAt(description, "objects")) {
+        try {
+            screen->AddRoot(MakeObject(object, *screen));
+        } catch (const std::exception& e) {
+            const json& name = Member(object, "name");
+            Fail(FileOf(object, file),
+                 "object " + (name.is_string() ? name.get<std::string>() : std::string("?")) + ": " + e.what());
+            return nullptr;
+        }
     }
     return screen;
 }
@@ -296,7 +331,7 @@ std::unique_ptr<GameObject> ScreenLoader::MakeObject(const json& j, Screen& scre
         Component* added = nullptr;
         if (type == "Image") {
             auto image = std::make_unique<Image>();
-            if (c.contains("image")) image->sprite = resources.LoadImage(c["image"].get<std::string>());
+            if (c.contains("image")) image->sprite = resources.LoadImage(StringAt(c, "image"));
             image->color = ReadColor(c);
             const std::string shape = StringAt(c, "shape", "rect");
             image->shape = shape == "rounded"   ? Image::Shape::Rounded
@@ -328,23 +363,22 @@ std::unique_ptr<GameObject> ScreenLoader::MakeObject(const json& j, Screen& scre
             added = &object->Add(std::move(button));
         } else if (type == "AudioSource") {
             auto source = std::make_unique<AudioSource>();
-            if (c.contains("clip")) source->clip = resources.LoadSound(c["clip"].get<std::string>());
+            if (c.contains("clip")) source->clip = resources.LoadSound(StringAt(c, "clip"));
             source->loop = BoolAt(c, "loop", false);
             source->volume = FloatAt(c, "volume", 1, 0, 1e3);
             source->playOnStart = BoolAt(c, "playOnStart", false);
             added = &object->Add(std::move(source));
         } else if (type == "ClipPlayer") {
             auto player = std::make_unique<ClipPlayer>();
-            for (const auto& clip : ListAt(c, "clips")) player->clips.push_back(clip.get<std::string>());
+            for (const auto& clip : ListAt(c, "clips")) player->clips.push_back(StringIn(clip, "clips"));
             player->defaultClip = StringAt(c, "default", player->clips.empty() ? std::string() : player->clips.front());
             player->playOnStart = BoolAt(c, "playOnStart", false);
             added = &object->Add(std::move(player));
         } else if (type == "Skeleton") {
             auto skeleton = std::make_unique<Skeleton>();
             skeleton->SetData(resources.Skeleton(StringAt(c, "skeleton")));
-            if (c.contains("skin")) skeleton->SetSkin(c["skin"].get<std::string>());
-            if (c.contains("animation"))
-                skeleton->SetAnimation(0, c["animation"].get<std::string>(), BoolAt(c, "loop", true));
+            if (c.contains("skin")) skeleton->SetSkin(StringAt(c, "skin"));
+            if (c.contains("animation")) skeleton->SetAnimation(0, StringAt(c, "animation"), BoolAt(c, "loop", true));
             skeleton->timeScale = FloatAt(c, "timeScale", 1, -kMaxScale, kMaxScale);
             added = &object->Add(std::move(skeleton));
         } else {

@@ -25,6 +25,13 @@ Color ReadColor(const json& j, const char* key)
     return {Channel(c, 0), Channel(c, 1), Channel(c, 2), c.size() > 3 ? Channel(c, 3) : 1.0f};
 }
 
+/// `value` when it is an object; a reason naming `what` otherwise (a list would iterate as nothing).
+const json& AsObject(const json& value, const std::string& what)
+{
+    if (!value.is_object()) throw JsonLimitError(what + " is not an object");
+    return value;
+}
+
 float KeyTime(const json& key) { return static_cast<float>(NumberIn(key.at(0), "time", 0, kMaxSeconds)); }
 
 int IndexOf(const auto& list, const std::string& name)
@@ -37,15 +44,15 @@ int IndexOf(const auto& list, const std::string& name)
 SkeletonData::Skin ReadSkin(const json& j, const SkeletonData& data, std::string& error)
 {
     SkeletonData::Skin skin;
-    for (const auto& [slotName, attachments] : j.items()) {
+    for (const auto& [slotName, attachments] : AsObject(j, "a skin").items()) {
         const int slot = IndexOf(data.slots, slotName);
         if (slot < 0) {
             error = "a skin names an unknown slot \"" + slotName + "\"";
             return {};
         }
-        for (const auto& [attachmentName, a] : attachments.items()) {
+        for (const auto& [attachmentName, a] : AsObject(attachments, "the skin's slot \"" + slotName + "\"").items()) {
             SkeletonData::Attachment attachment;
-            attachment.image = a.at("image").get<std::string>();
+            attachment.image = RequiredString(a, "image");
             attachment.x = FloatAt(a, "x", 0, -kMaxCoordinate, kMaxCoordinate);
             attachment.y = FloatAt(a, "y", 0, -kMaxCoordinate, kMaxCoordinate);
             attachment.rotation = FloatAt(a, "rotation", 0, -kMaxAngle, kMaxAngle);
@@ -89,9 +96,9 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
         }
         for (const auto& b : ListAt(j, "bones")) {
             SkeletonData::Bone bone;
-            bone.name = b.at("name").get<std::string>();
+            bone.name = RequiredString(b, "name");
             if (b.contains("parent")) {
-                bone.parent = IndexOf(data->bones, b.at("parent").get<std::string>());
+                bone.parent = IndexOf(data->bones, RequiredString(b, "parent"));
                 if (bone.parent < 0) {
                     error = "bone \"" + bone.name + "\" comes before its parent";
                     return nullptr;
@@ -110,8 +117,8 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
         }
         for (const auto& s : ListAt(j, "slots")) {
             SkeletonData::Slot slot;
-            slot.name = s.at("name").get<std::string>();
-            slot.bone = IndexOf(data->bones, s.at("bone").get<std::string>());
+            slot.name = RequiredString(s, "name");
+            slot.bone = IndexOf(data->bones, RequiredString(s, "bone"));
             if (slot.bone < 0) {
                 error = "slot \"" + slot.name + "\" names an unknown bone";
                 return nullptr;
@@ -128,7 +135,8 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
             else
                 data->skins[name] = std::move(skin);
         }
-        for (const auto& [name, a] : ObjectAt(j, "animations").items()) {
+        for (const auto& [name, animationValue] : ObjectAt(j, "animations").items()) {
+            const json& a = AsObject(animationValue, "animation \"" + name + "\"");
             SkeletonData::Animation animation;
             animation.name = name;
             animation.duration = FloatAt(a, "duration", 0, 0, kMaxSeconds);
@@ -138,7 +146,8 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                     error = "animation \"" + name + "\" names an unknown bone \"" + boneName + "\"";
                     return nullptr;
                 }
-                for (const auto& [kindName, keys] : timelines.items()) {
+                for (const auto& [kindName, keys] :
+                     AsObject(timelines, "the bone \"" + boneName + "\" of \"" + name + "\"").items()) {
                     SkeletonData::BoneTimeline timeline;
                     timeline.bone = bone;
                     if (kindName == "rotate")
@@ -175,7 +184,8 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                     animation.bones.push_back(std::move(timeline));
                 }
             }
-            for (const auto& [slotName, timelines] : ObjectAt(a, "slots").items()) {
+            for (const auto& [slotName, slotValue] : ObjectAt(a, "slots").items()) {
+                const json& timelines = AsObject(slotValue, "the slot \"" + slotName + "\" of \"" + name + "\"");
                 SkeletonData::SlotTimeline timeline;
                 timeline.slot = IndexOf(data->slots, slotName);
                 if (timeline.slot < 0) {
@@ -184,7 +194,11 @@ std::shared_ptr<const SkeletonData> ParseSkeleton(const std::string& text, std::
                 }
                 for (const auto& k : ListAt(timelines, "attachment")) {
                     SkeletonData::AttachmentKey key{KeyTime(k), std::nullopt};
-                    if (k.at(1).is_string()) key.name = k.at(1).get<std::string>();
+                    // A name shows that attachment, null hides the slot's; nothing else means either.
+                    if (k.at(1).is_string())
+                        key.name = k.at(1).get<std::string>();
+                    else if (!k.at(1).is_null())
+                        throw JsonLimitError("an attachment key of \"" + slotName + "\" is neither a name nor null");
                     timeline.attachments.push_back(key);
                     animation.duration = std::max(animation.duration, key.time);
                 }

@@ -57,13 +57,15 @@ std::optional<LevelDetails> LoadLevelDefinition(engine::Resources& resources, co
         reason = "no definition at " + path;
         return std::nullopt;
     }
-    std::optional<LevelDetails> level = ReadLevelDetails(*text);
+    std::string problem;
+    std::optional<LevelDetails> level = ReadLevelDetails(*text, problem);
     if (!level) {
-        reason = "the definition at " + path + " does not parse as a JSON object";
+        reason = "the definition at " + path + ".json does not parse as a JSON object";
         return std::nullopt;
     }
-    if (std::string problem = ProblemOf(*level); !problem.empty()) {
-        reason = "the definition at " + path + " cannot be played: " + problem;
+    if (problem.empty()) problem = ProblemOf(*level);
+    if (!problem.empty()) {
+        reason = "the definition at " + path + ".json cannot be played: " + problem;
         return std::nullopt;
     }
     reason.clear();

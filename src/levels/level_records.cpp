@@ -24,39 +24,67 @@ const Json* Member(const Json& object, const char* key)
     return it == object.end() ? nullptr : &*it;
 }
 
-std::int32_t ReadInt(const Json& object, const char* key)
+/// The first field of a record that is missing or of the wrong kind, named by its path in the file
+/// ("speedDetails.mark3.score"); reading goes on with the field as absent.
+struct FieldProblem {
+    std::string* first = nullptr;
+    std::string prefix;
+    void Note(const char* key, const char* what) const
+    {
+        if (first && first->empty()) *first = prefix + key + " " + what;
+    }
+    FieldProblem Within(const std::string& key) const { return {first, prefix + key + "."}; }
+};
+
+std::int32_t ReadInt(const Json& object, const char* key, const FieldProblem& problem = {})
 {
     const Json* value = Member(object, key);
-    if (!value) return 0;
+    if (!value) {
+        problem.Note(key, "is missing");
+        return 0;
+    }
     if (value->is_number_integer()) {
         // Signed and unsigned integers alike; a number a 32-bit field cannot hold reads as absent.
         if (value->is_number_unsigned()) {
             const auto number = value->get<std::uint64_t>();
-            return number <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
-                       ? static_cast<std::int32_t>(number)
-                       : 0;
+            if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+                return static_cast<std::int32_t>(number);
+            problem.Note(key, "is out of range");
+            return 0;
         }
         const auto number = value->get<std::int64_t>();
-        return number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max()
-                   ? static_cast<std::int32_t>(number)
-                   : 0;
+        if (number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max())
+            return static_cast<std::int32_t>(number);
+        problem.Note(key, "is out of range");
+        return 0;
     }
+    problem.Note(key, "is not a whole number");
     return 0;
 }
 
-float ReadFloat(const Json& object, const char* key)
+float ReadFloat(const Json& object, const char* key, const FieldProblem& problem = {})
 {
     const Json* value = Member(object, key);
-    if (!value || !value->is_number()) return 0;
+    if (!value || !value->is_number()) {
+        problem.Note(key, value ? "is not a number" : "is missing");
+        return 0;
+    }
     const double number = value->get<double>();
-    if (!(number >= -std::numeric_limits<float>::max() && number <= std::numeric_limits<float>::max())) return 0;
+    if (!(number >= -std::numeric_limits<float>::max() && number <= std::numeric_limits<float>::max())) {
+        problem.Note(key, "is out of range");
+        return 0;
+    }
     return static_cast<float>(number);
 }
 
-bool ReadBool(const Json& object, const char* key)
+bool ReadBool(const Json& object, const char* key, const FieldProblem& problem = {})
 {
     const Json* value = Member(object, key);
-    return value && value->is_boolean() && value->get<bool>();
+    if (!value || !value->is_boolean()) {
+        problem.Note(key, value ? "is not true or false" : "is missing");
+        return false;
+    }
+    return value->get<bool>();
 }
 
 // A float written as the shortest decimal that reads back as the same float (0.8, not 0.800000011920929).
@@ -73,40 +101,59 @@ std::string MarkKey(std::size_t number) { return "mark" + std::to_string(number)
 
 }  // namespace
 
-void FromJson(const Json& json, Mark& mark)
+namespace {
+
+void ReadMark(const Json& json, Mark& mark, const FieldProblem& problem)
 {
-    mark.score = ReadInt(json, "score");
-    mark.gameSpeed = ReadFloat(json, "gameSpeed");
+    mark.score = ReadInt(json, "score", problem);
+    mark.gameSpeed = ReadFloat(json, "gameSpeed", problem);
 }
 
-void FromJson(const Json& json, SpeedDetails& speed)
+void ReadSpeed(const Json& json, SpeedDetails& speed, const FieldProblem& problem)
 {
     for (std::size_t number = 1; number <= SpeedDetails::kMarkCount; ++number) {
         Mark& mark = speed.MarkAt(number);
         mark = Mark{};
         const std::string key = MarkKey(number);
-        if (const Json* value = Member(json, key.c_str())) FromJson(*value, mark);
+        // A mark left out is an unused one (as a score of 0 says); one that is there is whole.
+        if (const Json* value = Member(json, key.c_str()); value && value->is_object())
+            ReadMark(*value, mark, problem.Within(key));
+        else if (value)
+            problem.Note(key.c_str(), "is not an object");
     }
 }
 
-void FromJson(const Json& json, LevelDetails& level)
+void ReadLevel(const Json& json, LevelDetails& level, const FieldProblem& problem)
 {
-    level.levelNumber = ReadInt(json, "levelNumber");
-    level.levelScore = ReadInt(json, "levelScore");
-    level.allowZigzag = ReadBool(json, "allowZigzag");
-    level.allowFriendlyNinjas = ReadBool(json, "allowFriendlyNinjas");
-    level.friendlyNinjasAppearanceChance = ReadInt(json, "friendlyNinjasAppearanceChance");
-    level.allowDoubleHitNinjas = ReadBool(json, "allowDoubleHitNinjas");
-    level.doubleHitNinjasAppearanceChance = ReadInt(json, "doubleHitNinjasAppearanceChance");
+    level.levelNumber = ReadInt(json, "levelNumber", problem);
+    level.levelScore = ReadInt(json, "levelScore", problem);
+    level.allowZigzag = ReadBool(json, "allowZigzag", problem);
+    level.allowFriendlyNinjas = ReadBool(json, "allowFriendlyNinjas", problem);
+    level.friendlyNinjasAppearanceChance = ReadInt(json, "friendlyNinjasAppearanceChance", problem);
+    level.allowDoubleHitNinjas = ReadBool(json, "allowDoubleHitNinjas", problem);
+    level.doubleHitNinjasAppearanceChance = ReadInt(json, "doubleHitNinjasAppearanceChance", problem);
     level.speedDetails = SpeedDetails{};
-    if (const Json* speed = Member(json, "speedDetails")) FromJson(*speed, level.speedDetails);
+    if (const Json* speed = Member(json, "speedDetails"); speed && speed->is_object())
+        ReadSpeed(*speed, level.speedDetails, problem.Within("speedDetails"));
+    else
+        problem.Note("speedDetails", speed ? "is not an object" : "is missing");
 }
 
-void FromJson(const Json& json, PlayerLevel& entry)
+void ReadEntry(const Json& json, PlayerLevel& entry, const FieldProblem& problem)
 {
-    entry.levelNumber = ReadInt(json, "levelNumber");
-    entry.levelStars = ReadInt(json, "levelStars");
+    entry.levelNumber = ReadInt(json, "levelNumber", problem);
+    entry.levelStars = ReadInt(json, "levelStars", problem);
 }
+
+}  // namespace
+
+void FromJson(const Json& json, Mark& mark) { ReadMark(json, mark, {}); }
+
+void FromJson(const Json& json, SpeedDetails& speed) { ReadSpeed(json, speed, {}); }
+
+void FromJson(const Json& json, LevelDetails& level) { ReadLevel(json, level, {}); }
+
+void FromJson(const Json& json, PlayerLevel& entry) { ReadEntry(json, entry, {}); }
 
 void FromJson(const Json& json, PlayerLevels& progress)
 {
@@ -173,11 +220,18 @@ std::string WritePlayerLevels(const PlayerLevels& progress) { return ToJson(prog
 
 std::optional<LevelDetails> ReadLevelDetails(const std::string& text)
 {
+    std::string problem;
+    return ReadLevelDetails(text, problem);
+}
+
+std::optional<LevelDetails> ReadLevelDetails(const std::string& text, std::string& problem)
+{
+    problem.clear();
     if (!engine::CheckJsonLimits(text).empty()) return std::nullopt;  // too large or too deep to parse
     const Json json = engine::ParseOrDiscarded(text);
     if (json.is_discarded() || !json.is_object()) return std::nullopt;
     LevelDetails level;
-    FromJson(json, level);
+    ReadLevel(json, level, {&problem, ""});
     return level;
 }
 
@@ -195,6 +249,23 @@ std::optional<PlayerLevels> ReadPlayerLevels(const std::string& text)
     PlayerLevels progress;
     FromJson(json, progress);
     return progress;
+}
+
+std::string ProgressProblem(const std::string& text)
+{
+    const Json json = engine::ParseOrDiscarded(text);
+    const Json* levels = Member(json, "Levels");
+    if (!levels || !levels->is_array()) return levels ? "\"Levels\" is not a list" : "\"Levels\" is missing";
+    std::string problem;
+    for (std::size_t i = 0; i < levels->size() && problem.empty(); ++i) {
+        PlayerLevel entry;
+        ReadEntry((*levels)[i], entry, {&problem, "Levels[" + std::to_string(i) + "]."});
+        if (problem.empty() && entry.levelNumber < 1)
+            problem = "Levels[" + std::to_string(i) + "].levelNumber is " + std::to_string(entry.levelNumber);
+        if (problem.empty() && (entry.levelStars < 1 || entry.levelStars > 3))
+            problem = "Levels[" + std::to_string(i) + "].levelStars is " + std::to_string(entry.levelStars);
+    }
+    return problem;
 }
 
 }  // namespace game

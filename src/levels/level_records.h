@@ -83,8 +83,15 @@ std::string WritePlayerLevels(const PlayerLevels& progress);
 
 /// The record in `text`, or nothing when the text is not JSON or not an object.
 std::optional<LevelDetails> ReadLevelDetails(const std::string& text);
+/// The same, with `problem` naming the first field that is missing or of the wrong kind
+/// ("speedDetails.mark3.score is missing"), empty when every field is there.
+std::optional<LevelDetails> ReadLevelDetails(const std::string& text, std::string& problem);
 /// The record in `text`, or nothing when the text is not JSON, not an object, or holds a "Levels"
 /// that is not a list of objects (a file we did not write, to be kept rather than overwritten).
 std::optional<PlayerLevels> ReadPlayerLevels(const std::string& text);
+/// What is wrong with a progress file that `ReadPlayerLevels` takes: no "Levels" list, or an entry
+/// with a field missing, of the wrong kind or out of range ("Levels[2].levelStars is 7"); empty
+/// when it is the game's own.
+std::string ProgressProblem(const std::string& text);
 
 }  // namespace game

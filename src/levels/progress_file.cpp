@@ -74,15 +74,27 @@ Progress Load(const engine::DataFolder& data, const ProgressLines& say)
     const auto path = data.PathOf(kProgressFileName);
     std::error_code ec;
     if (!path || !std::filesystem::exists(*path, ec)) return progress;
+    // The game writes the file whole, into place: anything else in its place is not its own record.
+    if (!std::filesystem::is_regular_file(*path, ec)) {
+        progress.writable = SetAside(data, say, "is not a file");
+        return progress;
+    }
     const std::optional<std::string> text = data.Read(kProgressFileName);
     if (!text) {
         progress.writable = SetAside(data, say, "cannot be read");
         return progress;
     }
-    if (text->empty()) return progress;
+    if (text->empty()) {
+        progress.writable = SetAside(data, say, "is empty");
+        return progress;
+    }
     std::optional<PlayerLevels> record = ReadPlayerLevels(*text);
     if (!record) {
         progress.writable = SetAside(data, say, "does not parse");
+        return progress;
+    }
+    if (const std::string problem = ProgressProblem(*text); !problem.empty()) {
+        progress.writable = SetAside(data, say, "is not a record of won levels (" + problem + ")");
         return progress;
     }
     progress.record = std::move(*record);

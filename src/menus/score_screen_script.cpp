@@ -39,14 +39,16 @@ void Show(engine::GameObject* object, const std::string& text)
     if (engine::Text* component = TextOf(object)) component->text = text;
 }
 
-/// The personal best's replay for the raise, when one is kept and fits its header. A service that
-/// verifies raises plays it back; one that does not ignores it.
-std::vector<platform::HttpClient::Header> BestReplayHeader(const engine::DataFolder& data)
+/// The headers of the raise: the personal best's replay, when one is kept and fits its header. A
+/// service that verifies raises plays it back; one that does not ignores it. Nothing when the best
+/// was the simulated player's: a bot's run never raises the shared best.
+std::optional<std::vector<platform::HttpClient::Header>> RaiseHeaders(const engine::DataFolder& data)
 {
     const auto text = data.Read(std::string(kReplaysFolder) + "/" + kBestReplay);
+    if (text && RecordedBySimulatedPlayer(*text)) return std::nullopt;
     const auto packed = text ? platform::PackReplayHeader(*text) : std::nullopt;
-    if (!packed) return {};
-    return {{platform::kReplayHeader, *packed}};
+    if (!packed) return std::vector<platform::HttpClient::Header>{};
+    return std::vector<platform::HttpClient::Header>{{platform::kReplayHeader, *packed}};
 }
 
 }  // namespace
@@ -88,16 +90,17 @@ void ScoreScreenScript::Create()
     const std::string url = config ? config->DocumentUrl() : platform::BestScoreConfig{}.DocumentUrl();
     // The comparison and the raise are the player's data: they go on when the screen is left before
     // the answer lands (the client outlives every screen); only the texts go with the screen.
-    http->GetBeyondTheScreen(url, [http, url, best = bestScore, data = GetEngine().Data(),
-                                   shown = texts](const std::string& body) {
-        const auto shared = ParseDecimal(body);
-        if (!shared) return;
-        if (shown->gameBestScore) shown->gameBestScore->text = FillNumber(kGameBestScoreText, *shared);
-        if (!RunResults::Beats(*shared, best) || !http->Put(url, ropeguard::ScoreText(best), BestReplayHeader(data)))
-            return;
-        // The raise is on its way: the text above still shows the shared value as it was fetched.
-        if (shown->gameBestHeld) shown->gameBestHeld->enabled = true;
-    });
+    http->GetBeyondTheScreen(
+        url, [http, url, best = bestScore, data = GetEngine().Data(), shown = texts](const std::string& body) {
+            const auto shared = ParseDecimal(body);
+            if (!shared) return;
+            if (shown->gameBestScore) shown->gameBestScore->text = FillNumber(kGameBestScoreText, *shared);
+            if (!RunResults::Beats(*shared, best)) return;
+            const auto headers = RaiseHeaders(data);
+            if (!headers || !http->Put(url, ropeguard::ScoreText(best), *headers)) return;
+            // The raise is on its way: the text above still shows the shared value as it was fetched.
+            if (shown->gameBestHeld) shown->gameBestHeld->enabled = true;
+        });
 }
 
 ScoreScreenScript::~ScoreScreenScript() { *texts = {}; }

@@ -64,7 +64,7 @@ GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
     http.SetLog(&engine->GetLog());
     engine->AddFrameService(http);
     engine->Provide<platform::HttpClient>(http);
-    recorder = std::make_unique<ReplayRecorder>(*engine);
+    recorder = std::make_unique<ReplayRecorder>(*engine, options.player);
     engine->AddFrameService(*recorder);
 }
 

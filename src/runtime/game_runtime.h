@@ -41,6 +41,8 @@ struct RunOptions {
     /// The games service's saved-games folder, which installs may share (--games-dir); empty keeps
     /// them in <dataDir>/saved_games.
     std::optional<std::filesystem::path> gamesDir;
+    /// Who plays, as each replay records it: empty for a person, `kSimulatedPlayer` for `--bot`.
+    std::string player;
     /// A run that plays for a verifier: no HTTP client offered, no log file, no replays recorded.
     bool offline = false;
     /// The frames follow the clock (the window): a saved game's answer waits for its disk work

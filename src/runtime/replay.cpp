@@ -127,7 +127,12 @@ std::string WriteReplay(const Replay& replay)
         }
         out += ']';
     }
-    out += "],\"realTime\":";
+    out += ']';
+    if (!replay.player.empty()) {  // a person's replay stays as it always was
+        out += ",\"player\":";
+        Text(out, replay.player);
+    }
+    out += ",\"realTime\":";
     Number(out, replay.realTime);
     out += ",\"score\":";
     Number(out, replay.score);
@@ -239,6 +244,13 @@ std::optional<Replay> ReadReplay(std::string_view text, std::string& error)
         settings->size() > 64) {
         error = "a value is out of range";
         return std::nullopt;
+    }
+    if (const auto* player = field("player")) {  // absent from a person's replay and from older files
+        if (!player->is_string() || player->get_ref<const std::string&>().size() > 32) {
+            error = "a field is missing or of the wrong kind";
+            return std::nullopt;
+        }
+        replay.player = player->get<std::string>();
     }
     replay.frames = static_cast<long>(frameCount);
     replay.timeScale = static_cast<float>(scale);

@@ -11,6 +11,7 @@
 #include "engine/input.h"
 #include "engine/math.h"
 #include "engine/settings.h"
+#include "game/replay_files.h"
 #include "game/settings_keys.h"
 
 namespace game {
@@ -50,6 +51,8 @@ struct Replay {
     /// The settings that change play (`kPlaySettings`) as they stood when the battle began.
     std::vector<engine::Settings::Entry> settings;
     std::vector<ReplayInput> input;
+    /// Who played: empty for a person, `kSimulatedPlayer` for the game's own (`--bot`).
+    std::string player;
     /// The score the battle reached (the total shown), and its last frame.
     std::int32_t score = 0;
     long frames = 0;

@@ -42,7 +42,7 @@ void Prune(const std::filesystem::path& folder)
 
 }  // namespace
 
-ReplayRecorder::ReplayRecorder(engine::Engine& engine) : engine(engine)
+ReplayRecorder::ReplayRecorder(engine::Engine& engine, std::string player) : engine(engine), player(std::move(player))
 {
     engine.OnScreenLoad([this](engine::Screen& screen) { Begin(screen); });
     engine.OnInput([this](long frame, const std::vector<engine::InputEvent>& events, std::optional<bool> focus) {
@@ -60,6 +60,7 @@ void ReplayRecorder::Begin(engine::Screen& screen)
     if (!ControllerOf(screen)) return;  // only battles are recorded
     Replay replay;
     replay.screen = screen.Name();
+    replay.player = player;
     replay.seed = screen.Seed();
     replay.realTime = engine.GetTime().realTime;
     replay.gameTime = engine.GetTime().gameTime;

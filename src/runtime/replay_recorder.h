@@ -24,7 +24,8 @@ class ReplayRecorder : public engine::FrameService {
 public:
     /// Watches `engine`'s screen loads and input; it must outlive the engine (which tells it of its
     /// last screen as it ends).
-    explicit ReplayRecorder(engine::Engine& engine);
+    /// `player` goes into every replay (empty for a person, `kSimulatedPlayer` for the game's own).
+    ReplayRecorder(engine::Engine& engine, std::string player);
     /// Waits for the last file to be written.
     ~ReplayRecorder() override;
     ReplayRecorder(const ReplayRecorder&) = delete;
@@ -43,6 +44,7 @@ private:
     void Write(const Replay& replay, bool best);
 
     engine::Engine& engine;
+    std::string player;
     std::optional<Replay> recording;
     long startFrame = 0;
     std::optional<engine::Vec2> lastView;  // the view's size last recorded

@@ -9,10 +9,22 @@
 #include "game/run_results.h"
 #include "game/screen_names.h"
 #include "runtime/game_runtime.h"
+#include "runtime/press_trace.h"
 #include "runtime/replay_player.h"
 #include "runtime/scratch_folder.h"
 
 namespace game {
+
+namespace {
+
+ReplayVerdict Unplayable(std::string reason)
+{
+    ReplayVerdict verdict;
+    verdict.reason = std::move(reason);
+    return verdict;
+}
+
+}  // namespace
 
 struct ReplayVerifier::Parts {
     // What a kill leaves of it is removed by the next verifier to start.
@@ -33,14 +45,16 @@ ReplayVerifier::~ReplayVerifier() = default;
 
 ReplayVerdict ReplayVerifier::Play(const Replay& replay, std::chrono::milliseconds limit)
 {
-    if (replay.screen != screens::kSurvival) return {std::nullopt, "not a survival run"};
+    if (replay.screen != screens::kSurvival) return Unplayable("not a survival run");
     const auto deadline = std::chrono::steady_clock::now() + limit;
     engine::Engine& engine = parts->game.Engine();
     RunResults results(engine);
     results.ForgetBest();  // the run that ends stores its total here
     ReplayPlayer player(replay);
-    if (!player.Start(engine)) return {std::nullopt, "the battle's screen does not load"};
+    if (!player.Start(engine)) return Unplayable("the battle's screen does not load");
 
+    PressWatcher watcher;
+    std::size_t next = 0;  // the first input of the coming frame
     std::int32_t reached = 0;
     ControllerOnScreen battle;  // found once a screen, not looked up every frame
     int loads = engine.ScreenLoads();
@@ -51,13 +65,27 @@ ReplayVerdict ReplayVerifier::Play(const Replay& replay, std::chrono::millisecon
         if (const auto* survival = battle.Playing(*screen, BattleMode::Survival))
             reached = std::max(reached, survival->TotalScore());
         if (frame % 1024 == 0 && std::chrono::steady_clock::now() > deadline)
-            return {std::nullopt, "took longer than " + std::to_string(limit.count()) + " ms to play"};
+            return Unplayable("took longer than " + std::to_string(limit.count()) + " ms to play");
+        // The player feeds the inputs stamped with the coming frame, the battle's `frame + 1`.
+        while (next < replay.input.size() && replay.input[next].frame <= frame) ++next;
+        std::size_t end = next;
+        while (end < replay.input.size() && replay.input[end].frame == frame + 1) ++end;
+        watcher.BeforeFrame(engine, std::span(replay.input).subspan(next, end - next),
+                            static_cast<double>(frame) * replay.step);
+        next = end;
         player.BeforeFrame(engine);
         engine.Frame(replay.step);
     }
-    // A run whose input ran out before its end counts what it had reached.
+    // A run whose input ran out before its end counts what it had reached, its last frame's kills too.
+    if (const engine::Screen* screen = engine.CurrentScreen())
+        if (const auto* survival = ControllerPlaying(*screen, BattleMode::Survival))
+            reached = std::max(reached, survival->TotalScore());
     if (const auto best = results.StoredBest()) reached = std::max(reached, *best);
-    return {reached, {}};
+    ReplayVerdict verdict;
+    verdict.score = reached;
+    verdict.figures = FiguresOf(watcher.Trace(), replay.step);
+    verdict.implausible = BrokenRule(verdict.figures);
+    return verdict;
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/plausibility.h"
 #include "runtime/replay.h"
 
 namespace engine {
@@ -22,6 +23,9 @@ struct ReplayVerdict {
     std::optional<std::int32_t> score;
     /// Why it could not be played.
     std::string reason;
+    /// What its presses say of the hand that made them, and the rule they break, if any.
+    PressFigures figures;
+    std::optional<std::string> implausible;
 };
 
 /// One offline game runtime over `assets` on `host` (a headless one; it must outlive the verifier),
@@ -34,7 +38,8 @@ public:
     ReplayVerifier(const ReplayVerifier&) = delete;
     ReplayVerifier& operator=(const ReplayVerifier&) = delete;
 
-    /// Plays `replay`'s survival battle from its start for at most `limit` of wall time.
+    /// Plays `replay`'s survival battle from its start for at most `limit` of wall time, tracing its
+    /// presses to judge whether a person could have made them.
     ReplayVerdict Play(const Replay& replay, std::chrono::milliseconds limit);
 
 private:

@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "support/temp_folder.h"
@@ -112,8 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCase{{"--screen", "NoSuchScreen", "--seconds", "1"}, 1},          // nothing to run
                     ExitCase{{"--seconds", "soon"}, 2}, ExitCase{{"--seconds", "1", "--frobnicate"}, 2},
                     ExitCase{{"--seconds", "1", "--script", "/nonexistent/script.txt"}, 2},
-                    ExitCase{{"--seconds", "1", "--speed", "4"}, 2},      // a window's option
-                    ExitCase{{"--seconds", "1", "--speed", "0.5"}, 2}));  // and never a slower one
+                    ExitCase{{"--seconds", "1", "--speed", "4"}, 2},    // a window's option
+                    ExitCase{{"--seconds", "1", "--speed", "0.5"}, 2},  // and never a slower one
+                    ExitCase{{"--seconds", "1", "--screen", "SampleScene", "--human", "300", "--keys"}, 0},
+                    ExitCase{{"--seconds", "1", "--human", "300", "--bot", "300"}, 2},  // two players
+                    ExitCase{{"--seconds", "1", "--keys"}, 2},                          // nobody to press them
+                    ExitCase{{"--seconds", "1", "--human", "soon"}, 2}));
 
 // A headless run and the settings tool start without the window's libraries; a window's run is
 // handed to the program that has them.
@@ -199,6 +205,29 @@ TEST(CommandLineRuns, TheSameSeedAndScriptGiveTheSameLogTwice)
     const auto first = run("11");
     EXPECT_NE(first.second, std::hash<std::string>{}(""));
     EXPECT_EQ(run("11"), first);
+}
+
+// The simulated person's draws come from the seed: the same seed, the same taps.
+TEST(CommandLineRuns, TheSamePersonPlaysTheSameRunTwice)
+{
+    auto taps = [](const std::string& seed) {
+        TempFolder data;
+        const Outcome outcome = Ropeguard({"--headless", "--data-dir", data.Path().string(), "--seed", seed, "--screen",
+                                           "SampleScene", "--seconds", "30", "--human", "300"});
+        EXPECT_EQ(outcome.exit, 0);
+        std::string replay;
+        for (const auto& entry : std::filesystem::directory_iterator(data / "replays")) {
+            std::ifstream in(entry.path());
+            replay.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const auto from = replay.find("\"input\":"), to = replay.find(",\"realTime\"");
+        EXPECT_NE(from, std::string::npos);
+        return from == std::string::npos || to == std::string::npos ? std::string() : replay.substr(from, to - from);
+    };
+    const std::string first = taps("5");
+    EXPECT_GT(first.size(), 100u) << "the person tapped";
+    EXPECT_EQ(taps("5"), first);
+    EXPECT_NE(taps("6"), first);
 }
 
 }  // namespace

@@ -118,7 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadScreen{"DeepNesting", {"screens/DeepNesting.json", "nests deeper than 64 levels"}},
         BadScreen{"HugeSize", {"screens/HugeSize.json", "\"size\" is out of range"}},
         BadScreen{"HugeFont", {"screens/HugeFont.json", "\"fontSize\" is out of range"}},
-        BadScreen{"IncludeBomb", {"screens/parts/Bomb", "more than 20000 objects"}}));
+        BadScreen{"IncludeBomb", {"screens/parts/Bomb", "more than 20000 objects"}},
+        BadScreen{"PositionAsText",
+                  {"screens/PositionAsText.json", "object A", "\"position\" is not a pair of numbers"}},
+        BadScreen{"ClipNameAsNumber",
+                  {"screens/ClipNameAsNumber.json", "\"clips\" holds something that is not a string"}},
+        BadScreen{"ColorAsNumber", {"screens/ColorAsNumber.json", "\"color\" is not three or four numbers"}},
+        // What is wrong in an included file is said of that file, not of the screen that includes it.
+        BadScreen{"WrongKindInAPart",
+                  {"Screen WrongKindInAPart not loaded: screens/parts/WrongSize.json", "object Sized",
+                   "\"size\" is not a pair of numbers"}}));
 
 TEST_F(Screens, ANewScreenStartsAtFullPaceAndAFailedLoadKeepsTheOldPace)
 {

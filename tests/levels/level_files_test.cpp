@@ -78,7 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
     Progress, Recording,
     testing::Values(
         RecordCase{"NoFileCreatesIt", nullptr, 3, 2, R"({"Levels":[{"levelNumber":3,"levelStars":2}]})"},
-        RecordCase{"EmptyFileCountsAsNone", "", 3, 2, R"({"Levels":[{"levelNumber":3,"levelStars":2}]})"},
         RecordCase{"TwoWinsInOrder", R"({"Levels":[{"levelNumber":1,"levelStars":3}]})", 2, 2,
                    R"({"Levels":[{"levelNumber":1,"levelStars":3},{"levelNumber":2,"levelStars":2}]})"},
         RecordCase{"FewerStarsKeepTheBest", R"({"Levels":[{"levelNumber":1,"levelStars":3}]})", 1, 2,
@@ -94,8 +93,6 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"UnknownKeysAreDropped",
                    "{ \"Levels\" : [ {\"levelStars\": 2, \"levelNumber\": 4, \"when\": \"today\"} ],\n \"theme\": 7 }",
                    4, 1, R"({"Levels":[{"levelNumber":4,"levelStars":2}]})"},
-        RecordCase{"NoLevelsKeyHoldsNoEntries", R"({"other":[1,2]})", 1, 1,
-                   R"({"Levels":[{"levelNumber":1,"levelStars":1}]})"},
         RecordCase{
             "TwoEntriesForOneLevelBecomeOne",
             R"({"Levels":[{"levelNumber":2,"levelStars":1},{"levelNumber":1,"levelStars":1},{"levelNumber":2,"levelStars":3}]})",
@@ -148,7 +145,31 @@ TEST_F(ProgressFile, ASecondBadFileInTheSameSecondIsKeptBesideTheFirst)
 INSTANTIATE_TEST_SUITE_P(Progress, BadProgress,
                          testing::Values("{\"Levels\":[{\"levelNumber\":1,\"levelStars\":3}", "not json at all",
                                          "[{\"levelNumber\":1}]", "{\"Levels\":5}", "{\"Levels\":[1,2]}",
-                                         "\x89PNG\r\n\x1a\n"));
+                                         "\x89PNG\r\n\x1a\n", "", "{}", "{\"other\":[1,2]}",
+                                         "{\"Levels\":[{\"levelNumber\":\"1\",\"levelStars\":3}]}",
+                                         "{\"Levels\":[{\"levelNumber\":1}]}",
+                                         "{\"Levels\":[{\"levelNumber\":1,\"levelStars\":9}]}",
+                                         "{\"Levels\":[{\"levelNumber\":0,\"levelStars\":1}]}"));
+
+TEST_F(ProgressFile, AFolderInItsPlaceIsSetAsideWithOneLine)
+{
+    fs::create_directory(folder.Path() / "playerLevels.json");
+    EXPECT_TRUE(game::ReadProgress(data, log).empty());
+    ASSERT_EQ(SetAside().size(), 1u);
+    EXPECT_TRUE(fs::is_directory(SetAside().front())) << "kept as it was";
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("playerLevels.json is not a file"), std::string::npos) << lines[0];
+    game::RecordLevelResult(data, log, 1, 3);
+    EXPECT_EQ(Stored(), R"({"Levels":[{"levelNumber":1,"levelStars":3}]})");
+}
+
+TEST_F(ProgressFile, AWrongFieldIsNamedInTheLine)
+{
+    Store(R"({"Levels":[{"levelNumber":1,"levelStars":3},{"levelNumber":2,"levelStars":"two"}]})");
+    EXPECT_TRUE(game::ReadProgress(data, log).empty());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Levels[1].levelStars is not a whole number"), std::string::npos) << lines[0];
+}
 
 TEST_F(ProgressFile, AFileThatCannotBeWrittenKeepsTheOldOneAndSaysSo)
 {
@@ -261,11 +282,62 @@ INSTANTIATE_TEST_SUITE_P(
                     DefinitionCase{"FirstMarkUnused", "91", "mark1 is not used"},
                     DefinitionCase{"FriendlyChanceZero", "92", "friendlyNinjasAppearanceChance is 0"},
                     DefinitionCase{"DoubleHitChanceNegative", "93", "doubleHitNinjasAppearanceChance is -2"},
-                    DefinitionCase{"NoSpeedDetails", "94", "mark1 is not used"},
+                    DefinitionCase{"NoSpeedDetails", "94", "speedDetails is missing"},
                     DefinitionCase{"UsedMarkWithoutPace", "95", "mark2 has no pace"},
                     DefinitionCase{"CutShort", "96", "does not parse"}, DefinitionCase{"AList", "97", "does not parse"},
                     DefinitionCase{"EmptyFile", "98", "does not parse"}),
     [](const testing::TestParamInfo<DefinitionCase>& tested) { return std::string(tested.param.name); });
+
+struct MutationCase {
+    const char* name;
+    const char* from;  // text of the shipped level 12
+    const char* to;
+    const char* field;  // what the reason must name
+};
+
+void PrintTo(const MutationCase& c, std::ostream* out) { *out << c.name; }
+
+class MutatedLevel : public testing::TestWithParam<MutationCase> {};
+
+// A shipped level with one field taken away or of another kind is not played, and the reason names
+// the file and the field: a mark or a flag never reads silently as 0.
+TEST_P(MutatedLevel, IsRefusedNamingTheFileAndTheField)
+{
+    std::ifstream in(fs::path(ROPEGUARD_ASSETS_DIR) / "Levels" / "level12.json");
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string level = text.str();
+    const std::size_t at = level.find(GetParam().from);
+    ASSERT_NE(at, std::string::npos) << GetParam().from;
+    level.replace(at, std::string(GetParam().from).size(), GetParam().to);
+    rgtest::TempFolder folder("ropeguard-mutated-level-");
+    fs::create_directories(folder.Path() / "Levels");
+    std::ofstream(folder.Path() / "Levels" / "level12.json") << level;
+    engine::Log log{{}, false};
+    engine::Resources resources{folder.Path(), log};
+    std::string reason;
+    EXPECT_FALSE(game::LoadLevelDefinition(resources, "12", reason));
+    EXPECT_NE(reason.find("Levels/level12.json"), std::string::npos) << reason;
+    EXPECT_NE(reason.find(GetParam().field), std::string::npos) << reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, MutatedLevel,
+    testing::Values(MutationCase{"ScoreOfAMarkMissing", "\"mark3\": {\"score\": ", "\"mark3\": {\"points\": ",
+                                 "speedDetails.mark3.score is missing"},
+                    MutationCase{"PaceAsText", "\"gameSpeed\": 1.6", "\"gameSpeed\": \"1.6\"",
+                                 "speedDetails.mark1.gameSpeed is not a number"},
+                    MutationCase{"FlagAsNumber", "\"allowZigzag\": false", "\"allowZigzag\": 0",
+                                 "allowZigzag is not true or false"},
+                    MutationCase{"ChanceAsFraction", "\"doubleHitNinjasAppearanceChance\": ",
+                                 "\"doubleHitNinjasAppearanceChance\": 0.5, \"x\": ",
+                                 "doubleHitNinjasAppearanceChance is not a whole number"},
+                    MutationCase{"NumberMissing", "\"levelNumber\"", "\"number\"", "levelNumber is missing"},
+                    MutationCase{"ScoreTooLarge", "\"levelScore\": ", "\"levelScore\": 99999999999, \"y\": ",
+                                 "levelScore is out of range"},
+                    MutationCase{"MarkAsList", "\"mark20\": {", "\"mark20\": [], \"z\": {",
+                                 "speedDetails.mark20 is not an object"}),
+    [](const testing::TestParamInfo<MutationCase>& tested) { return std::string(tested.param.name); });
 
 TEST(LevelDefinitions, TheShippedLevelsLoadAndTheirFixturesToo)
 {

@@ -358,6 +358,19 @@ TEST_F(ScoreScreen, ARaiseCarriesThePersonalBestsReplayWhichAPlainStoreIgnores)
     EXPECT_EQ(platform::UnpackReplayHeader(header, 1 << 16, error), replay) << error;
 }
 
+TEST_F(ScoreScreen, ABestRunOfTheSimulatedPlayerRaisesNothing)
+{
+    OddServer plain("100");
+    BestScore().BaseUrl = plain.BaseUrl();
+    game.Runtime();
+    std::filesystem::create_directories(game.DataFolder() / "replays");
+    std::ofstream(game.DataFolder() / "replays" / "best-survival.json") << R"({"format":1,"player":"bot","score":150})";
+    Settings().SetInt(keys::kBestScore, 150);
+    Show();
+    EXPECT_EQ(Text("gameBestScore"), "GAME BEST SCORE : 100") << "the shared best is still shown";
+    EXPECT_EQ(plain.Puts(), 0);
+}
+
 struct ControlCase {
     std::string operation;
     std::string screen;

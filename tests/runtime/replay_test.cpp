@@ -155,6 +155,7 @@ TEST(Replay, OfAWindowRunPlaysBackHeadlessToTheSameScore)
     ASSERT_GT(replay.frames, 5 * 60) << "the window ran too few steps to tell anything";
     EXPECT_FALSE(replay.input.empty()) << "no taps";
     EXPECT_GT(replay.score, 0) << "no kills";
+    EXPECT_EQ(replay.player, game::kSimulatedPlayer) << "a --bot run's replay says who played it";
 
     rgtest::ScreenHarness back;
     PlayBack(back, replay);
@@ -280,12 +281,13 @@ std::string AsDocument(const game::Replay& replay)
         else
             input.push_back({in.frame, kinds[static_cast<int>(in.kind)], in.fingerId, in.canvas.x, in.canvas.y});
     }
-    const json text = {{"format", game::kReplayFormat}, {"version", replay.version},
-                       {"screen", replay.screen},       {"seed", replay.seed},
-                       {"realTime", replay.realTime},   {"gameTime", replay.gameTime},
-                       {"step", replay.step},           {"timeScale", replay.timeScale},
-                       {"settings", settings},          {"input", input},
-                       {"score", replay.score},         {"frames", replay.frames}};
+    json text = {{"format", game::kReplayFormat}, {"version", replay.version},
+                 {"screen", replay.screen},       {"seed", replay.seed},
+                 {"realTime", replay.realTime},   {"gameTime", replay.gameTime},
+                 {"step", replay.step},           {"timeScale", replay.timeScale},
+                 {"settings", settings},          {"input", input},
+                 {"score", replay.score},         {"frames", replay.frames}};
+    if (!replay.player.empty()) text["player"] = replay.player;
     return text.dump();
 }
 
@@ -319,6 +321,26 @@ TEST(Replay, IsWrittenAsItsJsonDocumentDumps)
     replay.input.clear();
     replay.settings.clear();
     EXPECT_EQ(game::WriteReplay(replay), AsDocument(replay));
+    replay.player = game::kSimulatedPlayer;
+    EXPECT_EQ(game::WriteReplay(replay), AsDocument(replay));
+}
+
+// The simulated player's replays say so, a person's and the files from before the field do not, and
+// the score screen's test of a file agrees with its reading.
+TEST(Replay, SaysWhenTheSimulatedPlayerPlayedIt)
+{
+    std::string error;
+    const auto person = game::ReadReplay(Valid(), error);
+    ASSERT_TRUE(person) << error;
+    EXPECT_EQ(person->player, "");
+    EXPECT_FALSE(game::RecordedBySimulatedPlayer(Valid()));
+    const std::string botText = Valid("\"realTime\"", "\"player\":\"bot\",\"realTime\"");
+    const auto bot = game::ReadReplay(botText, error);
+    ASSERT_TRUE(bot) << error;
+    EXPECT_EQ(bot->player, game::kSimulatedPlayer);
+    EXPECT_EQ(game::WriteReplay(*bot), botText);
+    EXPECT_TRUE(game::RecordedBySimulatedPlayer(botText));
+    EXPECT_FALSE(game::ReadReplay(Valid("\"realTime\"", "\"player\":7,\"realTime\""), error));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """shared_best.py: the browser build's HTTP client against the real best-score service. Plays a survival
-run with the bot in the wasm build under node, then opens the score screen on that data folder against
+run by the simulated person (--human) in the wasm build under node, then opens the score screen on that
+data folder against
 `ropeguard-scored --verify` on a free loopback port (node's fetch), and requires the service's best to be
 the run's own: the GET found the old best, the PUT carried the replay header the service verified.
 (The score screen is opened apart so that the run's best replay is surely on disk: a headless run asks the
@@ -19,7 +20,7 @@ import tempfile
 import urllib.request
 
 SKIP = 77
-RUN = ["--screen", "SampleScene", "--seed", "7", "--bot", "300", "--seconds", "120"]
+RUN = ["--screen", "SampleScene", "--seed", "7", "--human", "400", "--seconds", "120"]
 SCORE_SCREEN = ["--screen", "ScoreScene", "--seed", "7", "--seconds", "2"]
 
 
