@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "log_file.h"
+
 namespace scored {
 
 namespace {
@@ -21,6 +23,11 @@ constexpr auto kFinalFlush = std::chrono::milliseconds(500);
 }  // namespace
 
 LineWriter::LineWriter(int out, std::size_t limitBytes) : out(out), limit(limitBytes), flusher([this] { Run(); }) {}
+
+LineWriter::LineWriter(LogFile& logFile, std::size_t limitBytes)
+    : file(&logFile), out(logFile.Prepare(0)), limit(limitBytes), flusher([this] { Run(); })
+{
+}
 
 LineWriter::~LineWriter() { Close(); }
 
@@ -84,8 +91,11 @@ void LineWriter::Run()
             batch += "access log: " + std::to_string(drops - reported) + " lines dropped, the output was not read\n";
             reported = drops;
         }
+        if (file) file->ReopenIfAsked();
         if (!batch.empty()) {
+            if (file) out = file->Prepare(batch.size());
             const std::size_t left = WriteOut(batch);
+            if (file) file->Wrote(batch.size() - left);
             if (left > 0) {
                 const auto lost = std::count(batch.end() - static_cast<std::ptrdiff_t>(left), batch.end(), '\n');
                 dropped += static_cast<std::uint64_t>(lost);

@@ -13,11 +13,15 @@
 
 namespace scored {
 
+class LogFile;
+
 class LineWriter {
 public:
     /// Writes to the file descriptor `out` (not owned), at the latest 200 ms after a line arrived,
     /// sooner when 64 KiB are waiting. At most `limitBytes` wait; lines beyond are dropped and counted.
     explicit LineWriter(int out, std::size_t limitBytes = 1024 * 1024);
+    /// The same into `file` (not owned; outlives the writer), reopened and bounded as it asks.
+    explicit LineWriter(LogFile& file, std::size_t limitBytes = 1024 * 1024);
     /// Closes.
     ~LineWriter();
     LineWriter(const LineWriter&) = delete;
@@ -39,7 +43,8 @@ private:
     /// Writes `bytes`, giving up half a second after the stop began; the bytes not written.
     std::size_t WriteOut(std::string_view bytes);
 
-    const int out;
+    LogFile* const file = nullptr;
+    int out;  // changed by the writing thread alone once it runs
     const std::size_t limit;
     std::mutex mutex;
     std::condition_variable wake;

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "line_writer.h"
+#include "log_file.h"
 #include "open_store.h"
 #include "options.h"
 #include "raise_verifier.h"
 #include "score_service.h"
+#include "static_site.h"
 #include "stop_signals.h"
 
 int main(int argc, char** argv)
@@ -29,9 +31,17 @@ int main(int argc, char** argv)
     try {
         // First, before any thread exists, so that every thread inherits the blocked signals.
         scored::StopSignals signals;
-        scored::LineWriter accessLog(STDOUT_FILENO);
+        std::unique_ptr<scored::LogFile> logFile;  // outlives the writer, which writes into it
+        if (!options->accessLog.empty())
+            logFile = std::make_unique<scored::LogFile>(options->accessLog, options->accessLogBoundBytes);
+        scored::LineWriter accessLog = logFile ? scored::LineWriter(*logFile) : scored::LineWriter(STDOUT_FILENO);
         const auto store = scored::OpenStore(*options);
         scored::ServiceOptions serviceOptions = options->service;
+        std::unique_ptr<scored::StaticSite> site;  // outlives the service, which serves its bytes
+        if (!options->web.empty()) {
+            site = std::make_unique<scored::StaticSite>(options->web);
+            serviceOptions.site = site.get();
+        }
         std::unique_ptr<scored::RaiseVerifier> verifier;  // outlives the service, which it answers
         if (options->verify) {
             scored::RaiseVerifierOptions verifying;
@@ -52,12 +62,20 @@ int main(int argc, char** argv)
             return 1;
         }
         // A signal that came earlier waits in the signal queue and is seen at once.
-        signals.Watch([&service] { service.Stop(); });
+        signals.Watch([&service] { service.Stop(); },
+                      [&logFile] {
+                          if (logFile) logFile->RequestReopen();  // stdout has nothing to reopen
+                      });
         std::cerr << "ropeguard-scored: serving " << (service.Secure() ? "https" : "http") << "://" << options->bind
                   << ':' << *port << scored::kDocumentPath << " from " << scored::StoreDescription(*options)
                   << " (max score " << options->service.maxScore << ", " << options->service.putRate
                   << " PUTs a minute per address" << (options->verify ? ", raises verified by their replay" : "") << ")"
                   << std::endl;
+        if (site)
+            std::cerr << "ropeguard-scored: serving the site " << options->web << " at /: " << site->Files()
+                      << " files, " << site->Compressed() << " with a gzip or brotli copy (" << site->CompressedHere()
+                      << " compressed at the start), " << site->LinksLeftOut() << " links outside it left out"
+                      << std::endl;
         const bool served = service.Serve();
         signals.Close();  // before the service goes, so nothing calls it afterwards
         accessLog.Close();

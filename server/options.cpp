@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <limits>
 
+#include "cross_origin.h"
+
 namespace scored {
 
 const char* const kUsage =
     "usage: ropeguard-scored [--port 8787] [--bind 127.0.0.1] [--db FILE] [--max-score N] [--put-rate N]\n"
     "                        [--store postgresql://USER@HOST:PORT/DB] [--cert FILE --key FILE]\n"
-    "                        [--verify --assets DIR]\n"
+    "                        [--verify --assets DIR] [--web DIR] [--allow-origin ORIGIN]...\n"
+    "                        [--access-log FILE [--access-log-max-mb 64]]\n"
     "  --port N        TCP port, 0 picks a free one (default 8787)\n"
     "  --bind ADDR     address to listen on (default 127.0.0.1)\n"
     "  --db FILE       SQLite file holding the best score (default ./bestscore.db)\n"
@@ -20,7 +23,13 @@ const char* const kUsage =
     "  --put-rate N    PUTs per client address per minute, 0 = no limit (default 30)\n"
     "  --cert/--key    PEM certificate and private key: serve HTTPS instead of HTTP\n"
     "  --verify        accept a raise only with the replay of a run that reaches it (X-Ropeguard-Replay),\n"
-    "                  played with the game's assets from --assets DIR\n";
+    "                  played with the game's assets from --assets DIR\n"
+    "  --web DIR       serve the files of DIR (the game's web build) beside the best score\n"
+    "  --allow-origin ORIGIN  let pages of ORIGIN (https://host[:port], or *) call the service\n"
+    "                  from a browser (CORS); repeat it for more origins\n"
+    "  --access-log FILE  the access log in FILE instead of stdout; SIGHUP reopens it (log rotation)\n"
+    "  --access-log-max-mb N  past N MiB the log moves to FILE.1 and starts again (default 64;\n"
+    "                  0 = no bound, when a log rotation keeps it)\n";
 
 namespace {
 
@@ -84,7 +93,22 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.service.keyFile = value;
         else if (arg == "--assets")
             options.assets = value;
-        else {
+        else if (arg == "--web")
+            options.web = value;
+        else if (arg == "--access-log")
+            options.accessLog = value;
+        else if (arg == "--access-log-max-mb") {
+            std::int64_t mebibytes = 0;
+            ok = whole(0, 1'000'000, mebibytes);
+            options.accessLogBoundBytes = static_cast<std::uint64_t>(mebibytes) << 20;
+        } else if (arg == "--allow-origin") {
+            const auto origin = NormalOrigin(value);
+            if (!origin) {
+                error = "--allow-origin takes an origin such as https://example.org:8443 (or *): " + value;
+                return std::nullopt;
+            }
+            options.service.allowedOrigins.push_back(*origin);
+        } else {
             error = "unknown option " + arg;
             return std::nullopt;
         }

@@ -1,6 +1,7 @@
 // options.h: the command line of ropeguard-scored.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ struct Options {
     /// Raises need the replay of a run that reaches them, played with the game's `assets`.
     bool verify = false;
     std::string assets;
+    /// --web: a folder whose files are served beside the best score (the game's web build).
+    std::string web;
+    /// --access-log: the access log's file (stdout when empty), moved to FILE.1 past the bound.
+    std::string accessLog;
+    std::uint64_t accessLogBoundBytes = 64ull << 20;
     bool help = false;
 };
 

@@ -16,6 +16,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "cross_origin.h"
+#include "http_rules.h"
+#include "static_site.h"
+
 namespace scored {
 
 struct ScoreService::Exchange {
@@ -23,7 +27,11 @@ struct ScoreService::Exchange {
     std::string rateKey;  // what the rate limit counts
     std::string method;
     std::string path;
+    std::string target;            // as sent, before decoding: what the log shows
+    const char* rawUri = nullptr;  // the target in the library's buffer, while the head is read
+    bool started = false;
     std::string body;
+    std::string origin;     // Access-Control-Allow-Origin for the page that asked, or empty
     bool tooLarge = false;  // the body went past the cap; the rest is dropped as it comes
     bool answered = false;
     // A raise under --verify waits, suspended, for its check; the check's thread fills these, then
@@ -173,11 +181,20 @@ std::optional<int> ScoreService::Bind(const std::string& host, int port)
 }
 
 struct ScoreService::Callbacks {
-    static MHD_Result Handle(void* self, MHD_Connection* connection, const char* url, const char* method, const char*,
-                             const char* upload, std::size_t* uploadSize, void** state)
+    static MHD_Result Handle(void* self, MHD_Connection* connection, const char* url, const char* method,
+                             const char* version, const char* upload, std::size_t* uploadSize, void** state)
     {
-        return static_cast<ScoreService*>(self)->OnRequest(connection, url, method, upload, uploadSize, state) ? MHD_YES
-                                                                                                               : MHD_NO;
+        return static_cast<ScoreService*>(self)->OnRequest(connection, url, method, version, upload, uploadSize, state)
+                   ? MHD_YES
+                   : MHD_NO;
+    }
+    // Called with the target before the library decodes it in place: the only view of it as sent.
+    static void* SeeTarget(void*, const char* uri, MHD_Connection*)
+    {
+        auto exchange = std::make_unique<Exchange>();
+        exchange->rawUri = uri;
+        exchange->target = uri;
+        return exchange.release();  // deleted when the request completes
     }
     static void Completed(void*, MHD_Connection*, void** state, MHD_RequestTerminationCode)
     {
@@ -203,6 +220,7 @@ bool ScoreService::Serve()
         {MHD_OPTION_CONNECTION_TIMEOUT, TimeoutSeconds(options), nullptr},
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(kConnectionMemoryBytes), nullptr},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::Completed), this},
+        {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::SeeTarget), this},
         {secure ? MHD_OPTION_HTTPS_MEM_CERT : MHD_OPTION_END, 0, const_cast<char*>(certificate.c_str())},
         {MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(key.c_str())},
         {MHD_OPTION_END, 0, nullptr},
@@ -236,20 +254,28 @@ void ScoreService::Stop()
     stopped.notify_all();
 }
 
-bool ScoreService::OnRequest(MHD_Connection* connection, const char* url, const char* method, const char* upload,
-                             std::size_t* uploadSize, void** state)
+bool ScoreService::OnRequest(MHD_Connection* connection, const char* url, const char* method, const char* version,
+                             const char* upload, std::size_t* uploadSize, void** state)
 {
     auto* exchange = static_cast<Exchange*>(*state);
-    if (!exchange) {
-        auto owned = std::make_unique<Exchange>();
-        exchange = owned.get();
-        *state = owned.release();  // deleted when the request completes
+    if (!exchange || !exchange->started) {
+        if (!exchange) {
+            auto owned = std::make_unique<Exchange>();
+            owned->target = url;
+            exchange = owned.get();
+            *state = owned.release();  // deleted when the request completes
+        }
+        exchange->started = true;
         exchange->method = method;
         exchange->path = url;
         const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
         const sockaddr* address = info ? info->client_addr : nullptr;
         exchange->address = ClientAddressText(address);
         exchange->rateKey = RateKey(address);
+        const auto refusal =
+            CheckRequestHead(ReadRequestHead(connection, method, version, exchange->rawUri, exchange->target));
+        exchange->rawUri = nullptr;  // the library reuses its buffer from here on
+        if (refusal) return Answer(connection, *exchange, refusal->status, refusal->reason + "\n", kText, true);
         Start(connection, url, method, *exchange);
         return true;
     }
@@ -286,6 +312,14 @@ bool ScoreService::Start(MHD_Connection* connection, std::string_view path, std:
         Answer(connection, exchange, 400, "bad request: more than one body length\n", kText, true);
         return true;
     }
+    const char* origin = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Origin");
+    exchange.origin = AllowedOrigin(options.allowedOrigins, origin ? origin : "");
+    if (method == "OPTIONS" &&
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Access-Control-Request-Method")) {
+        if (!exchange.origin.empty()) return false;  // answered once the request has ended, keeping the connection
+        Answer(connection, exchange, 403, "this origin may not call the service\n", kText, true);
+        return true;
+    }
     const bool read = method == "GET" || method == "HEAD";
     if (path == kDocumentPath) {
         if (read) return false;  // answered once the request has ended, so the connection stays open
@@ -314,13 +348,22 @@ bool ScoreService::Start(MHD_Connection* connection, std::string_view path, std:
         Answer(connection, exchange, 405, "only GET\n", kText, true, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
         return true;
     }
+    if (options.site && read) return false;  // answered from the site once the request has ended
     // Answering before the body is read makes the library drop the body and close the connection.
-    Answer(connection, exchange, 404, "not found\n", kText, true);
+    if (options.site && options.site->Has(path))
+        Answer(connection, exchange, 405, "only GET\n", kText, true, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
+    else
+        Answer(connection, exchange, 404, "not found\n", kText, true);
     return true;
 }
 
 void ScoreService::Finish(MHD_Connection* connection, Exchange& exchange)
 {
+    if (AnswerPreflight(connection, exchange)) return;
+    if (options.site && exchange.path != kHealthPath && exchange.path != kDocumentPath) {
+        AnswerSite(connection, exchange);
+        return;
+    }
     if (exchange.path == kHealthPath) {
         Answer(connection, exchange, 200, "ok\n", kText);
         return;
@@ -408,16 +451,67 @@ bool ScoreService::Answer(MHD_Connection* connection, Exchange& exchange, unsign
     MHD_Response* response =
         MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
     if (!response) return false;
+    AddCommonHeaders(response, exchange);
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, type);
     // A request whose body we did not read must not share the connection with the next request.
     if (close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     if (extraName) MHD_add_response_header(response, extraName, extraValue);
     const MHD_Result queued = MHD_queue_response(connection, status, response);
     MHD_destroy_response(response);
+    LogAnswer(exchange, status, body.size());
+    return queued == MHD_YES;
+}
+
+void ScoreService::LogAnswer(const Exchange& exchange, unsigned status, std::size_t bytes)
+{
     if (log)
         log(Timestamp() + ' ' + Printable(exchange.address) + ' ' + Printable(exchange.method) + ' ' +
-            Printable(exchange.path) + ' ' + std::to_string(status) + ' ' + std::to_string(body.size()));
-    return queued == MHD_YES;
+            Printable(exchange.target) + ' ' + std::to_string(status) + ' ' + std::to_string(bytes));
+}
+
+void ScoreService::AddCommonHeaders(MHD_Response* response, const Exchange& exchange) const
+{
+    MHD_add_response_header(response, MHD_HTTP_HEADER_SERVER, "ropeguard-scored");
+    if (exchange.origin.empty()) return;
+    MHD_add_response_header(response, MHD_HTTP_HEADER_ACCESS_CONTROL_ALLOW_ORIGIN, exchange.origin.c_str());
+    if (exchange.origin != "*") MHD_add_response_header(response, MHD_HTTP_HEADER_VARY, "Origin");
+}
+
+bool ScoreService::AnswerPreflight(MHD_Connection* connection, Exchange& exchange)
+{
+    if (exchange.method != "OPTIONS" || exchange.origin.empty()) return false;
+    exchange.answered = true;
+    MHD_Response* response = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
+    if (!response) return true;
+    AddCommonHeaders(response, exchange);
+    MHD_add_response_header(response, "Access-Control-Allow-Methods",
+                            exchange.path == kDocumentPath ? "GET, HEAD, PUT" : "GET, HEAD");
+    MHD_add_response_header(response, "Access-Control-Allow-Headers", kCrossOriginHeaders);
+    MHD_add_response_header(response, "Access-Control-Max-Age", kCrossOriginMaxAge);
+    MHD_queue_response(connection, 204, response);
+    MHD_destroy_response(response);
+    LogAnswer(exchange, 204, 0);
+    return true;
+}
+
+void ScoreService::AnswerSite(MHD_Connection* connection, Exchange& exchange)
+{
+    auto field = [connection](const char* name) {
+        const char* value = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name);
+        return std::string_view(value ? value : "");
+    };
+    const SiteAnswer site = options.site->Answer(
+        {exchange.path, field(MHD_HTTP_HEADER_ACCEPT_ENCODING), field(MHD_HTTP_HEADER_IF_NONE_MATCH)});
+    exchange.answered = true;
+    // The site outlives the service, so its bytes go out as they are, never copied.
+    MHD_Response* response =
+        MHD_create_response_from_buffer(site.body.size(), const_cast<char*>(site.body.data()), MHD_RESPMEM_PERSISTENT);
+    if (!response) return;
+    for (const auto& [name, value] : site.headers) MHD_add_response_header(response, name, value.c_str());
+    AddCommonHeaders(response, exchange);
+    MHD_queue_response(connection, site.status, response);
+    MHD_destroy_response(response);
+    LogAnswer(exchange, site.status, site.body.size());
 }
 
 }  // namespace scored

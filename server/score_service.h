@@ -11,14 +11,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rate_limiter.h"
 #include "score_store.h"
 
 struct MHD_Daemon;
 struct MHD_Connection;
+struct MHD_Response;
 
 namespace scored {
+
+class StaticSite;
 
 inline constexpr const char* kDocumentPath = "/BestScore.json";
 inline constexpr const char* kHealthPath = "/healthz";
@@ -66,6 +70,10 @@ struct ServiceOptions {
     /// PEM files for HTTPS; both empty serves plain HTTP.
     std::string certFile;
     std::string keyFile;
+    /// --web: the site served beside the best score (not owned; outlives the service), or none.
+    const StaticSite* site = nullptr;
+    /// --allow-origin: the origins whose pages may call the service (CORS); "*" allows any.
+    std::vector<std::string> allowedOrigins;
 };
 
 /// The body of a PUT as a score: decimal digits only, with ASCII white space around them tolerated,
@@ -103,8 +111,8 @@ private:
     friend struct Callbacks;
 
     /// One call of the library for a request: its start, a piece of its body, or its end.
-    bool OnRequest(MHD_Connection* connection, const char* url, const char* method, const char* upload,
-                   std::size_t* uploadSize, void** state);
+    bool OnRequest(MHD_Connection* connection, const char* url, const char* method, const char* version,
+                   const char* upload, std::size_t* uploadSize, void** state);
     /// Refuses, on the first call for a request, what its header, path, method or rate rule out,
     /// without reading its body; true when it answered.
     bool Start(MHD_Connection* connection, std::string_view path, std::string_view method, Exchange& exchange);
@@ -114,9 +122,15 @@ private:
     /// Under --verify, suspends a raise until its check ends; false when it needs none.
     bool StartCheck(MHD_Connection* connection, Exchange& exchange, std::int64_t value);
     void RaiseAndAnswer(MHD_Connection* connection, Exchange& exchange, std::int64_t value);
+    /// Answers an allowed origin's preflight once it has ended; false when the request is none.
+    bool AnswerPreflight(MHD_Connection* connection, Exchange& exchange);
+    void AnswerSite(MHD_Connection* connection, Exchange& exchange);
     bool Answer(MHD_Connection* connection, Exchange& exchange, unsigned status, const std::string& body,
                 const char* type, bool close = false, const char* extraName = nullptr,
                 const char* extraValue = nullptr);
+    /// The headers every answer carries: the server's name and, for an allowed origin, CORS.
+    void AddCommonHeaders(MHD_Response* response, const Exchange& exchange) const;
+    void LogAnswer(const Exchange& exchange, unsigned status, std::size_t bytes);
 
     ScoreStore& store;
     ServiceOptions options;

@@ -28,6 +28,7 @@ StopSignals::StopSignals()
     sigemptyset(&set);
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGHUP);  // log rotation's "reopen your files", never a stop
     if (const int rc = pthread_sigmask(SIG_BLOCK, &set, nullptr); rc != 0)
         throw std::system_error(rc, std::generic_category(), "pthread_sigmask");
     signals = signalfd(-1, &set, SFD_CLOEXEC);
@@ -46,10 +47,11 @@ StopSignals::~StopSignals()
     close(signals);
 }
 
-void StopSignals::Watch(std::function<void()> stop)
+void StopSignals::Watch(std::function<void()> stop, std::function<void()> hangUp)
 {
     Close();
     onStop = std::move(stop);
+    onHangUp = std::move(hangUp);
     watcher = std::thread([this] { Run(); });
 }
 
@@ -72,8 +74,12 @@ void StopSignals::Run()
         if (fds[1].revents & POLLIN) return;
         if (fds[0].revents & POLLIN) {
             signalfd_siginfo info{};
-            if (read(signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info) && !received)
+            const bool read = ::read(signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info);
+            if (read && info.ssi_signo == SIGHUP) {
+                if (onHangUp) onHangUp();
+            } else if (read && !received) {
                 received = static_cast<int>(info.ssi_signo);
+            }
         }
         if (received) onStop();
     }

@@ -8,6 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
 #include <string>
 
 namespace rgtest {
@@ -89,6 +92,51 @@ inline int RawStatus(int port, const std::string& method, const std::string& tar
     const std::string answer = socket.ReceiveAll();
     if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12) return 0;
     return std::stoi(answer.substr(9, 3));
+}
+
+/// An answer taken apart: its status, its header fields by lower-case name (repeated ones joined with
+/// ", "), and what follows the header.
+struct RawAnswer {
+    int status = 0;
+    std::map<std::string, std::string> headers;
+    std::string body;
+    std::string Header(const std::string& name) const
+    {
+        const auto found = headers.find(name);
+        return found == headers.end() ? std::string() : found->second;
+    }
+    bool Has(const std::string& name) const { return headers.count(name) > 0; }
+};
+
+inline RawAnswer ParseAnswer(const std::string& answer)
+{
+    RawAnswer parsed;
+    const auto end = answer.find("\r\n\r\n");
+    if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12 || end == std::string::npos) return parsed;
+    parsed.status = std::stoi(answer.substr(9, 3));
+    parsed.body = answer.substr(end + 4);
+    for (auto at = answer.find("\r\n") + 2; at < end;) {
+        const auto next = answer.find("\r\n", at);
+        const std::string line = answer.substr(at, next - at);
+        at = next + 2;
+        const auto colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        std::string name = line.substr(0, colon);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        const auto start = line.find_first_not_of(' ', colon + 1);
+        const std::string value = start == std::string::npos ? std::string() : line.substr(start);
+        auto& joined = parsed.headers[name];
+        joined += (joined.empty() ? "" : ", ") + value;
+    }
+    return parsed;
+}
+
+/// The answer to `request`, sent byte for byte on a connection of its own.
+inline RawAnswer RawExchange(int port, const std::string& request)
+{
+    LoopbackSocket socket(port);
+    socket.Send(request);
+    return ParseAnswer(socket.ReceiveAll());
 }
 
 }  // namespace rgtest

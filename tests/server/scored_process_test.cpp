@@ -152,6 +152,37 @@ TEST(ScoredStopsWithSlowClients, AnswersOthersMeanwhileAndStopsWithoutWaitingFor
     EXPECT_TRUE(slow.front()->ClosedByPeer(1000));
 }
 
+TEST(ScoredAccessLog, LivesOnThroughALogRotationAndWritesUnderTheOldName)
+{
+    rgtest::TempFolder folder;
+    const int port = FreePort();
+    const auto log = folder / "access.log";
+    ScoredProcess scored({"--port", std::to_string(port), "--db", (folder / "best.db").string(), "--access-log",
+                          log.string(), "--access-log-max-mb", "0"},
+                         folder / "err.txt");
+    ASSERT_TRUE(Answers(port));
+    auto written = [&](const std::string& path, const std::string& text) {
+        for (int i = 0; i < 200 && Read(path).find(text) == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return Read(path).find(text) != std::string::npos;
+    };
+    ASSERT_TRUE(written(log, "GET /healthz 200"));
+    std::filesystem::rename(log, folder / "access.log.1");  // logrotate, then its postrotate HUP
+    scored.Signal(SIGHUP);
+    for (int i = 0; i < 200 && !std::filesystem::exists(log); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(std::filesystem::exists(log));  // made again at once, before any request
+    ASSERT_EQ(rgtest::RawStatus(port, "GET", scored::kDocumentPath), 200);
+    EXPECT_TRUE(written(log, "GET /BestScore.json 200"));
+    EXPECT_EQ(Read(folder / "access.log.1").find("BestScore.json"), std::string::npos);
+    scored.Signal(SIGHUP);  // a second rotation without a rename: the same file goes on
+    ASSERT_EQ(rgtest::RawStatus(port, "PUT", scored::kDocumentPath, "5"), 200);
+    EXPECT_TRUE(written(log, "PUT /BestScore.json 200"));
+    EXPECT_NE(Read(log).find("GET /BestScore.json 200"), std::string::npos);
+    scored.Signal(SIGTERM);
+    EXPECT_EQ(scored.WaitForExit(std::chrono::seconds(10)), 0);
+}
+
 TEST(ScoredOptions, RefusesWhatItCannotUse)
 {
     rgtest::TempFolder folder;
@@ -164,6 +195,11 @@ TEST(ScoredOptions, RefusesWhatItCannotUse)
     for (const Case& c : {Case{{"--port", "abc"}, 2}, Case{{"--port", "70000"}, 2}, Case{{"--max-score", "-1"}, 2},
                           Case{{"--max-score", "2147483648"}, 2}, Case{{"--put-rate"}, 2}, Case{{"--cert", "a.pem"}, 2},
                           Case{{"--colour", "red"}, 2}, Case{{"--store", "best.db"}, 2},
+                          Case{{"--allow-origin", "game.example.org/page"}, 2}, Case{{"--access-log-max-mb", "-1"}, 2},
+                          Case{{"--port", "0", "--db", (folder / "log.db").string(), "--access-log",
+                                (folder / "missing" / "access.log").string()},
+                               1},
+                          Case{{"--port", "0", "--db", (folder / "web.db").string(), "--web", "/nonexistent"}, 1},
                           Case{{"--port", "0", "--db", (folder / "not-a-db").string()}, 1},
                           Case{{"--port", "0", "--db", (folder / "held.db").string()}, 1},
                           Case{{"--port", "0", "--db", (folder / "db").string(), "--cert", "/nonexistent.pem", "--key",
@@ -179,8 +215,12 @@ TEST(ScoredOptions, ParsesEveryOption)
 {
     std::string error;
     const auto options =
-        scored::ParseOptions({"--port", "9000", "--bind", "::1", "--db", "x.db", "--max-score", "99", "--put-rate", "0",
-                              "--cert", "c.pem", "--key", "k.pem", "--store", "postgresql://scored@db/best"},
+        scored::ParseOptions({"--port",         "9000",  "--bind",         "::1",
+                              "--db",           "x.db",  "--max-score",    "99",
+                              "--put-rate",     "0",     "--cert",         "c.pem",
+                              "--key",          "k.pem", "--store",        "postgresql://scored@db/best",
+                              "--web",          "site",  "--allow-origin", "https://A.example.org",
+                              "--allow-origin", "*"},
                              error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->port, 9000);
@@ -191,6 +231,8 @@ TEST(ScoredOptions, ParsesEveryOption)
     EXPECT_EQ(options->service.certFile, "c.pem");
     EXPECT_EQ(options->service.keyFile, "k.pem");
     EXPECT_EQ(options->store, "postgresql://scored@db/best");
+    EXPECT_EQ(options->web, "site");
+    EXPECT_EQ(options->service.allowedOrigins, (std::vector<std::string>{"https://a.example.org", "*"}));
 }
 
 }  // namespace
