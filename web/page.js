@@ -1,5 +1,5 @@
 // page.js: starts the game in the page: the browser's checks, the query's options, the loading bar,
-// sound on the first touch, quiet while the page is hidden, full screen and the offline copy.
+// sound on the first touch, quiet while the page is hidden, a failed save, full screen and the offline copy.
 'use strict';
 (function () {
   // The command line's options a page address may give (?screen=SampleScene&bot=600&speed=4&seed=9),
@@ -15,8 +15,6 @@
   ];
   // The threaded build needs SharedArrayBuffer, which a browser gives only to a cross-origin isolated page.
   const kNeedsThreads = true;
-  // A log line of the game that says a save did not reach the browser's storage: shown on the page too.
-  const kSaveFailed = /^(Save failed|Saves? (were|was) not kept|Could not save)\b/i;
 
   const page = (window.ropeguardPage = { arguments: [], dropped: [], notices: [], firstFrameMs: null });
   const canvas = document.getElementById('canvas');
@@ -68,14 +66,16 @@
     document.getElementById('loading').hidden = true;
   }
 
-  function ShowNotice(text) {
+  // A save that did not reach the browser's storage stays on the page until one does again.
+  function ShowSavesFailed(event) {
+    const text = 'Saves not kept in the browser: ' + event.detail;
     page.notices.push(text);
     const notice = document.getElementById('notice');
     notice.textContent = text;
     notice.hidden = false;
-    clearTimeout(ShowNotice.timer);
-    ShowNotice.timer = setTimeout(() => { notice.hidden = true; }, 8000);
   }
+  window.addEventListener('ropeguard-saves-failed', ShowSavesFailed);
+  window.addEventListener('ropeguard-saves-kept', () => { document.getElementById('notice').hidden = true; });
 
   // The loading bar: the code's bytes and the assets' bytes together.
   const progress = { code: [0, 0], data: [0, 0] };
@@ -138,7 +138,6 @@
         setTimeout(() => { document.getElementById('loading').hidden = true; }, 400);
       });
     }
-    if (kSaveFailed.test(text)) ShowNotice(text);
   }
 
   // Sound: a browser starts an audio context suspended until the player touches the page.

@@ -1,6 +1,6 @@
 # stamp_site.cmake: puts the page's own files into the built site and writes its offline copy's list, named
 # by a hash of every file so that each build's copy replaces the one before.
-# Usage (after the game is linked, before files are precompressed):
+# Usage (after the game is linked, before files are precompressed; site.cmake runs it in the web build):
 #   cmake -DSITE=build/web/site -DPAGE=web -P web/stamp_site.cmake
 if(NOT SITE OR NOT PAGE)
   message(FATAL_ERROR "stamp_site.cmake needs -DSITE=<the site folder> and -DPAGE=<the web folder>")
