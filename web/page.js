@@ -153,6 +153,13 @@
   }
   for (const type of ['pointerdown', 'pointerup', 'touchend', 'mousedown', 'keydown', 'click'])
     window.addEventListener(type, UnlockSound, { capture: true, passive: true });
+  // The sound's state in the console ("Sound: suspended", "Sound: running"), for whoever reads it.
+  function WatchSound() {
+    const context = AudioContextOfGame();
+    if (!context) return void setTimeout(WatchSound, 250);
+    console.log('Sound: ' + context.state);
+    context.addEventListener('statechange', () => console.log('Sound: ' + context.state));
+  }
 
   // A phone's app switch hides the page: the game pauses its battle itself; the page stops the sound.
   document.addEventListener('visibilitychange', () => {
@@ -218,6 +225,8 @@
     const source = scripts.map((script) => script.getAttribute('src')).find(Boolean) || 'ropeguard.js';
     const codeUrl = source.replace(/\.js(\?.*)?$/, '.wasm');
     const query = ArgumentsFromQuery(location.search);
+    // The shared best score is kept by the service that serves the page.
+    if (/^https?:$/.test(location.protocol)) query.args.unshift('--bestscore-url', location.origin);
     page.arguments = query.args;
     page.dropped = query.dropped;
     if (query.dropped.length) console.warn('Page options not passed to the game: ' + query.dropped.join(', '));
@@ -259,11 +268,15 @@
     }
     SetUpFullscreen();
     StartGame();
+    WatchSound();
     KeepOfflineCopy();
   }
 
+  // A fault in the game's code stops it for good: say so rather than leave a still picture.
   window.addEventListener('error', (event) => {
     if (event.message) console.warn('Page error: ' + event.message);
+    if (typeof WebAssembly === 'object' && event.error instanceof WebAssembly.RuntimeError)
+      ShowProblem('The game stopped (' + event.error.message + '). Reload the page to play again.');
   });
   Start();
 })();

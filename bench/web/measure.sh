@@ -5,12 +5,12 @@
 set -e
 cd "$(dirname "$0")/../.."
 native=${1:-build/dev}
-site=${2:-build/web/site}
+site=$(realpath "${2:-build/web/site}")
 scored=$native/server/ropeguard-scored
 [ -x "$scored" ] && [ -f "$site/index.html" ] || { echo "measure.sh: build $scored and the web preset first"; exit 1; }
 driver=$(tests/web/install_driver.sh)
 work=$(mktemp -d "${TMPDIR:-/tmp}/ropeguard-webbench.XXXXXX")
-"$scored" --port 0 --bind 127.0.0.1 --db "$work/bestscore.db" --put-rate 0 --web "$PWD/$site" >"$work/log" 2>&1 &
+"$scored" --port 0 --bind 127.0.0.1 --db "$work/bestscore.db" --put-rate 0 --web "$site" >"$work/log" 2>&1 &
 service=$!
 trap 'kill $service 2>/dev/null; wait $service 2>/dev/null; rm -rf "$work"' EXIT
 base=

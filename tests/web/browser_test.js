@@ -26,11 +26,14 @@ function ChromiumOnPath() {
   throw new Error('no chromium on PATH');
 }
 
-// Every console line of a page, and a wait for one that matches.
-function Listen(page) {
+// Every console line of a page (also in WORK_DIR/NAME.log, for a failure's reader), and a wait for one
+// that matches.
+function Listen(page, name) {
   const lines = [];
-  page.on('console', (message) => lines.push(message.text()));
-  page.on('pageerror', (error) => lines.push('pageerror: ' + error.message));
+  const file = path.join(work, name + '.log');
+  const keep = (line) => { lines.push(line); fs.appendFileSync(file, line + '\n'); };
+  page.on('console', (message) => keep(message.text()));
+  page.on('pageerror', (error) => keep('pageerror: ' + error.message));
   return {
     lines,
     async until(pattern, ms, from = 0) {
@@ -99,6 +102,7 @@ async function CopyDataFolder(page, into) {
     for (const { name } of await indexedDB.databases()) out.push(...await read(name));
     return out;
   });
+  fs.writeFileSync(into + '.list', files.map(([file, base64]) => file + ' ' + base64.length).join('\n') + '\n');
   const settings = files.find(([file]) => file.endsWith('/settings.db'));
   if (!settings) return null;
   const root = settings[0].slice(0, -'settings.db'.length);
@@ -154,22 +158,34 @@ async function Main() {
     // Chromium's sandbox stays on except as root, where it cannot start (playwright then turns it off).
     chromiumSandbox: process.getuid() !== 0,
     args: ['--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
+      '--enable-unsafe-swiftshader', '--autoplay-policy=document-user-activation-required'],
   });
   const context = await browser.newContext({ viewport: { width: 1920, height: 1080 }, hasTouch: true, isMobile: false });
   try {
-    // The main menu, first visit: only the command line's known options reach the game.
+    // Sound waits for the first touch. Read from the console only: the driver's own calls into a page
+    // count as the player's touch.
+    const quiet = await context.newPage();
+    const quietLog = Listen(quiet, 'sound');
+    await quiet.goto(base + '/');
+    const before = await quietLog.until(/^Sound: /, 60000);
+    await quietLog.until(/^Screen loaded: /, 60000);
+    const tapped = quietLog.lines.length;
+    await TapAt(quiet, 0, 500);  // the sky above the title: nothing to press there
+    const after = await quietLog.until(/^Sound: running/, 5000, tapped);
+    Check(before === 'Sound: suspended' && after !== null, 'the sound starts on the first tap, not before',
+      (before || 'no audio context') + ' -> ' + (after || 'still not running'));
+    await quiet.close();
+
+    // The main menu: only the command line's known options reach the game.
     const menu = await context.newPage();
-    const menuLog = Listen(menu);
-    const started = Date.now();
+    const menuLog = Listen(menu, 'menu');
     await menu.goto(base + '/?seed=1&data-dir=/etc&bestscore-url=http://127.0.0.2:1/&bot=600;rm');
     const loaded = await menuLog.until(/^Screen loaded: /, 60000);
     Check(loaded === 'Screen loaded: MainMenu', 'the page opens the main menu', loaded || menuLog.lines.slice(-3).join(' | '));
     if (!loaded) return;
-    figures.firstFrameMs = await menu.evaluate(() => ropeguardPage.firstFrameMs);
-    figures.firstFrameWallMs = Date.now() - started;
+    figures.menuFirstFrameMs = await menu.evaluate(() => ropeguardPage.firstFrameMs);
     const passed = await menu.evaluate(() => [ropeguardPage.arguments, ropeguardPage.dropped]);
-    Check(JSON.stringify(passed) === JSON.stringify([['--seed', '1'], ['data-dir', 'bestscore-url', 'bot']]),
+    Check(JSON.stringify(passed) === JSON.stringify([['--bestscore-url', base, '--seed', '1'], ['data-dir', 'bestscore-url', 'bot']]),
       'the query passes known options with good values and nothing else', JSON.stringify(passed));
 
     // The menu as the native build draws it, at the same size and moment.
@@ -185,18 +201,12 @@ async function Main() {
     Check(likeness.share !== undefined && likeness.share < 0.02 && likeness.mean < 4,
       'the menu looks as the native build draws it', JSON.stringify(likeness));
 
-    // Sound waits for the first touch.
-    const before = await menu.evaluate(() => ropeguardPage.soundState());
-    await TapAt(menu, 0, 500);  // the sky above the title: nothing to press there
-    await menu.waitForFunction(() => ropeguardPage.soundState() === 'running', null, { timeout: 5000 }).catch(() => {});
-    const after = await menu.evaluate(() => ropeguardPage.soundState());
-    Check(before === 'suspended' && after === 'running', 'the sound starts on the first tap', before + ' -> ' + after);
     await menu.close();
 
     // A survival battle played by the page's simulated player raises the shared best score.
     const battle = await context.newPage();
     await battle.setViewportSize({ width: 1280, height: 720 });
-    const battleLog = Listen(battle);
+    const battleLog = Listen(battle, 'battle');
     await battle.goto(base + '/?screen=SampleScene&bot=600&speed=4&seed=9');
     if (await battleLog.until(/^Screen loaded: SampleScene/, 60000)) {
       await battle.waitForTimeout(4000);
@@ -213,7 +223,7 @@ async function Main() {
     await battle.waitForTimeout(1500);  // the score screen's own writes
 
     // A reload keeps the best score and the coins, in the browser's storage.
-    const reloadLog = Listen(battle);
+    const reloadLog = Listen(battle, 'reload');
     await battle.goto(base + '/');
     const newScore = await reloadLog.until(/New Score: \d+/, 30000);
     const kept = newScore ? Number(/New Score: (\d+)/.exec(newScore)[1]) : null;
@@ -227,7 +237,7 @@ async function Main() {
     // A level chosen on the level select and won records its stars.
     const level = await context.newPage();
     await level.setViewportSize({ width: 1280, height: 720 });
-    const levelLog = Listen(level);
+    const levelLog = Listen(level, 'level');
     await level.goto(base + '/?screen=LevelSelectScene&bot=350&speed=4&seed=3');
     if (await levelLog.until(/^Screen loaded: LevelSelectScene/, 60000)) {
       await level.waitForTimeout(1000);
@@ -247,7 +257,7 @@ async function Main() {
     // Once visited, the game starts with no network at all.
     await level.evaluate(() => navigator.serviceWorker.ready);
     await context.setOffline(true);
-    const offlineLog = Listen(level);
+    const offlineLog = Listen(level, 'offline');
     await level.goto(base + '/');
     const offline = await offlineLog.until(/^Screen loaded: MainMenu/, 60000);
     Check(offline !== null, 'the game starts offline after the first visit', offline ? '' : offlineLog.lines.slice(-3).join(' | '));

@@ -5,7 +5,7 @@
 set -e
 cd "$(dirname "$0")/../.."
 native=${1:-build/dev}
-site=${2:-build/web/site}
+site=$(realpath "${2:-build/web/site}")
 game=$native/src/app/ropeguard
 scored=$native/server/ropeguard-scored
 for file in "$game" "$scored" "$site/index.html"; do
@@ -15,7 +15,7 @@ driver=$(tests/web/install_driver.sh)
 work=$(mktemp -d "${TMPDIR:-/tmp}/ropeguard-web.XXXXXX")
 log=$work/scored.log
 "$scored" --port 0 --bind 127.0.0.1 --db "$work/bestscore.db" --put-rate 0 --verify --assets "$PWD/assets" \
-  --web "$PWD/$site" >"$log" 2>&1 &
+  --web "$site" >"$log" 2>&1 &
 service=$!
 trap 'kill $service 2>/dev/null; wait $service 2>/dev/null; rm -rf "$work"' EXIT
 base=
@@ -28,5 +28,9 @@ done
 start=$(date +%s)
 NODE_PATH="$driver/node_modules" node tests/web/browser_test.js "$base" "$PWD/$game" "$work/pages" && rc=0 || rc=$?
 echo "browser test: $(($(date +%s) - start)) s in Chromium"
-[ $rc = 0 ] || { echo "--- service log"; tail -n 20 "$log"; }
+if [ $rc != 0 ]; then
+  echo "--- service log (the pages' consoles are in ${TMPDIR:-/tmp}/ropeguard-web-failed/)"
+  grep -v ' GET ' "$log" | tail -n 20
+  rm -rf "${TMPDIR:-/tmp}/ropeguard-web-failed" && cp -r "$work" "${TMPDIR:-/tmp}/ropeguard-web-failed"
+fi
 exit $rc
