@@ -130,13 +130,20 @@
     return WebAssembly.instantiate(await counted.arrayBuffer(), imports);
   }
 
+  // The game's window says when its first frame is on screen: the loading card goes then (or soon
+  // after the first screen, whatever the window says).
+  function HideLoading() {
+    const loading = document.getElementById('loading');
+    if (loading.classList.contains('done')) return;
+    loading.classList.add('done');
+    setTimeout(() => { loading.hidden = true; }, 400);
+  }
   function OnLogLine(text) {
-    if (page.firstFrameMs === null && text.startsWith('Screen loaded: ')) {
-      requestAnimationFrame(() => {
-        page.firstFrameMs = performance.now();
-        document.getElementById('loading').classList.add('done');
-        setTimeout(() => { document.getElementById('loading').hidden = true; }, 400);
-      });
+    if (page.firstFrameMs === null && text === 'First frame presented') {
+      page.firstFrameMs = performance.now();
+      HideLoading();
+    } else if (text.startsWith('Screen loaded: ')) {
+      setTimeout(HideLoading, 2000);
     }
   }
 

@@ -16,7 +16,7 @@ const row = (what, figure, goal, baseline) => console.log(`${what.padEnd(44)} ${
 
 function Sizes() {
   const kinds = { code: [0, 0], assets: [0, 0], page: [0, 0] };
-  for (const name of fs.readdirSync(site)) {
+  for (const name of fs.readdirSync(site, { recursive: true })) {
     const file = path.join(site, name);
     if (!fs.statSync(file).isFile() || /\.(gz|br)$/.test(name)) continue;
     const bytes = fs.readFileSync(file);
@@ -27,8 +27,20 @@ function Sizes() {
   return kinds;
 }
 
+// The browser's own process, found by a switch of ours that only it is given.
+const kMarker = '--ropeguard-measure=' + process.pid;
+function BrowserPid() {
+  for (const id of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      if (fs.readFileSync(`/proc/${id}/cmdline`, 'utf8').split('\0').includes(kMarker)) return id;
+    } catch (error) { /* gone */ }
+  }
+  throw new Error('the browser process was not found');
+}
+
 // Proportional memory (PSS) of the browser and every process it started.
-function TreeKiB(pid) {
+function TreeKiB() {
+  const pid = BrowserPid();
   let total = 0;
   const visit = (id) => {
     try {
@@ -46,7 +58,7 @@ async function Launch() {
   return chromium.launch({
     executablePath: '/usr/bin/chromium', headless: true, chromiumSandbox: process.getuid() !== 0,
     args: ['--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--enable-unsafe-swiftshader'],
+      '--enable-unsafe-swiftshader', kMarker],
   });
 }
 
@@ -93,7 +105,7 @@ async function Battle(browser, viewport) {
     const step = (now) => { ++frames; if (now - start < 10000) requestAnimationFrame(step); else resolve(frames * 1000 / (now - start)); };
     requestAnimationFrame(step);
   }));
-  const kib = TreeKiB(browser.process().pid);
+  const kib = TreeKiB();
   await context.close();
   return { fps, kib };
 }
@@ -109,7 +121,7 @@ async function Main() {
     const blank = await browser.newPage();
     await blank.goto(base + '/manifest.webmanifest');
     await blank.waitForTimeout(1000);
-    const blankKiB = TreeKiB(browser.process().pid);
+    const blankKiB = TreeKiB();
     await blank.close();
 
     const cold = [];
@@ -128,14 +140,25 @@ async function Main() {
     await menuPage.goto(base + '/');
     await seen();
     await menuPage.waitForTimeout(3000);
-    const menuKiB = TreeKiB(browser.process().pid);
+    const menuKiB = TreeKiB();
     await menu.close();
     row('browser memory (PSS) at the main menu', mb(menuKiB * 1024), '-', 'a plain page: ' + mb(blankKiB * 1024));
 
+    // The frames a second that this browser gives a page that draws nothing: the most a game can have.
+    const idle = await browser.newPage();
+    const refresh = await idle.evaluate(() => new Promise((resolve) => {
+      let frames = 0;
+      const start = performance.now();
+      const step = (now) => { ++frames; if (now - start < 3000) requestAnimationFrame(step); else resolve(frames * 1000 / (now - start)); };
+      requestAnimationFrame(step);
+    }));
+    await idle.close();
     for (const viewport of [{ width: 1280, height: 720 }, { width: 1920, height: 1080 }]) {
       const battle = await Battle(browser, viewport);
       row(`battle at ${viewport.width} x ${viewport.height}: frames a second`, battle.fps.toFixed(1), '60',
-        'memory ' + mb(battle.kib * 1024));
+        'the browser\'s own pace: ' + refresh.toFixed(1));
+      row(`battle at ${viewport.width} x ${viewport.height}: browser memory (PSS)`, mb(battle.kib * 1024), '-',
+        'the main menu: ' + mb(menuKiB * 1024));
     }
   } finally {
     await browser.close();

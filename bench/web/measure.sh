@@ -20,5 +20,5 @@ for _ in $(seq 100); do
 done
 [ -n "$base" ] || { cat "$work/log"; exit 1; }
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
-NODE_PATH="$driver/node_modules" node bench/web/measure.js "$base" "$PWD/$site"
+NODE_PATH="$driver/node_modules" node bench/web/measure.js "$base" "$site"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
