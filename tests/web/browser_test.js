@@ -203,6 +203,35 @@ async function Main() {
 
     await menu.close();
 
+    // A hidden page (a phone's app switch) pauses the battle and stops the sound. Headless Chromium
+    // never hides a page: the page is told it is hidden as a browser would tell it.
+    const hidden = await context.newPage();
+    await hidden.setViewportSize({ width: 1280, height: 720 });
+    const hiddenLog = Listen(hidden, 'hidden');
+    await hidden.goto(base + '/?screen=SampleScene&bot=600&seed=9');
+    await hiddenLog.until(/^Screen loaded: SampleScene/, 60000);
+    await TapAt(hidden, 0, 500);  // sound on
+    await hiddenLog.until(/^Sound: running/, 5000);
+    await hidden.waitForTimeout(8000);  // past the countdown: ninjas come about every two seconds
+    const SetHidden = (state) => hidden.evaluate((state) => {
+      for (const name of ['hidden', 'visibilityState'])
+        Object.defineProperty(document, name, { configurable: true, get: () => (name === 'hidden' ? state : state ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, state);
+    const moves = () => hiddenLog.lines.filter((line) => line.startsWith('Move : ')).length;
+    const atHide = hiddenLog.lines.length;
+    await SetHidden(true);
+    const movesHidden = moves();
+    await hidden.waitForTimeout(6000);
+    const quietSound = await hiddenLog.until(/^Sound: suspended/, 1, atHide);
+    const movedWhileHidden = moves() - movesHidden;
+    await SetHidden(false);
+    const backSound = await hiddenLog.until(/^Sound: running/, 3000, atHide);
+    Check(movesHidden > 0 && movedWhileHidden === 0, 'a hidden page pauses the battle',
+      `${movesHidden} ninja moves before, ${movedWhileHidden} while hidden`);
+    Check(quietSound !== null && backSound !== null, 'a hidden page stops the sound, and it comes back when shown');
+    await hidden.close();
+
     // A survival battle played by the page's simulated player raises the shared best score.
     const battle = await context.newPage();
     await battle.setViewportSize({ width: 1280, height: 720 });
