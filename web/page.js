@@ -144,6 +144,8 @@
       HideLoading();
     } else if (text.startsWith('Screen loaded: ')) {
       setTimeout(HideLoading, 2000);
+      // The control is offered on the main menu only: in a battle a corner of the screen is the game's.
+      document.body.classList.toggle('on-menu', text === 'Screen loaded: MainMenu');
     }
   }
 

@@ -201,6 +201,23 @@ async function Main() {
     Check(likeness.share !== undefined && likeness.share < 0.02 && likeness.mean < 4,
       'the menu looks as the native build draws it', JSON.stringify(likeness));
 
+    // The canvas follows the window at any shape (a phone turned, a window dragged), and the game with it.
+    const faults = () => menuLog.lines.filter((line) => line.startsWith('pageerror')).length;
+    const faultsBefore = faults();
+    const misfits = [];
+    for (const shape of [{ width: 720, height: 1280 }, { width: 1000, height: 1000 }, { width: 1600, height: 600 }]) {
+      await menu.setViewportSize(shape);
+      await menu.waitForTimeout(700);
+      const fit = await menu.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        const box = canvas.getBoundingClientRect();
+        return [box.width, box.height, canvas.width, canvas.height, innerWidth, innerHeight];
+      });
+      if (fit[0] !== fit[4] || fit[1] !== fit[5] || fit[2] !== fit[4] || fit[3] !== fit[5]) misfits.push(fit.join(' '));
+    }
+    Check(misfits.length === 0 && faults() === faultsBefore, 'the canvas fills the window at any shape, the game draws on',
+      misfits.length ? 'box, canvas, window: ' + misfits.join('; ') : faults() > faultsBefore ? menuLog.lines.filter((line) => line.startsWith('pageerror')).pop() : '');
+
     await menu.close();
 
     // A hidden page (a phone's app switch) pauses the battle and stops the sound. Headless Chromium
