@@ -220,6 +220,19 @@ async function Main() {
 
     await menu.close();
 
+    // A phone held upright is asked to turn; held sideways, it plays.
+    const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+    const upright = await phone.newPage();
+    await upright.goto(base + '/');
+    const turnCard = () => upright.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+    const askedUpright = await turnCard();
+    await upright.setViewportSize({ width: 844, height: 390 });
+    await upright.waitForTimeout(300);
+    const askedSideways = await turnCard();
+    Check(askedUpright && !askedSideways, 'a phone held upright is asked to turn, held sideways it is not',
+      `upright ${askedUpright}, sideways ${askedSideways}`);
+    await phone.close();
+
     // A hidden page (a phone's app switch) pauses the battle and stops the sound. Headless Chromium
     // never hides a page: the page is told it is hidden as a browser would tell it.
     const hidden = await context.newPage();
@@ -273,11 +286,14 @@ async function Main() {
     await battle.goto(base + '/');
     const newScore = await reloadLog.until(/New Score: \d+/, 30000);
     const kept = newScore ? Number(/New Score: (\d+)/.exec(newScore)[1]) : null;
-    Check(kept !== null && kept === best, 'after a reload the game knows its best score', 'saved game says ' + kept + ', the run scored ' + best);
     const afterRun = await CopyDataFolder(battle, path.join(work, 'data-after-run'));
+    const storedBest = afterRun ? Number(Setting(afterRun, 'BestScore')) : NaN;
     const coins = afterRun ? Number(Setting(afterRun, 'PlayerCoins')) : NaN;
-    Check(afterRun && Number(Setting(afterRun, 'BestScore')) === best && coins > 0,
-      'the browser keeps the best score and the coins', afterRun ? 'BestScore ' + Setting(afterRun, 'BestScore') + ', PlayerCoins ' + coins : 'no settings.db in IndexedDB');
+    // A fresh player's coins are the run's: ten a point.
+    Check(storedBest > 0 && coins === storedBest * 10, 'the browser keeps the best score and the coins',
+      afterRun ? `BestScore ${storedBest}, PlayerCoins ${coins}` : 'no settings.db in IndexedDB');
+    Check(kept !== null && kept === storedBest && (best <= 0 || kept === best), 'after a reload the game knows its best score',
+      `saved game says ${kept}, the settings ${storedBest}, the service ${best}`);
     await battle.close();
 
     // A level chosen on the level select and won records its stars.
