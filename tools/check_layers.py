@@ -28,7 +28,8 @@ def main(root):
     src = os.path.join(root, "src")
     faults = []
     for folder, _, files in os.walk(src):
-        here = os.path.relpath(folder, src)
+        # A folder's web/ holds its browser build's files, in the same layer as the folder.
+        here = re.sub(r"/web$", "", os.path.relpath(folder, src))
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
                 continue

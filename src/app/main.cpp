@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/command_line.h"
+#include "app/app_shell.h"
 #include "app/headless_play.h"
 #include "app/settings_tool.h"
 #include "app/window_play.h"
@@ -51,7 +52,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const auto dataDir = DataFolder(*options);
-    if (!options->settingsCommand.empty()) return app::RunSettingsTool(dataDir, options->settingsCommand);
-    if (options->headless) return app::RunHeadless(*options, AssetsFolder(*options), dataDir);
-    return app::RunWindow(*options, AssetsFolder(*options), dataDir);
+    app::OpenDataStorage(dataDir);  // before anything reads the folder
+    if (!options->settingsCommand.empty()) return app::Finish(app::RunSettingsTool(dataDir, options->settingsCommand));
+    if (options->headless) return app::Finish(app::RunHeadless(*options, AssetsFolder(*options), dataDir));
+    return app::Finish(app::RunWindow(*options, AssetsFolder(*options), dataDir));
 }

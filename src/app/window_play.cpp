@@ -22,6 +22,7 @@
 #include "engine/sdl/screenshot.h"
 #include "engine/sdl/sdl_host.h"
 #include "engine/sdl/window.h"
+#include "engine/std_compat.h"
 #include "runtime/game_runtime.h"
 #include "runtime/register.h"
 #include "runtime/replay_player.h"
@@ -168,7 +169,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
             renderer.ReadAhead(engine);
             std::vector<std::string> sounds;
             for (const engine::Screen* screen : {engine.CurrentScreen(), engine.Overlay()})
-                if (screen) std::ranges::move(engine::sdl::SoundsOf(*screen), std::back_inserter(sounds));
+                if (screen) compat::ranges::move(engine::sdl::SoundsOf(*screen), std::back_inserter(sounds));
             host.Mixer().ReadAhead(sounds);
         }
         if (requests.screenshot) {

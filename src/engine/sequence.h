@@ -2,9 +2,10 @@
 // time scale 0), `co_await WaitRealtime(s)` real seconds. The screen owns every sequence it starts.
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <vector>
+
+#include "engine/std_compat.h"
 
 namespace engine {
 
@@ -19,12 +20,12 @@ public:
         std::exception_ptr failure;
 
         Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        compat::suspend_always initial_suspend() noexcept { return {}; }
+        compat::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { failure = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = compat::coroutine_handle<promise_type>;
 
     Sequence(Sequence&& other) noexcept : handle(other.handle) { other.handle = nullptr; }
     Sequence& operator=(Sequence&& other) noexcept;

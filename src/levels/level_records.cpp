@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/json_limits.h"
+#include "engine/std_compat.h"
 
 namespace game {
 
@@ -62,9 +63,9 @@ bool ReadBool(const Json& object, const char* key)
 double ShortestDecimal(float value)
 {
     char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value);
+    const auto written = compat::to_chars(text, text + sizeof text, value);
     double shortest = value;
-    if (written.ec == std::errc()) std::from_chars(text, written.ptr, shortest);
+    if (written.ec == std::errc()) compat::from_chars(text, written.ptr, shortest);
     return shortest;
 }
 

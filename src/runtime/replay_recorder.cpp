@@ -121,7 +121,7 @@ void ReplayRecorder::Write(const Replay& replay, bool best)
     lastWritten = (folder / name).string();
     if (writer.joinable()) writer.join();  // one file at a time, in order
     // Off the frame's path: the file is small, but its flush to disk need not hold a frame.
-    writer = std::jthread([folder, name, best, text = WriteReplay(replay)] {
+    writer = compat::jthread([folder, name, best, text = WriteReplay(replay)] {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         const engine::DataFolder replays(folder);

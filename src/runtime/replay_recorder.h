@@ -4,9 +4,9 @@
 
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "engine/services.h"
+#include "engine/std_compat.h"
 #include "game/replay_files.h"
 #include "runtime/replay.h"
 
@@ -48,7 +48,7 @@ private:
     std::optional<engine::Vec2> lastView;  // the view's size last recorded
     int written = 0;
     std::optional<std::string> lastWritten;
-    std::jthread writer;
+    compat::jthread writer;
 };
 
 }  // namespace game

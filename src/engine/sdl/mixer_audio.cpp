@@ -16,6 +16,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/screen.h"
+#include "engine/std_compat.h"
 
 namespace engine::sdl {
 
@@ -95,7 +96,7 @@ bool MixerAudio::Open(Log& logTo)
     // Sounds that waited for a device that never came: silent, as if asked for with none.
     const auto silence = [this] {
         voices.clear();
-        std::ranges::fill(channelVoice, 0);
+        compat::ranges::fill(channelVoice, 0);
         for (int channel = 0; channel < mix.Size(); ++channel) mix.Halt(channel);
     };
     if (!alsa) alsa = QuietenAlsa();

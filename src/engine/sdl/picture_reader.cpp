@@ -17,6 +17,7 @@
 #include "engine/screen.h"
 #include "engine/sdl/picture_shrink.h"
 #include "engine/skeleton.h"
+#include "engine/std_compat.h"
 
 namespace engine::sdl {
 
@@ -219,7 +220,7 @@ void PictureReader::Start(const std::vector<PictureRequest>& pictures)
 
 bool PictureReader::Ready() const
 {
-    return std::ranges::all_of(reading, [](const SdlTask<Batch>& batch) { return batch.Ready(); });
+    return compat::ranges::all_of(reading, [](const SdlTask<Batch>& batch) { return batch.Ready(); });
 }
 
 PictureReader::Batch PictureReader::TakeAll()

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/resources.h"
+#include "engine/std_compat.h"
 
 namespace engine::sdl {
 
@@ -49,7 +50,7 @@ void TextShaper::Adopt(TextShaper& other)
     if (!ttf || !ttf->Api()) ttf = std::move(other.ttf);
     fonts.merge(other.fonts);  // a font this one has already keeps its own
     other.fonts.clear();
-    std::ranges::move(other.problems, std::back_inserter(problems));
+    compat::ranges::move(other.problems, std::back_inserter(problems));
     other.problems.clear();
 }
 

@@ -1,0 +1,32 @@
+# web_toolchain.cmake: the browser build's toolchain (the web preset): Debian's emscripten with the
+# writable cache and the wasm libraries that tools/web/setup.sh builds once, outside the tree. When that
+# cache is missing, configuring runs the script first (emscripten, the sources, ~5 minutes of builds).
+set(rg_web_scripts ${CMAKE_CURRENT_LIST_DIR}/../tools/web)
+file(READ ${rg_web_scripts}/setup.sh rg_setup_text)
+file(READ ${rg_web_scripts}/build_libraries.sh rg_libraries_text)
+string(SHA256 rg_web_key "${rg_setup_text}${rg_libraries_text}")
+string(SUBSTRING ${rg_web_key} 0 12 rg_web_key)
+if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+  set(ROPEGUARD_WEB_CACHE $ENV{XDG_CACHE_HOME}/ropeguard/web-${rg_web_key})
+else()
+  set(ROPEGUARD_WEB_CACHE $ENV{HOME}/.cache/ropeguard/web-${rg_web_key})
+endif()
+if(NOT EXISTS ${ROPEGUARD_WEB_CACHE}/complete)
+  message(STATUS "The web libraries are not built yet: running tools/web/setup.sh (a few minutes, once)")
+  execute_process(COMMAND ${rg_web_scripts}/setup.sh RESULT_VARIABLE rg_setup_result OUTPUT_QUIET)
+  if(NOT rg_setup_result EQUAL 0 OR NOT EXISTS ${ROPEGUARD_WEB_CACHE}/complete)
+    message(FATAL_ERROR "tools/web/setup.sh failed: the browser build has no toolchain")
+  endif()
+endif()
+
+# Configure-time runs of emscripten's tools see the same cache as the wrappers used at build time.
+set(ENV{EM_CONFIG} ${ROPEGUARD_WEB_CACHE}/emscripten.config)
+set(ENV{NODE_PATH} /usr/share/nodejs)
+set(ENV{PATH} "${ROPEGUARD_WEB_CACHE}/bin:$ENV{PATH}")
+set(CMAKE_C_COMPILER ${ROPEGUARD_WEB_CACHE}/bin/emcc)
+set(CMAKE_CXX_COMPILER ${ROPEGUARD_WEB_CACHE}/bin/em++)
+set(CMAKE_AR ${ROPEGUARD_WEB_CACHE}/bin/emar CACHE FILEPATH "emscripten's ar")
+set(CMAKE_RANLIB ${ROPEGUARD_WEB_CACHE}/bin/emranlib CACHE FILEPATH "emscripten's ranlib")
+include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+list(APPEND CMAKE_FIND_ROOT_PATH ${ROPEGUARD_WEB_CACHE}/prefix)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${ROPEGUARD_WEB_CACHE}/bin/node CACHE FILEPATH "node for the wasm runs" FORCE)
