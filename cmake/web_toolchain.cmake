@@ -2,9 +2,13 @@
 # writable cache and the wasm libraries that tools/web/setup.sh builds once, outside the tree. When that
 # cache is missing, configuring runs the script first (emscripten, the sources, ~5 minutes of builds).
 set(rg_web_scripts ${CMAKE_CURRENT_LIST_DIR}/../tools/web)
-file(READ ${rg_web_scripts}/setup.sh rg_setup_text)
+# The cache's key: what the libraries are built by (tools/web/setup.sh works it out the same way).
 file(READ ${rg_web_scripts}/build_libraries.sh rg_libraries_text)
-string(SHA256 rg_web_key "${rg_setup_text}${rg_libraries_text}")
+set(rg_emscripten_version "")
+if(EXISTS /usr/share/emscripten/emscripten-version.txt)
+  file(READ /usr/share/emscripten/emscripten-version.txt rg_emscripten_version)
+endif()
+string(SHA256 rg_web_key "${rg_libraries_text}${rg_emscripten_version}")
 string(SUBSTRING ${rg_web_key} 0 12 rg_web_key)
 if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
   set(ROPEGUARD_WEB_CACHE $ENV{XDG_CACHE_HOME}/ropeguard/web-${rg_web_key})

@@ -2,16 +2,21 @@
 # tools/web/setup.sh: everything the browser build needs, once. Installs Debian's emscripten, fetches
 # Debian's own sources of the libraries the game links (apt-get source, after deb-src entries made from
 # the suites apt already uses) and builds them for wasm, with threads, into a cache outside the tree:
-#   ${XDG_CACHE_HOME:-$HOME/.cache}/ropeguard/web-<key>   (the key changes with this script)
-# A later run finds the cache complete and returns at once. Prints the cache's folder last.
-# cmake/web_toolchain.cmake works the same folder out and runs this script when it is missing.
+#   ${XDG_CACHE_HOME:-$HOME/.cache}/ropeguard/web-<key>
+# (the key changes with build_libraries.sh and emscripten's version). A later run finds the cache complete
+# and returns at once. Prints the cache's folder last. `setup.sh --built` only says whether it is there
+# (exit 0) or not (exit 1), installing nothing. cmake/web_toolchain.cmake works the same folder out and
+# runs this script when it is missing.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-key=$(cat "$here/setup.sh" "$here/build_libraries.sh" | sha256sum | cut -c1-12)
+version_file=/usr/share/emscripten/emscripten-version.txt
+key=$(cat "$here/build_libraries.sh" $( [ -f $version_file ] && echo $version_file) | sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/ropeguard/web-$key
 if [ -f "$cache/complete" ]; then
   echo "$cache"
   exit 0
+elif [ "${1:-}" = --built ]; then
+  exit 1
 fi
 started=$SECONDS
 
@@ -121,6 +126,8 @@ WRAPPER
 chmod +x "$cache/bin/node"
 
 "$here/build_libraries.sh" "$cache"
+# The libraries' build trees are done with (their logs stay beside them): most of the cache's size.
+find "$cache/build" -mindepth 1 -maxdepth 1 -type d -exec rm -rf {} +
 echo "$((SECONDS - started))" >"$cache/setup-seconds"
 touch "$cache/complete"
 echo "Web libraries built in $((SECONDS - started)) s" >&2
