@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# CI's browser step: builds the web preset (its toolchain and libraries once into a cache, about five
-# minutes cold) and plays the site in Chromium against the dev build's service (tests/web/run.sh).
+# CI's browser step: makes sure the web preset is built (./test builds it once its libraries are there;
+# this is a no-op then) and plays the site in Chromium against the dev build's service (tests/web/run.sh).
 set -e
 cd "$(dirname "$0")/../.."
 start=$(date +%s)
