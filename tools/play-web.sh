@@ -21,7 +21,8 @@ log=$(mktemp "${TMPDIR:-/tmp}/ropeguard-web.XXXXXX")
 build/release/server/ropeguard-scored --port $port --bind 127.0.0.1 --db "$data/bestscore.db" --verify \
   --assets "$PWD/assets" --web "$site" "$@" >"$log" 2>&1 &
 service=$!
-trap 'kill $service 2>/dev/null; wait $service 2>/dev/null; rm -f "$log"' EXIT INT TERM
+trap 'kill $service 2>/dev/null; wait $service 2>/dev/null; rm -f "$log"' EXIT
+trap 'exit 130' INT TERM
 address=
 for _ in $(seq 100); do
   address=$(grep -o 'https\?://[^/ ]*' "$log" | head -n 1) && [ -n "$address" ] && break
@@ -31,4 +32,6 @@ done
 [ -n "$address" ] || { cat "$log"; exit 1; }
 echo "Ropeguard is served at $address/ (options as in the address: $address/?screen=SampleScene&bot=600)"
 echo "Ctrl-C stops the service."
-tail -n +2 -f "$log" --pid $service
+# The service's log follows; waiting on the service (not on tail) lets a signal stop both at once.
+tail -n +2 -f "$log" --pid $service &
+wait $service
