@@ -118,10 +118,24 @@ async function Main() {
 
   const browser = await Launch();
   try {
-    const blank = await browser.newPage();
+    // The baseline page: a WebGL canvas of the same size cleared every frame, so the browser, its GPU
+    // process and SwiftShader are counted as they are under the game.
+    const blank = await browser.newPage({ viewport: { width: 1280, height: 720 } });
     await blank.goto(base + '/manifest.webmanifest');
-    await blank.waitForTimeout(1000);
+    await blank.setContent('<canvas id="c" width="1280" height="720"></canvas>');
+    await blank.evaluate(() => {
+      const gl = document.getElementById('c').getContext('webgl');
+      const draw = () => { gl.clearColor(Math.random(), 0, 0, 1); gl.clear(gl.COLOR_BUFFER_BIT); requestAnimationFrame(draw); };
+      draw();
+    });
+    await blank.waitForTimeout(3000);
     const blankKiB = TreeKiB();
+    const refresh = await blank.evaluate(() => new Promise((resolve) => {
+      let frames = 0;
+      const start = performance.now();
+      const step = (now) => { ++frames; if (now - start < 3000) requestAnimationFrame(step); else resolve(frames * 1000 / (now - start)); };
+      requestAnimationFrame(step);
+    }));
     await blank.close();
 
     const cold = [];
@@ -142,21 +156,12 @@ async function Main() {
     await menuPage.waitForTimeout(3000);
     const menuKiB = TreeKiB();
     await menu.close();
-    row('browser memory (PSS) at the main menu', mb(menuKiB * 1024), '-', 'a plain page: ' + mb(blankKiB * 1024));
+    row('browser memory (PSS) at the main menu', mb(menuKiB * 1024), '-', 'a page clearing WebGL: ' + mb(blankKiB * 1024));
 
-    // The frames a second that this browser gives a page that draws nothing: the most a game can have.
-    const idle = await browser.newPage();
-    const refresh = await idle.evaluate(() => new Promise((resolve) => {
-      let frames = 0;
-      const start = performance.now();
-      const step = (now) => { ++frames; if (now - start < 3000) requestAnimationFrame(step); else resolve(frames * 1000 / (now - start)); };
-      requestAnimationFrame(step);
-    }));
-    await idle.close();
     for (const viewport of [{ width: 1280, height: 720 }, { width: 1920, height: 1080 }]) {
       const battle = await Battle(browser, viewport);
       row(`battle at ${viewport.width} x ${viewport.height}: frames a second`, battle.fps.toFixed(1), '60',
-        'the browser\'s own pace: ' + refresh.toFixed(1));
+        'a page clearing WebGL: ' + refresh.toFixed(1));
       row(`battle at ${viewport.width} x ${viewport.height}: browser memory (PSS)`, mb(battle.kib * 1024), '-',
         'the main menu: ' + mb(menuKiB * 1024));
     }
