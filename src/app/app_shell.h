@@ -10,6 +10,10 @@ namespace app {
 /// will not be kept past this run (the reason is printed); the game then goes on with what it has.
 bool OpenDataStorage(const std::filesystem::path& folder);
 
+/// From here on, the game's place going to the background and coming back (a browser tab hidden and
+/// shown, a phone's app switch) arrive as SDL's app events, where the platform does not send them itself.
+void ReportLeavingTheForeground();
+
 /// Ends the run with `code` (what main returns): the process's exit code, also where threads or the
 /// page would keep the process alive.
 int Finish(int code);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_shell.h"
 #include "battle/simulated_player.h"
 #include "engine/engine.h"
 #include "engine/screen.h"
@@ -114,6 +115,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
 
     engine::sdl::GameWindow window("Ropeguard", windowSize, log);
     if (!window.Ok()) return 1;  // the reason is logged
+    ReportLeavingTheForeground();
     engine::sdl::ScreenRenderer renderer(window.Renderer(), engine.GetResources());
     renderer.CropPicturesToOutput(true);    // the backdrop reaches far beyond most windows
     renderer.ShrinkPicturesToOutput(true);  // the fighters' parts are drawn at about half their files' size

@@ -24,6 +24,10 @@
     return error && (error.message || error.name || error.errno) ? (error.message || error.name || 'error ' + error.errno) : String(error);
   }
 
+  // A copy lists the folder, then reads each file while the game goes on: a file the game removed in
+  // between (a finished journal, a renamed temporary) fails that copy, and the next one, just after,
+  // takes the folder as it then stands. Only a copy failing three times running is reported.
+  var failuresRunning = 0;
   function copyOut() {
     if (!kept) return;
     if (copying) {
@@ -34,15 +38,19 @@
     FS.syncfs(false, function (error) {
       copying = false;
       if (error) {
-        failed(describe(error));
-      } else if (failing) {
-        failing = false;
-        out('Saves kept in the browser again');
-        tell('ropeguard-saves-kept', '');
+        if (++failuresRunning >= 3) failed(describe(error));
+        else copyAgain = true;
+      } else {
+        failuresRunning = 0;
+        if (failing) {
+          failing = false;
+          out('Saves kept in the browser again');
+          tell('ropeguard-saves-kept', '');
+        }
       }
       if (copyAgain) {
         copyAgain = false;
-        copyOut();
+        setTimeout(copyOut, error ? 50 : 0);
       }
     });
   }
