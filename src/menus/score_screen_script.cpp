@@ -41,11 +41,14 @@ void Show(engine::GameObject* object, const std::string& text)
     if (engine::Text* component = TextOf(object)) component->text = text;
 }
 
-/// The personal best's replay for the raise, when one is kept and fits its header. A service that
+/// The personal best's replay for the raise, when one is kept and fits its header: the run's own
+/// when it just set the best (its file may not be written yet), else the kept file. A service that
 /// verifies raises plays it back; one that does not ignores it.
-std::vector<platform::HttpClient::Header> BestReplayHeader(const engine::DataFolder& data)
+std::vector<platform::HttpClient::Header> BestReplayHeader(const engine::DataFolder& data,
+                                                           const std::string& newBestReplay)
 {
-    const auto text = data.Read(std::string(kReplaysFolder) + "/" + kBestReplay);
+    const auto text = newBestReplay.empty() ? data.Read(std::string(kReplaysFolder) + "/" + kBestReplay)
+                                            : std::optional<std::string>(newBestReplay);
     const auto packed = text ? platform::PackReplayHeader(*text) : std::nullopt;
     if (!packed) return {};
     return {{platform::kReplayHeader, *packed}};
@@ -111,15 +114,16 @@ void ScoreScreenScript::Create()
     const std::string url = config ? config->DocumentUrl() : platform::BestScoreConfig{}.DocumentUrl();
     // The comparison and the raise are the player's data: they go on when the screen is left before
     // the answer lands (the client outlives every screen); only the texts go with the screen.
-    http->GetBeyondTheScreen(
-        url, [http, url, best = bestScore, data = GetEngine().Data(), shown = texts](const std::string& body) {
-            const auto shared = ParseDecimal(body);
-            if (!shared) return;
-            if (shown->gameBestScore) shown->gameBestScore->text = FillNumber(kGameBestScoreText, *shared);
-            if (best <= *shared || !http->Put(url, std::to_string(best), BestReplayHeader(data))) return;
-            // The raise is on its way: the text above still shows the shared value as it was fetched.
-            if (shown->gameBestHeld) shown->gameBestHeld->enabled = true;
-        });
+    const auto* session = GetEngine().Service<PlaySession>();
+    http->GetBeyondTheScreen(url, [http, url, best = bestScore, data = GetEngine().Data(), shown = texts,
+                                   replay = session ? session->newBestReplay : std::string()](const std::string& body) {
+        const auto shared = ParseDecimal(body);
+        if (!shared) return;
+        if (shown->gameBestScore) shown->gameBestScore->text = FillNumber(kGameBestScoreText, *shared);
+        if (best <= *shared || !http->Put(url, std::to_string(best), BestReplayHeader(data, replay))) return;
+        // The raise is on its way: the text above still shows the shared value as it was fetched.
+        if (shown->gameBestHeld) shown->gameBestHeld->enabled = true;
+    });
 }
 
 ScoreScreenScript::~ScoreScreenScript() { *texts = {}; }
