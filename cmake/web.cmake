@@ -4,11 +4,18 @@
 # runner again for node (build/web/node/ropeguard.js) to check that replays play the same here.
 #
 # What the page (web/shell.html, emscripten's {{{ SCRIPT }}} in it) gives the game:
-#   - a <canvas id="canvas">, set as Module.canvas, sized by CSS (the game follows its size);
-#   - Module.arguments: the command line (--screen, --seed, --bot, ...);
-# and what the game gives the page (src/app/web/storage.js):
-#   - the data folder kept in IndexedDB; window events "ropeguard-saves-failed" (detail: the reason,
-#     also printed as "Saves not kept in the browser: <reason>") and "ropeguard-saves-kept".
+#   - a <canvas id="canvas">, set as Module.canvas, sized by CSS (the game follows its size; SDL sees
+#     a CSS size other than the canvas's own as the page's, and resizes the canvas with the window);
+#   - Module.arguments: the command line (--screen, --seed, --bot, --bestscore-url, ...);
+#   - Module.print / Module.printErr: the game's log lines ("First frame presented", ...);
+#   - a cross-origin isolated page (COOP same-origin, COEP require-corp): threads need it;
+# and what the game gives the page:
+#   - the data folder (SDL's pref path, /libsdl/ropeguard/ropeguard, or --data-dir) kept in IndexedDB
+#     (src/app/web/storage.js): window events "ropeguard-saves-failed" (detail: the reason, also
+#     printed as "Saves not kept in the browser: <reason>") and "ropeguard-saves-kept" (printed as
+#     "Saves kept in the browser again");
+#   - Module.onExit(code) when a run ends (--seconds, the quit button);
+#   - sound unlocked by the first tap, click or key (SDL's audio context resumes itself then).
 set(rg_prefix ${ROPEGUARD_WEB_CACHE}/prefix)
 
 # Ours, not the stand-ins in emscripten's own sysroot that would fetch its ports.
@@ -81,4 +88,5 @@ target_link_options(ropeguard_node PRIVATE ${rg_common_link} -sENVIRONMENT=node 
   --pre-js ${rg_web_src}/app/web/node_environment.js
   -sEXIT_RUNTIME=1)  # the process ends when main returns, as the desktop's does
 set_target_properties(ropeguard_node PROPERTIES OUTPUT_NAME ropeguard SUFFIX .js
-                      RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/node)
+                      RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/node
+                      LINK_DEPENDS ${rg_web_src}/app/web/node_environment.js)

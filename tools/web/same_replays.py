@@ -22,8 +22,7 @@ SKIP = 77
 
 
 def node_command(runner):
-    """node as emscripten's output needs it: Debian's modules, and without node's own fetch."""
-    return ["node", "--no-experimental-fetch", runner]
+    return ["node", runner]
 
 
 def play(command, assets, path, run, data_dir):

@@ -126,8 +126,9 @@ WRAPPER
 chmod +x "$cache/bin/node"
 
 "$here/build_libraries.sh" "$cache"
-# The libraries' build trees are done with (their logs stay beside them): most of the cache's size.
+# The libraries' sources and build trees are done with (the build logs stay): most of the cache's size.
 find "$cache/build" -mindepth 1 -maxdepth 1 -type d -exec rm -rf {} +
+rm -rf "$cache/src"
 echo "$((SECONDS - started))" >"$cache/setup-seconds"
 touch "$cache/complete"
 echo "Web libraries built in $((SECONDS - started)) s" >&2
