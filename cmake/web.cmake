@@ -78,6 +78,7 @@ set_target_properties(ropeguard PROPERTIES COMPILE_DEFINITIONS ROPEGUARD_ASSETS_
 set_target_properties(ropeguard PROPERTIES OUTPUT_NAME index SUFFIX .html
                       RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/site
                       LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/shell.html;${rg_web_src}/app/web/storage.js")
+include(${PROJECT_SOURCE_DIR}/web/site.cmake)  # the page's own files and offline copy beside the game
 
 # The same executable for node, reading and writing the machine's own files (NODERAWFS): the replay
 # check runs it as it runs the desktop's.

@@ -3,6 +3,8 @@
 // battle just ended raised the best score.
 #pragma once
 
+#include <string>
+
 namespace game {
 
 /// Made once per run by the runtime and offered to behaviours as an engine service.
@@ -12,6 +14,9 @@ struct PlaySession {
     /// The survival run that just ended beat the stored best (a tie does not); the score screen
     /// celebrates it once, and the replay recorder keeps that run's replay as the best.
     bool runSetNewBest = false;
+    /// The replay of the run that last set a new best, as the recorder wrote it: its file may still be
+    /// on its way to disk when the score screen sends the raise.
+    std::string newBestReplay;
 };
 
 }  // namespace game

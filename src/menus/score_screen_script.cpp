@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/settings.h"
+#include "game/play_session.h"
 #include "game/replay_files.h"
 #include "game/run_results.h"
 #include "game/screen_music.h"
@@ -39,12 +40,15 @@ void Show(engine::GameObject* object, const std::string& text)
     if (engine::Text* component = TextOf(object)) component->text = text;
 }
 
-/// The headers of the raise: the personal best's replay, when one is kept and fits its header. A
+/// The headers of the raise: the personal best's replay, when one is kept and fits its header: the
+/// run's own when it just set the best (its file may not be written yet), else the kept file. A
 /// service that verifies raises plays it back; one that does not ignores it. Nothing when the best
 /// was the simulated player's: a bot's run never raises the shared best.
-std::optional<std::vector<platform::HttpClient::Header>> RaiseHeaders(const engine::DataFolder& data)
+std::optional<std::vector<platform::HttpClient::Header>> RaiseHeaders(const engine::DataFolder& data,
+                                                                      const std::string& newBestReplay)
 {
-    const auto text = data.Read(std::string(kReplaysFolder) + "/" + kBestReplay);
+    const auto text = newBestReplay.empty() ? data.Read(std::string(kReplaysFolder) + "/" + kBestReplay)
+                                            : std::optional<std::string>(newBestReplay);
     if (text && RecordedBySimulatedPlayer(*text)) return std::nullopt;
     const auto packed = text ? platform::PackReplayHeader(*text) : std::nullopt;
     if (!packed) return std::vector<platform::HttpClient::Header>{};
@@ -90,17 +94,18 @@ void ScoreScreenScript::Create()
     const std::string url = config ? config->DocumentUrl() : platform::BestScoreConfig{}.DocumentUrl();
     // The comparison and the raise are the player's data: they go on when the screen is left before
     // the answer lands (the client outlives every screen); only the texts go with the screen.
-    http->GetBeyondTheScreen(
-        url, [http, url, best = bestScore, data = GetEngine().Data(), shown = texts](const std::string& body) {
-            const auto shared = ParseDecimal(body);
-            if (!shared) return;
-            if (shown->gameBestScore) shown->gameBestScore->text = FillNumber(kGameBestScoreText, *shared);
-            if (!RunResults::Beats(*shared, best)) return;
-            const auto headers = RaiseHeaders(data);
-            if (!headers || !http->Put(url, ropeguard::ScoreText(best), *headers)) return;
-            // The raise is on its way: the text above still shows the shared value as it was fetched.
-            if (shown->gameBestHeld) shown->gameBestHeld->enabled = true;
-        });
+    const auto* session = GetEngine().Service<PlaySession>();
+    http->GetBeyondTheScreen(url, [http, url, best = bestScore, data = GetEngine().Data(), shown = texts,
+                                   replay = session ? session->newBestReplay : std::string()](const std::string& body) {
+        const auto shared = ParseDecimal(body);
+        if (!shared) return;
+        if (shown->gameBestScore) shown->gameBestScore->text = FillNumber(kGameBestScoreText, *shared);
+        if (!RunResults::Beats(*shared, best)) return;
+        const auto headers = RaiseHeaders(data, replay);
+        if (!headers || !http->Put(url, ropeguard::ScoreText(best), *headers)) return;
+        // The raise is on its way: the text above still shows the shared value as it was fetched.
+        if (shown->gameBestHeld) shown->gameBestHeld->enabled = true;
+    });
 }
 
 ScoreScreenScript::~ScoreScreenScript() { *texts = {}; }

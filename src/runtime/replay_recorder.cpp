@@ -13,6 +13,7 @@
 #include "engine/screen.h"
 #include "engine/settings.h"
 #include "game/object_names.h"
+#include "game/play_session.h"
 #include "game/run_results.h"
 #include "game/screen_names.h"
 
@@ -117,8 +118,10 @@ void ReplayRecorder::Write(const Replay& replay, bool best)
     const std::string name = std::to_string(stamp) + "-" + std::to_string(++written) + "-" + replay.screen + ".json";
     lastWritten = (folder / name).string();
     if (writer.joinable()) writer.join();  // one file at a time, in order
+    std::string text = WriteReplay(replay);
+    if (auto* session = engine.Service<PlaySession>(); best && session) session->newBestReplay = text;
     // Off the frame's path: the file is small, but its flush to disk need not hold a frame.
-    writer = compat::jthread([folder, name, best, text = WriteReplay(replay)] {
+    writer = compat::jthread([folder, name, best, text = std::move(text)] {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         const engine::DataFolder replays(folder);
