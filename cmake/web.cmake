@@ -74,7 +74,9 @@ target_link_options(ropeguard PRIVATE ${rg_common_link}
   --shell-file ${PROJECT_SOURCE_DIR}/web/shell.html
   --pre-js ${rg_web_src}/app/web/storage.js
   --preload-file ${PROJECT_SOURCE_DIR}/assets@/assets)
-set_target_properties(ropeguard PROPERTIES COMPILE_DEFINITIONS ROPEGUARD_ASSETS_DIR="/assets")
+# The page's program is the whole game, window included (the window's definition kept beside the
+# assets' place in the browser's file system).
+set_target_properties(ropeguard PROPERTIES COMPILE_DEFINITIONS "ROPEGUARD_WINDOW;ROPEGUARD_ASSETS_DIR=\"/assets\"")
 set_target_properties(ropeguard PROPERTIES OUTPUT_NAME index SUFFIX .html
                       RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/site
                       LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/shell.html;${rg_web_src}/app/web/storage.js")

@@ -13,9 +13,15 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "battle/battle_controller.h"
 #include "engine/behaviour.h"
 #include "engine/components.h"
 #include "engine/engine.h"
@@ -24,11 +30,13 @@
 #include "engine/screen.h"
 #include "engine/settings.h"
 #include "game/play_session.h"
+#include "game/replay_files.h"
 #include "game/settings_keys.h"
 #include "platform/best_score_config.h"
 #include "platform/http_client.h"
 #include "platform/replay_header.h"
 #include "runtime/register.h"
+#include "runtime/replay_recorder.h"
 #include "server/raw_http.h"
 #include "server/running_service.h"
 #include "support/screen_harness.h"
@@ -369,6 +377,70 @@ TEST_F(ScoreScreen, ABestRunOfTheSimulatedPlayerRaisesNothing)
     Show();
     EXPECT_EQ(Text("gameBestScore"), "GAME BEST SCORE : 100") << "the shared best is still shown";
     EXPECT_EQ(plain.Puts(), 0);
+}
+
+/// Holds the recorder's writer as it starts on the best replay: its temporary file is a pipe, whose
+/// opening waits for a reader. `Release` reads the pipe out, and the write goes on (and fails).
+class HeldBestReplayWrite {
+public:
+    explicit HeldBestReplayWrite(const std::filesystem::path& replays)
+        : pipe(replays / (std::string(game::kBestReplay) + ".tmp"))
+    {
+        held = ::mkfifo(pipe.c_str(), 0600) == 0;
+    }
+    ~HeldBestReplayWrite() { Release(); }
+    HeldBestReplayWrite(const HeldBestReplayWrite&) = delete;
+    HeldBestReplayWrite& operator=(const HeldBestReplayWrite&) = delete;
+    bool Held() const { return held; }
+    void Release()
+    {
+        if (!held) return;
+        held = false;
+        const int fd = ::open(pipe.c_str(), O_RDONLY);  // the writer waits on the other end
+        char buffer[4096];
+        while (fd >= 0 && ::read(fd, buffer, sizeof buffer) > 0) {
+        }
+        if (fd >= 0) ::close(fd);
+    }
+
+private:
+    std::filesystem::path pipe;
+    bool held = false;
+};
+
+TEST_F(ScoreScreen, TheRaiseRightAfterANewBestCarriesThatRunsReplayWhileItsFileIsWritten)
+{
+    OddServer plain("5");
+    BestScore().BaseUrl = plain.BaseUrl();
+    const auto replays = game.DataFolder() / "replays";
+    const std::string earlier = R"({"format":1,"note":"the earlier best's replay","score":10})";
+    game.Runtime();
+    std::filesystem::create_directories(replays);
+    std::ofstream(replays / game::kBestReplay) << earlier;
+    Settings().SetInt(keys::kBestScore, 10);
+    HeldBestReplayWrite write(replays);
+    ASSERT_TRUE(write.Held());
+
+    ASSERT_TRUE(game.Boot("SampleScene"));
+    game::ControllerPlaying(game.Screen(), game::BattleMode::Survival)->Score = 40;
+    for (int frame = 0; frame < 60 * 60 && game.Screen().Name() == "SampleScene"; ++frame) game.Step();
+    ASSERT_EQ(game.Screen().Name(), "ScoreScene") << "the run did not end";
+    const std::string runReplay = game.Runtime().Recorder()->LastWritten().value_or("");
+    runner = std::make_unique<engine::HeadlessRunner>(*engine, engine::HeadlessOptions{});
+    Settle();
+    ASSERT_EQ(plain.Puts(), 1);
+    const auto [body, header] = plain.LastPut();
+    write.Release();
+    MakeEngine();  // every file is on disk once the runtime has ended
+
+    EXPECT_EQ(body, "40");
+    std::ifstream file(runReplay);
+    std::stringstream written;
+    written << file.rdbuf();
+    ASSERT_NE(written.str(), "") << "the run left no replay";
+    std::string error;
+    EXPECT_EQ(platform::UnpackReplayHeader(header, 1 << 16, error), written.str())
+        << "the raise must carry the run that set the best, not the best before it " << error;
 }
 
 struct ControlCase {

@@ -304,7 +304,7 @@ async function Main() {
     await level.goto(base + '/?screen=LevelSelectScene&bot=350&speed=4&seed=3');
     if (await levelLog.until(/^Screen loaded: LevelSelectScene/, 60000)) {
       await level.waitForTimeout(1000);
-      await TapAt(level, -717.5, 170);  // level 1's banner
+      await TapAt(level, -632, 150);  // level 1's banner (assets/screens/LevelSelectScene.json)
     }
     const ended = await levelLog.until(/^Screen loaded: LevelEndScene/, kLongRunMs);
     Check(ended !== null, 'level 1, tapped on the level select, is played to its end', ended ? '' : levelLog.lines.slice(-3).join(' | '));
