@@ -106,6 +106,7 @@ void Screen::Finish()
     }
     for (GameObject* object : objects)
         if (WatchesView(*object) && IsDrawn(*object)) watched.push_back({object, false, {}});
+    updating = behaviours;
     for (Behaviour* b : behaviours) Guarded([b] { b->Create(); });
     for (GameObject* object : objects) {
         for (AudioSource* source : object->GetAll<AudioSource>())
@@ -198,10 +199,16 @@ void Screen::DispatchPointer(std::optional<Vec2> pressed, std::optional<Vec2> re
 void Screen::Update()
 {
     // By index: nothing is added during a screen's life, but stay safe if a behaviour reads the list.
-    for (std::size_t i = 0; i < behaviours.size(); ++i) {
-        Behaviour* b = behaviours[i];
-        if (b->enabled && b->Updates() && b->Object().ActiveInHierarchy()) Guarded([b] { b->Update(); });
+    // Only this loop calls a behaviour's `Update`, so only here does one give it up.
+    bool gaveUp = false;
+    for (std::size_t i = 0; i < updating.size(); ++i) {
+        Behaviour* b = updating[i];
+        if (b->enabled && b->Object().ActiveInHierarchy()) {
+            Guarded([b] { b->Update(); });
+            gaveUp |= !b->Updates();
+        }
     }
+    if (gaveUp) std::erase_if(updating, [](const Behaviour* b) { return !b->Updates(); });
 }
 
 void Screen::Animate(double gameSeconds)

@@ -133,6 +133,9 @@ private:
     };
     std::unordered_map<std::string, GameObject*, NameHash, std::equal_to<>> byName;
     std::vector<Behaviour*> behaviours;
+    /// The behaviours with a per-frame routine, in the same order: one without gives that up in its
+    /// first frame and is not asked again.
+    std::vector<Behaviour*> updating;
     std::vector<ClipPlayer*> clipPlayers;
     std::vector<Skeleton*> skeletons;
     struct Watched {
