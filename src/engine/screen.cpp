@@ -1,6 +1,8 @@
 // screen.cpp: hierarchy walks for the frame's steps, the raycast and click delivery.
 #include "engine/screen.h"
 
+#include <algorithm>
+
 #include "engine/behaviour.h"
 #include "engine/clip.h"
 #include "engine/components.h"
@@ -140,12 +142,23 @@ std::vector<std::uint32_t> Screen::RaycastSlots(std::string_view objectName) con
 
 bool Screen::RaycastHits(const std::vector<std::uint32_t>& slots, Vec2 point) const
 {
-    if (!RootRect().Contains(point)) return false;
-    const std::uint64_t look = ++looks;
-    for (std::uint32_t slot : slots) {
-        if (Hits(raycastable[slot], look, point)) return true;
-    }
-    return false;
+    bool hit = false;
+    RaycastHitsEach({&slots, 1}, point, {&hit, 1});
+    return hit;
+}
+
+void Screen::RaycastHitsEach(std::span<const std::vector<std::uint32_t>> slotSets, Vec2 point,
+                             std::span<bool> hits) const
+{
+    std::fill(hits.begin(), hits.end(), false);
+    if (!RootRect().Contains(point)) return;
+    const std::uint64_t look = ++looks;  // nothing moves between the sets: one look serves them all
+    for (std::size_t i = 0; i < slotSets.size() && i < hits.size(); ++i)
+        for (std::uint32_t slot : slotSets[i])
+            if (Hits(raycastable[slot], look, point)) {
+                hits[i] = true;
+                break;
+            }
 }
 
 bool Screen::Accepts(const Raycastable& r) const

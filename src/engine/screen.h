@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -70,6 +71,10 @@ public:
     std::vector<std::uint32_t> RaycastSlots(std::string_view name) const;
     /// Whether `Raycast(canvasPoint)` would give an object at one of `slots`.
     bool RaycastHits(const std::vector<std::uint32_t>& slots, Vec2 canvasPoint) const;
+    /// The same for each of `slotSets` into `hits` (as many), in one look: the layouts they share are
+    /// checked once.
+    void RaycastHitsEach(std::span<const std::vector<std::uint32_t>> slotSets, Vec2 canvasPoint,
+                         std::span<bool> hits) const;
 
     /// Delivers a pointer click to `object`: its button, then its behaviours that take clicks.
     void Click(GameObject& object);
