@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "battle/battle_controller.h"
 #include "battle/ninja_script.h"
@@ -90,7 +91,8 @@ void BattleJuice::Update()
     const std::optional<Counts> now = CountsNow();
     std::vector<engine::Vec2> deaths;
     for (WatchedNinja& watched : ninjas) {
-        const bool dying = watched.skeleton->CurrentAnimation() == "die";
+        // As a view, the name's length is compared first: most frames no ninja dies.
+        const bool dying = std::string_view(watched.skeleton->CurrentAnimation()) == std::string_view("die");
         const double dyingFor = dying ? watched.skeleton->TrackTime() : 0;
         const bool began = dying && (!watched.dying || dyingFor < watched.dyingFor);
         if (began && watched.ninja->Kind() != NinjaType::Friendly) deaths.push_back(Centre(*watched.hitBox));
