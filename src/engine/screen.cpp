@@ -107,7 +107,8 @@ void Screen::Finish()
         if (r.end > r.first) raycastable.push_back(r);
     }
     for (GameObject* object : objects)
-        if (WatchesView(*object) && IsDrawn(*object)) watched.push_back({object, false, {}});
+        if (WatchesView(*object) && IsDrawn(*object))
+            watched.push_back({object, false, {}, object->GetAll<Behaviour>()});
     updating = behaviours;
     for (Behaviour* b : behaviours) Guarded([b] { b->Create(); });
     for (GameObject* object : objects) {
@@ -244,7 +245,7 @@ void Screen::CheckVisibility()
         const bool left = w.visible && !visible;
         w.visible = visible;
         if (!left) continue;
-        for (Behaviour* b : w.object->GetAll<Behaviour>())
+        for (Behaviour* b : w.behaviours)
             if (b->enabled && b->ReceivesLeftView()) Guarded([b] { b->OnLeftView(); });
         look = ++looks;
     }

@@ -147,6 +147,7 @@ private:
         GameObject* object;
         bool visible;
         GameObject::BoundsMark mark;
+        std::vector<Behaviour*> behaviours;  // the object's, found once: components come only while building
     };
     std::vector<Watched> watched;
     GameObject* pressedHandler = nullptr;
