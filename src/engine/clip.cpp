@@ -162,7 +162,11 @@ void ClipPlayer::Play(const std::string& name)
     ++generation;
     auto clip = Load(name);
     current = clip;
-    currentName = clip ? name : std::string();
+    // Assigned in place, so the name keeps its room from one clip to the next.
+    if (clip)
+        currentName = name;
+    else
+        currentName.clear();
     time = 0;
     started = false;
     bound.clear();
