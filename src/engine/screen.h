@@ -40,8 +40,8 @@ public:
 
     GameObject& AddRoot(std::unique_ptr<GameObject> object);
     const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots; }
-    /// Counts the changes of any object's active flag or parent: an answer of `ActiveInHierarchy`
-    /// holds while the count stays.
+    /// Counts the changes of the active flag of an object with children, and of any parent: an
+    /// answer of `ActiveInHierarchy` holds while the count stays (a leaf forgets its own).
     const std::uint64_t& Activity() const { return activity; }
     void CountActivityChange() { ++activity; }
     /// Every object, in hierarchy order (parents before children, siblings in order).
