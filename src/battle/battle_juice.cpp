@@ -3,8 +3,11 @@
 #include "battle/battle_juice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "battle/battle_controller.h"
 #include "battle/ninja_script.h"
@@ -88,18 +91,21 @@ void BattleJuice::Pop(engine::Vec2 point, const std::string& text, engine::Color
 void BattleJuice::Update()
 {
     const std::optional<Counts> now = CountsNow();
-    std::vector<engine::Vec2> deaths;
+    std::array<engine::Vec2, std::size(objects::kNinjasInSpawnOrder)> deaths;  // no allocation a kill
+    std::size_t deathCount = 0;
     for (WatchedNinja& watched : ninjas) {
-        const bool dying = watched.skeleton->CurrentAnimation() == "die";
+        // As a view, the name's length is compared first: most frames no ninja dies.
+        const bool dying = std::string_view(watched.skeleton->CurrentAnimation()) == std::string_view("die");
         const double dyingFor = dying ? watched.skeleton->TrackTime() : 0;
         const bool began = dying && (!watched.dying || dyingFor < watched.dyingFor);
-        if (began && watched.ninja->Kind() != NinjaType::Friendly) deaths.push_back(Centre(*watched.hitBox));
+        if (began && watched.ninja->Kind() != NinjaType::Friendly && deathCount < deaths.size())
+            deaths[deathCount++] = Centre(*watched.hitBox);
         watched.dying = dying;
         watched.dyingFor = dyingFor;
     }
     if (now && last) {
         for (std::int32_t i = 0; i < now->score - last->score; ++i)
-            Pop(i < static_cast<std::int32_t>(deaths.size()) ? deaths[static_cast<std::size_t>(i)] : Centre(*scoreText),
+            Pop(i < static_cast<std::int32_t>(deathCount) ? deaths[static_cast<std::size_t>(i)] : Centre(*scoreText),
                 "+1", kGold);
         if (now->extra > last->extra) {
             std::string gained = "+";

@@ -22,9 +22,8 @@ void CheckClicks::Create()
     ninjaLL = &Require(objects::kNinjaLL);
     helper = &Require(objects::kHelper);
     pausePopup = &Require(objects::kPausePopup);
-    const char* boxes[] = {"NinjaRLHitbox", "NinjaRRHitbox", "NinjaLRHitbox", "NinjaLLHitbox"};
-    for (std::size_t i = 0; i < ninjaBoxes.size(); ++i) ninjaBoxes[i] = raycaster->RaycastSlots(boxes[i]);
-    helperBox = raycaster->RaycastSlots(objects::kHelperHitBox);
+    const char* names[] = {"NinjaRLHitbox", "NinjaRRHitbox", "NinjaLRHitbox", "NinjaLLHitbox", objects::kHelperHitBox};
+    for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i] = raycaster->RaycastSlots(names[i]);
 }
 
 void CheckClicks::Update()
@@ -34,12 +33,12 @@ void CheckClicks::Update()
     if (!raycaster) return;
     // Only the hit boxes are asked what a whole raycast would say of them, all before any tap acts.
     const engine::Vec2 at = GetEngine().PixelsToCanvas(*pointer);
-    std::array<bool, 4> ninjaHit{};
-    for (std::size_t i = 0; i < ninjaBoxes.size(); ++i) ninjaHit[i] = raycaster->RaycastHits(ninjaBoxes[i], at);
-    const bool helperHit = raycaster->RaycastHits(helperBox, at);
+    std::array<bool, 5> hit{};
+    raycaster->RaycastHitsEach(boxes, at, hit);
+    const bool helperHit = hit[4];
     engine::GameObject* const ninjas[] = {ninjaRL, ninjaRR, ninjaLR, ninjaLL};
-    for (std::size_t i = 0; i < ninjaHit.size(); ++i) {
-        if (!ninjaHit[i]) continue;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!hit[i]) continue;
         RequireOn<NinjaScript>(*ninjas[i]).NinjaClick();
         break;  // at most one ninja a tap
     }

@@ -36,8 +36,8 @@ private:
     engine::GameObject* helper = nullptr;
     engine::GameObject* pausePopup = nullptr;
     /// The hit boxes' places in the raycast: the ninjas' in the order they are asked, then the power-up's.
-    std::array<std::vector<std::uint32_t>, 4> ninjaBoxes;
-    std::vector<std::uint32_t> helperBox;
+    /// The four ninjas' hit boxes' places in the raycast's order, in spawn order, and the power-up's last.
+    std::array<std::vector<std::uint32_t>, 5> boxes;
 };
 
 }  // namespace game

@@ -162,7 +162,11 @@ void ClipPlayer::Play(const std::string& name)
     ++generation;
     auto clip = Load(name);
     current = clip;
-    currentName = clip ? name : std::string();
+    // Assigned in place, so the name keeps its room from one clip to the next.
+    if (clip)
+        currentName = name;
+    else
+        currentName.clear();
     time = 0;
     started = false;
     bound.clear();
@@ -247,6 +251,19 @@ void ClipPlayer::Apply(double at)
     }
 }
 
+bool ClipPlayer::Fire(const ClipData& clip, double lower, double upper, bool includeLower, unsigned playing)
+{
+    for (const auto& event : clip.events) {
+        if (event.time > upper + kTimeTolerance) break;  // the events are by time: the rest come later
+        const bool inside = includeLower ? event.time + kTimeTolerance >= lower : event.time > lower + kTimeTolerance;
+        if (!inside) continue;
+        const std::shared_ptr<const ClipData> alive = current;  // through the call, which may stop it
+        InvokeOperation(Object(), event.operation, event.argument);
+        if (generation != playing) return false;
+    }
+    return true;
+}
+
 void ClipPlayer::Advance(double seconds)
 {
     if (!current) return;
@@ -259,17 +276,10 @@ void ClipPlayer::Advance(double seconds)
 
     // Fires the events in (lower, upper], or [lower, upper], both ends moved on by the tolerance so
     // that 30 steps of 1/60 reach an event at 0.5; false when an event changed the clip.
+    // Most steps reach no event: the first one's time alone says so, and the calls stay apart.
     auto fire = [&](double upper) {
-        for (const auto& event : clip->events) {
-            if (event.time > upper + kTimeTolerance) break;  // the events are by time: the rest come later
-            const bool inside =
-                includeLower ? event.time + kTimeTolerance >= lower : event.time > lower + kTimeTolerance;
-            if (!inside) continue;
-            const std::shared_ptr<const ClipData> alive = current;  // through the call, which may stop it
-            InvokeOperation(Object(), event.operation, event.argument);
-            if (generation != playing) return false;
-        }
-        return true;
+        if (clip->events.empty() || clip->events.front().time > upper + kTimeTolerance) return true;
+        return Fire(*clip, lower, upper, includeLower, playing);
     };
 
     double remaining = seconds;

@@ -83,6 +83,9 @@ private:
     std::shared_ptr<const ClipData> Load(const std::string& name);
     void Bind(const ClipData& clip);
     void Apply(double at);
+    /// Fires the events of `clip` in (lower, upper], or [lower, upper] when `includeLower`, both ends
+    /// moved on by the tolerance; false when an event played or stopped a clip.
+    [[gnu::noinline]] bool Fire(const ClipData& clip, double lower, double upper, bool includeLower, unsigned playing);
 
     std::vector<std::pair<std::string, std::shared_ptr<const ClipData>>> loaded;
     std::shared_ptr<const ClipData> current;

@@ -2,6 +2,7 @@
 #include "engine/input.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
@@ -99,7 +100,9 @@ void Input::BeginFrame()
         case InputEvent::Kind::KeyDown: keysDown.insert(e.key); break;
         }
     }
-    queue = std::move(later);
+    // The queue keeps its room for the next frame's events, which then need no allocation.
+    queue.clear();
+    std::move(later.begin(), later.end(), std::back_inserter(queue));
 }
 
 std::optional<Vec2> Input::PrimaryPointerDown() const

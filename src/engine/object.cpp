@@ -43,7 +43,12 @@ void GameObject::SetActive(bool value)
 {
     if (value == active) return;
     active = value;
-    screen->CountActivityChange();
+    // A leaf's flag (a floating number shown or done) changes its own answer alone: only it asks
+    // again (the count never is 0), and every other object keeps what it found.
+    if (children.empty())
+        activeAsOf = 0;
+    else
+        screen->CountActivityChange();
 }
 
 bool GameObject::CheckActive() const

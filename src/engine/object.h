@@ -52,8 +52,9 @@ public:
     GameObject* Child(std::size_t index) const;
     GameObject& AddChild(std::unique_ptr<GameObject> child);
 
-    /// Active itself and every ancestor active. Remembered until the screen counts a change of any
-    /// object's flag or parent (`Screen::Activity`), which happens a few times a second at most.
+    /// Active itself and every ancestor active. Remembered until the screen counts a change of the
+    /// flag of an object with children, or of a parent (`Screen::Activity`), a few times a second at
+    /// most; a leaf's change of its own flag forgets its own answer only.
     bool ActiveInHierarchy() const { return activeAsOf == *activity ? activeInHierarchy : CheckActive(); }
 
     /// The first component that is a T, or null. Found once per type and remembered: components

@@ -1,6 +1,8 @@
 // screen.cpp: hierarchy walks for the frame's steps, the raycast and click delivery.
 #include "engine/screen.h"
 
+#include <algorithm>
+
 #include "engine/behaviour.h"
 #include "engine/clip.h"
 #include "engine/components.h"
@@ -105,7 +107,9 @@ void Screen::Finish()
         if (r.end > r.first) raycastable.push_back(r);
     }
     for (GameObject* object : objects)
-        if (WatchesView(*object) && IsDrawn(*object)) watched.push_back({object, false, {}});
+        if (WatchesView(*object) && IsDrawn(*object))
+            watched.push_back({object, false, {}, object->GetAll<Behaviour>()});
+    updating = behaviours;
     for (Behaviour* b : behaviours) Guarded([b] { b->Create(); });
     for (GameObject* object : objects) {
         for (AudioSource* source : object->GetAll<AudioSource>())
@@ -153,12 +157,23 @@ std::vector<std::uint32_t> Screen::RaycastSlots(std::string_view objectName) con
 
 bool Screen::RaycastHits(const std::vector<std::uint32_t>& slots, Vec2 point) const
 {
-    if (!RootRect().Contains(point)) return false;
-    const std::uint64_t look = ++looks;
-    for (std::uint32_t slot : slots) {
-        if (Hits(raycastable[slot], look, point)) return true;
-    }
-    return false;
+    bool hit = false;
+    RaycastHitsEach({&slots, 1}, point, {&hit, 1});
+    return hit;
+}
+
+void Screen::RaycastHitsEach(std::span<const std::vector<std::uint32_t>> slotSets, Vec2 point,
+                             std::span<bool> hits) const
+{
+    std::fill(hits.begin(), hits.end(), false);
+    if (!RootRect().Contains(point)) return;
+    const std::uint64_t look = ++looks;  // nothing moves between the sets: one look serves them all
+    for (std::size_t i = 0; i < slotSets.size() && i < hits.size(); ++i)
+        for (std::uint32_t slot : slotSets[i])
+            if (Hits(raycastable[slot], look, point)) {
+                hits[i] = true;
+                break;
+            }
 }
 
 GameObject* Screen::TopmostAt(Vec2 point) const
@@ -199,10 +214,16 @@ void Screen::DispatchPointer(std::optional<Vec2> pressed, std::optional<Vec2> re
 void Screen::Update()
 {
     // By index: nothing is added during a screen's life, but stay safe if a behaviour reads the list.
-    for (std::size_t i = 0; i < behaviours.size(); ++i) {
-        Behaviour* b = behaviours[i];
-        if (b->enabled && b->Updates() && b->Object().ActiveInHierarchy()) Guarded([b] { b->Update(); });
+    // Only this loop calls a behaviour's `Update`, so only here does one give it up.
+    bool gaveUp = false;
+    for (std::size_t i = 0; i < updating.size(); ++i) {
+        Behaviour* b = updating[i];
+        if (b->enabled && b->Object().ActiveInHierarchy()) {
+            Guarded([b] { b->Update(); });
+            gaveUp |= !b->Updates();
+        }
     }
+    if (gaveUp) std::erase_if(updating, [](const Behaviour* b) { return !b->Updates(); });
 }
 
 void Screen::Animate(double gameSeconds)
@@ -225,7 +246,7 @@ void Screen::CheckVisibility()
         const bool left = w.visible && !visible;
         w.visible = visible;
         if (!left) continue;
-        for (Behaviour* b : w.object->GetAll<Behaviour>())
+        for (Behaviour* b : w.behaviours)
             if (b->enabled && b->ReceivesLeftView()) Guarded([b] { b->OnLeftView(); });
         look = ++looks;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,8 +40,8 @@ public:
 
     GameObject& AddRoot(std::unique_ptr<GameObject> object);
     const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots; }
-    /// Counts the changes of any object's active flag or parent: an answer of `ActiveInHierarchy`
-    /// holds while the count stays.
+    /// Counts the changes of the active flag of an object with children, and of any parent: an
+    /// answer of `ActiveInHierarchy` holds while the count stays (a leaf forgets its own).
     const std::uint64_t& Activity() const { return activity; }
     void CountActivityChange() { ++activity; }
     /// Every object, in hierarchy order (parents before children, siblings in order).
@@ -70,6 +71,10 @@ public:
     std::vector<std::uint32_t> RaycastSlots(std::string_view name) const;
     /// Whether `Raycast(canvasPoint)` would give an object at one of `slots`.
     bool RaycastHits(const std::vector<std::uint32_t>& slots, Vec2 canvasPoint) const;
+    /// The same for each of `slotSets` into `hits` (as many), in one look: the layouts they share are
+    /// checked once.
+    void RaycastHitsEach(std::span<const std::vector<std::uint32_t>> slotSets, Vec2 canvasPoint,
+                         std::span<bool> hits) const;
 
     /// Delivers a pointer click to `object`: its button, then its behaviours that take clicks.
     void Click(GameObject& object);
@@ -120,8 +125,9 @@ private:
         std::uint32_t first, end;
     };
     bool Accepts(const Raycastable& r) const;
-    /// Whether `r` takes a raycast at `point` within look `look`.
-    bool Hits(const Raycastable& r, std::uint64_t look, Vec2 point) const;
+    /// Whether `r` takes a raycast at `point` within look `look`. Inlined into each of the three
+    /// looks: a raycast asks it of some forty objects, where a call each cost more than the test.
+    [[gnu::always_inline]] inline bool Hits(const Raycastable& r, std::uint64_t look, Vec2 point) const;
     std::vector<Raycastable> raycastable;
     std::vector<const Component*> raycastKinds;
     std::uint64_t activity = 1;
@@ -132,12 +138,16 @@ private:
     };
     std::unordered_map<std::string, GameObject*, NameHash, std::equal_to<>> byName;
     std::vector<Behaviour*> behaviours;
+    /// The behaviours with a per-frame routine, in the same order: one without gives that up in its
+    /// first frame and is not asked again.
+    std::vector<Behaviour*> updating;
     std::vector<ClipPlayer*> clipPlayers;
     std::vector<Skeleton*> skeletons;
     struct Watched {
         GameObject* object;
         bool visible;
         GameObject::BoundsMark mark;
+        std::vector<Behaviour*> behaviours;  // the object's, found once: components come only while building
     };
     std::vector<Watched> watched;
     GameObject* pressedHandler = nullptr;

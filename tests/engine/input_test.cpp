@@ -3,6 +3,9 @@
 #include "engine/input.h"
 #include "engine/headless/input_script.h"
 
+#include <algorithm>
+#include <array>
+
 #include "engine_test.h"
 
 namespace rgtest {
@@ -107,6 +110,23 @@ TEST_P(Raycasts, FindTargetsTopmostFirst)
     std::vector<std::string> names;
     for (engine::GameObject* object : harness.Screen().Raycast(GetParam().point)) names.push_back(object->name);
     EXPECT_EQ(names, GetParam().hits);
+}
+
+TEST_P(Raycasts, HitBoxesAskedInOneLookAnswerAsTheRaycast)
+{
+    const engine::Screen& screen = harness.Screen();
+    const std::string names[] = {"Inner", "Front", "Back", "LeftLabel", "Left", "Edge", "Ghost", "Hidden"};
+    std::vector<std::vector<std::uint32_t>> slots;
+    for (const std::string& name : names) slots.push_back(screen.RaycastSlots(name));
+    std::array<bool, std::size(names)> into;
+    into.fill(true);  // each answer is written, a miss too
+    screen.RaycastHitsEach(slots, GetParam().point, into);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const auto& expected = GetParam().hits;
+        const bool hit = std::find(expected.begin(), expected.end(), names[i]) != expected.end();
+        EXPECT_EQ(into[i], hit) << names[i];
+        EXPECT_EQ(screen.RaycastHits(slots[i], GetParam().point), hit) << names[i];
+    }
 }
 
 // Texts are no targets unless they say so; "Ghost" opts out and "Hidden" is inactive.
