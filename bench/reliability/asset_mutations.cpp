@@ -6,9 +6,11 @@
 // Usage: asset_mutations [RUNS] [SEED]     (defaults 300 and 1)
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -89,7 +91,7 @@ void Farm(const fs::path& assets, const fs::path& farm, const fs::path& relative
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 300;
     std::mt19937 random(argc > 2 ? static_cast<std::uint32_t>(std::atoi(argv[2])) : 1);
@@ -110,7 +112,7 @@ int main(int argc, char** argv)
         const fs::path relative = files[random() % files.size()];
         const json original = json::parse(Read(assets / relative));
         const auto places = Places(original);
-        const auto place = places[random() % places.size()];
+        const auto& place = places[random() % places.size()];
         json damaged = original;
         damaged[place] = OfAnotherKind(damaged[place]);
         const fs::path farm = work / "assets";
@@ -161,4 +163,15 @@ int main(int argc, char** argv)
     for (const auto& one : silentOnes) std::printf("  silent: %s\n", one.c_str());
     for (const auto& one : otherOnes) std::printf("  said of another file: %s\n", one.c_str());
     return silent == 0 ? 0 : 1;
+}
+
+// A measurement that cannot go on (a file it needs, a run that fails to start) says why and fails.
+int main(int argc, char** argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "asset_mutations: " << e.what() << '\n';
+        return 1;
+    }
 }

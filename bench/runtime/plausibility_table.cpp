@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -139,7 +140,7 @@ void Measure(const Player& player, int runs, game::ReplayVerifier& verifier, con
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     const int each = argc > 1 ? std::atoi(argv[1]) : 6;
     const int humans = argc > 2 ? std::atoi(argv[2]) : 200;
@@ -163,4 +164,15 @@ int main(int argc, char** argv)
             Measure(player, runs, verifier, folder, seconds);
     fs::remove_all(pattern);
     return 0;
+}
+
+// A measurement that cannot go on (a file it needs, a run that fails to start) says why and fails.
+int main(int argc, char** argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "plausibility_table: " << e.what() << '\n';
+        return 1;
+    }
 }

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a member-wise aggregate; json and vector own the throws
 struct KeptScreens::Kept {
     nlohmann::json description;
     std::vector<std::string> lines;

@@ -74,8 +74,9 @@ TEST_P(MutatedAssets, AreRefusedWithAReasonWhateverFieldIsOfAnotherKind)
     }
     EXPECT_GT(mutations, 100);
     EXPECT_TRUE(silent.empty()) << silent.size() << " of " << mutations << " read silently, the first "
-                                << testing::PrintToString(std::vector(
-                                       silent.begin(), silent.begin() + std::min<std::size_t>(silent.size(), 20)));
+                                << testing::PrintToString(
+                                       std::vector(silent.begin(),
+                                                   silent.begin() + std::min<std::ptrdiff_t>(std::ssize(silent), 20)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, MutatedAssets,
