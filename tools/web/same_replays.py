@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """same_replays.py: plays pinned scenarios (tests/scenarios/) through the desktop's `ropeguard --headless`
-and through the browser build's wasm under node (build/web/node/ropeguard.js, the web preset), each on a
-fresh data folder, and requires the same game from both: the same log, battle state and settings (as
+and through the browser build's wasm under node (build/web/node/ropeguard.js, the web preset), or through
+any other command that runs a build of the game (--runner: an arm64 build under qemu), each on a fresh
+data folder, and requires the same game from both: the same log, battle state and settings (as
 scenarios.py fingerprints them) and every replay file byte for byte.
 
-Usage: same_replays.py --native ROPEGUARD --wasm ROPEGUARD_JS [--assets DIR] SCENARIO.txt...
+Usage: same_replays.py --native ROPEGUARD (--wasm ROPEGUARD_JS | --runner "COMMAND..." [--label NAME])
+                       [--assets DIR] SCENARIO.txt...
 Exits 77 (a skip for ctest) when ROPEGUARD_JS is not built.
 """
 import argparse
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -60,33 +63,38 @@ def play(command, assets, path, run, before, data_dir):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--native", required=True, help="the desktop's ropeguard executable")
-    parser.add_argument("--wasm", required=True, help="the web preset's node/ropeguard.js")
+    other = parser.add_mutually_exclusive_group(required=True)
+    other.add_argument("--wasm", help="the web preset's node/ropeguard.js")
+    other.add_argument("--runner", help="a command line that runs another build's ropeguard")
+    parser.add_argument("--label", default=None, help="the other build's name in the report")
     parser.add_argument("--assets", default=os.path.join(os.path.dirname(__file__), "..", "..", "assets"))
     parser.add_argument("scenarios", nargs="+")
     args = parser.parse_args()
-    if not os.path.isfile(args.wasm) or not shutil.which("node"):
+    if args.wasm and (not os.path.isfile(args.wasm) or not shutil.which("node")):
         print(f"skipped: {args.wasm} is not built (tools/web/setup.sh, then cmake --preset web && "
               "cmake --build --preset web; ./test does both when the web libraries are built)")
         return SKIP
     assets = os.path.abspath(args.assets)
+    other_command = node_command(args.wasm) if args.wasm else shlex.split(args.runner)
+    label = args.label or ("wasm" if args.wasm else "other")
     failed = 0
     for path in args.scenarios:
         name = os.path.basename(path)
         run, _, before = scenarios.read_scenario(path)
         with tempfile.TemporaryDirectory(prefix="ropeguard-native-") as a, \
-                tempfile.TemporaryDirectory(prefix="ropeguard-wasm-") as b:
+                tempfile.TemporaryDirectory(prefix=f"ropeguard-{label}-") as b:
             native = play([args.native], assets, os.path.abspath(path), run, before, a)
-            wasm = play(node_command(args.wasm), assets, os.path.abspath(path), run, before, b)
+            wasm = play(other_command, assets, os.path.abspath(path), run, before, b)
         problems = []
-        for label, (code, stderr, _, _) in (("desktop", native), ("wasm", wasm)):
+        for build, (code, stderr, _, _) in (("desktop", native), (label, wasm)):
             if code != 0:
-                problems.append(f"the {label} build exited with {code}: {stderr[-2000:]}")
+                problems.append(f"the {build} build exited with {code}: {stderr[-2000:]}")
         if native[2] != wasm[2]:
             first = next((i for i, (x, y) in enumerate(zip(native[2], wasm[2])) if x != y),
                          min(len(native[2]), len(wasm[2])))
             problems.append(f"the logs part at line {first + 1}:\n  desktop | "
-                            + "\n  desktop | ".join(native[2][first:first + 5]) + "\n  wasm    | "
-                            + "\n  wasm    | ".join(wasm[2][first:first + 5]))
+                            + "\n  desktop | ".join(native[2][first:first + 5]) + f"\n  {label:<7} | "
+                            + f"\n  {label:<7} | ".join(wasm[2][first:first + 5]))
         if sorted(native[3]) != sorted(wasm[3]):
             problems.append(f"the replays differ in name: {sorted(native[3])} against {sorted(wasm[3])}")
         else:
@@ -96,7 +104,7 @@ def main():
                                     f"{len(wasm[3][replay])} bytes)")
         if problems:
             failed += 1
-            print(f"{name}: the wasm build does not play as the desktop's:\n" + "\n".join(problems))
+            print(f"{name}: the {label} build does not play as the desktop's:\n" + "\n".join(problems))
         else:
             print(f"{name}: the same on both, {scenarios.fingerprint(native[2])}, "
                   f"{len(native[3])} replay file(s) byte for byte")
