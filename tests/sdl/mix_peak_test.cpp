@@ -136,7 +136,8 @@ TEST(Mix, TheDiskDriversStreamIsTheMixSampleForSample)
     const auto recording = dir.Path() / "mix.raw";
     const std::string environment =
         "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + recording.string() + "' ";
-    ASSERT_EQ(Shell(environment + Game() + data + " --screen MainMenu --seconds 0.4 >'" +
+    // 1.2 s of real time: enough of the device's buffers even on two busy cores under the sanitizers.
+    ASSERT_EQ(Shell(environment + Game() + data + " --screen MainMenu --seconds 1.2 >'" +
                     (dir.Path() / "out.txt").string() + "' 2>&1"),
               0)
         << rgsdl::ReadFile(dir.Path() / "out.txt");
