@@ -23,36 +23,12 @@
 #include "engine/resources.h"
 #include "levels/level_definition.h"
 #include "runtime/game_runtime.h"
+#include "support/json_mutations.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-json OfAnotherKind(const json& value)
-{
-    if (value.is_number()) return "1";
-    if (value.is_string()) return 1;
-    if (value.is_boolean()) return 1;
-    if (value.is_array()) return json::object();
-    if (value.is_object()) return json::array();
-    return true;
-}
-
-std::vector<json::json_pointer> Places(const json& root)
-{
-    std::vector<json::json_pointer> places;
-    const std::function<void(const json&, const json::json_pointer&)> walk = [&](const json& at,
-                                                                                 const json::json_pointer& where) {
-        if (!where.empty()) places.push_back(where);
-        if (at.is_object())
-            for (const auto& [key, value] : at.items()) walk(value, where / key);
-        else if (at.is_array())
-            for (std::size_t i = 0; i < at.size(); ++i) walk(at[i], where / i);
-    };
-    walk(root, json::json_pointer());
-    return places;
-}
 
 std::string Read(const fs::path& file)
 {
@@ -111,10 +87,10 @@ int Run(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         const fs::path relative = files[random() % files.size()];
         const json original = json::parse(Read(assets / relative));
-        const auto places = Places(original);
+        const auto places = rgtest::Places(original);
         const auto& place = places[random() % places.size()];
         json damaged = original;
-        damaged[place] = OfAnotherKind(damaged[place]);
+        damaged[place] = rgtest::OfAnotherKind(damaged[place]);
         const fs::path farm = work / "assets";
         Farm(assets, farm, relative, damaged.dump(2));
         std::vector<std::string> lines;

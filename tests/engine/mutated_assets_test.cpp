@@ -12,38 +12,12 @@
 
 #include "engine/clip.h"
 #include "engine/skeleton_data.h"
+#include "support/json_mutations.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-/// A value of another kind than `value`.
-json OfAnotherKind(const json& value)
-{
-    if (value.is_number()) return "1";
-    if (value.is_string()) return 1;
-    if (value.is_boolean()) return 1;
-    if (value.is_array()) return json::object();
-    if (value.is_object()) return json::array();
-    return true;
-}
-
-/// Where in `root` a value may be swapped: every member, and the first few items of every list.
-std::vector<json::json_pointer> Places(const json& root)
-{
-    std::vector<json::json_pointer> places;
-    const std::function<void(const json&, const json::json_pointer&)> walk = [&](const json& at,
-                                                                                 const json::json_pointer& where) {
-        if (!where.empty()) places.push_back(where);
-        if (at.is_object())
-            for (const auto& [key, value] : at.items()) walk(value, where / key);
-        else if (at.is_array())
-            for (std::size_t i = 0; i < at.size() && i < 3; ++i) walk(at[i], where / i);
-    };
-    walk(root, json::json_pointer());
-    return places;
-}
 
 struct Reader {
     const char* folder;
@@ -63,9 +37,9 @@ TEST_P(MutatedAssets, AreRefusedWithAReasonWhateverFieldIsOfAnotherKind)
         const json original = json::parse(text.str());
         std::string error;
         ASSERT_TRUE(GetParam().read(text.str(), error)) << entry.path() << ": " << error;
-        for (const auto& place : Places(original)) {
+        for (const auto& place : rgtest::Places(original, 3)) {
             json mutated = original;
-            mutated[place] = OfAnotherKind(mutated[place]);
+            mutated[place] = rgtest::OfAnotherKind(mutated[place]);
             ++mutations;
             error.clear();
             if (GetParam().read(mutated.dump(), error) || error.empty())
