@@ -6,7 +6,6 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/log.h"
 #include "platform/curl_library.h"
 
 namespace platform {
@@ -127,21 +126,6 @@ const CurlApi* HttpClient::Curl()
     if (api) multi = std::unique_ptr<void, MultiCloser>(api->MultiInit(), MultiCloser{api});
     if (!api) Report("HTTP is off: " + curl->Error());
     return api;
-}
-
-bool HttpClient::Get(const std::string& url, BodyHandler onSuccess)
-{
-    return Start("GET", url, {}, std::move(onSuccess));
-}
-
-bool HttpClient::GetBeyondTheScreen(const std::string& url, BodyHandler onSuccess)
-{
-    return Start("GET", url, {}, std::move(onSuccess), {}, true);
-}
-
-bool HttpClient::Put(const std::string& url, std::string body, const std::vector<Header>& extraHeaders)
-{
-    return Start("PUT", url, std::move(body), {}, extraHeaders);
 }
 
 bool HttpClient::Start(const char* method, const std::string& url, std::string upload, BodyHandler onSuccess,
@@ -270,11 +254,6 @@ void HttpClient::Drain(std::chrono::milliseconds limit)
                        static_cast<int>(std::min(left, kDrainPoll).count()), &ready);
         Pump();
     }
-}
-
-void HttpClient::Report(const std::string& line) const
-{
-    if (log) log->Line(line);
 }
 
 }  // namespace platform

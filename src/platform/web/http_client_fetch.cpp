@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
 #include "platform/http_client.h"
 
 namespace {
@@ -164,21 +163,6 @@ HttpClient::~HttpClient() = default;
 
 void HttpClient::LoadAhead() {}  // the browser's fetch is always there
 
-bool HttpClient::Get(const std::string& url, BodyHandler onSuccess)
-{
-    return Start("GET", url, {}, std::move(onSuccess));
-}
-
-bool HttpClient::GetBeyondTheScreen(const std::string& url, BodyHandler onSuccess)
-{
-    return Start("GET", url, {}, std::move(onSuccess), {}, true);
-}
-
-bool HttpClient::Put(const std::string& url, std::string body, const std::vector<Header>& extraHeaders)
-{
-    return Start("PUT", url, std::move(body), {}, extraHeaders);
-}
-
 bool HttpClient::Start(const char* method, const std::string& url, std::string upload, BodyHandler onSuccess,
                        const std::vector<Header>& extraHeaders, bool beyondTheScreen)
 {
@@ -248,11 +232,6 @@ void HttpClient::Drain(std::chrono::milliseconds limit)
         emscripten_sleep(10);  // the page's fetches move on only while the game waits
         Pump();
     }
-}
-
-void HttpClient::Report(const std::string& line) const
-{
-    if (log) log->Line(line);
 }
 
 }  // namespace platform
