@@ -15,17 +15,20 @@
 
 namespace rgtest {
 
-/// A connected loopback socket, closed on destruction; fd -1 when the connection failed.
+/// A connected loopback socket, closed on destruction; fd -1 when the connection failed. A `source`
+/// (127.0.0.2, ...) makes the client come from another loopback address, as another player would.
 class LoopbackSocket {
 public:
-    explicit LoopbackSocket(int port)
+    explicit LoopbackSocket(int port, const char* source = nullptr)
     {
         fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        sockaddr_in from{}, to{};
+        from.sin_family = to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool bound = !source || (inet_pton(AF_INET, source, &from.sin_addr) == 1 &&
+                                       bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0);
+        if (fd >= 0 && (!bound || connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)) {
             close(fd);
             fd = -1;
         }
@@ -54,9 +57,10 @@ public:
         }
         return received;
     }
-    /// True when the peer closed the connection within `timeoutMs`.
+    /// True when the peer closed the connection within `timeoutMs` (or it never opened).
     bool ClosedByPeer(int timeoutMs) const
     {
+        if (fd < 0) return true;
         char buffer[256];
         pollfd wait{fd, POLLIN, 0};
         while (poll(&wait, 1, timeoutMs) == 1) {
@@ -70,14 +74,19 @@ private:
     int fd = -1;
 };
 
+/// The status code at the start of `answer`, or 0 when it has no status line.
+inline int StatusOf(const std::string& answer)
+{
+    if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12) return 0;
+    return std::stoi(answer.substr(9, 3));
+}
+
 /// The status code of the answer to `request`, sent byte for byte, or 0 when no status line came back.
 inline int RawRequestStatus(int port, const std::string& request)
 {
     LoopbackSocket socket(port);
     socket.Send(request);  // the service may hang up before taking all of it
-    const std::string answer = socket.ReceiveAll();
-    if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12) return 0;
-    return std::stoi(answer.substr(9, 3));
+    return StatusOf(socket.ReceiveAll());
 }
 
 /// Sends `method target` with `body` (and its Content-Length) and returns the answer's status code,
@@ -89,9 +98,16 @@ inline int RawStatus(int port, const std::string& method, const std::string& tar
     if (!body.empty() || method == "PUT") request += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     request += "\r\n" + body;
     if (!socket.Send(request)) return 0;
-    const std::string answer = socket.ReceiveAll();
-    if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12) return 0;
-    return std::stoi(answer.substr(9, 3));
+    return StatusOf(socket.ReceiveAll());
+}
+
+/// An IPv6 address from its text, for the rules that count a client by its /64.
+inline sockaddr_in6 Ipv6Address(const char* text)
+{
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    inet_pton(AF_INET6, text, &address.sin6_addr);
+    return address;
 }
 
 /// An answer taken apart: its status, its header fields by lower-case name (repeated ones joined with

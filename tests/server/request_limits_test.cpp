@@ -85,18 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         RawCase{"header_of_a_megabyte", Put("Content-Length: 3\r\n" + ManyFields(20'000, 40), "700"), 431}),
     [](const testing::TestParamInfo<RawCase>& tested) { return tested.param.name; });
 
-sockaddr_in6 Six(const char* text)
-{
-    sockaddr_in6 address{};
-    address.sin6_family = AF_INET6;
-    inet_pton(AF_INET6, text, &address.sin6_addr);
-    return address;
-}
-
 TEST(RateKey, CountsAnIpv6ClientByItsSlash64AndIpv4ByItsAddress)
 {
     auto key = [](const char* text) {
-        const auto address = Six(text);
+        const auto address = rgtest::Ipv6Address(text);
         return scored::RateKey(reinterpret_cast<const sockaddr*>(&address));
     };
     EXPECT_EQ(key("2001:db8:1:2::1"), key("2001:db8:1:2:ffff:eeee:dddd:cccc"));
@@ -114,7 +106,8 @@ TEST(RateKey, CountsAnIpv6ClientByItsSlash64AndIpv4ByItsAddress)
 TEST(RateKey, OneSlash64SharesOneLimit)
 {
     scored::RateLimiter limiter(2);
-    const auto a = Six("2001:db8:5:6::a"), b = Six("2001:db8:5:6::b"), other = Six("2001:db8:5:7::a");
+    const auto a = rgtest::Ipv6Address("2001:db8:5:6::a"), b = rgtest::Ipv6Address("2001:db8:5:6::b"),
+               other = rgtest::Ipv6Address("2001:db8:5:7::a");
     const auto at = [](const sockaddr_in6& address) {
         return scored::RateKey(reinterpret_cast<const sockaddr*>(&address));
     };
