@@ -117,11 +117,10 @@ void ReplayRecorder::Write(const Replay& replay, bool best)
             .count();
     const std::string name = std::to_string(stamp) + "-" + std::to_string(++written) + "-" + replay.screen + ".json";
     lastWritten = (folder / name).string();
-    if (writer.joinable()) writer.join();  // one file at a time, in order
     std::string text = WriteReplay(replay);
     if (auto* session = engine.Service<PlaySession>(); best && session) session->newBestReplay = text;
     // Off the frame's path: the file is small, but its flush to disk need not hold a frame.
-    writer = compat::jthread([folder, name, best, text = std::move(text)] {
+    writer.Post([folder, name, best, text = std::move(text)] {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         const engine::DataFolder replays(folder);

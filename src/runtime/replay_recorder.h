@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/serial_worker.h"
 #include "engine/services.h"
-#include "engine/std_compat.h"
 #include "game/replay_files.h"
 #include "runtime/replay.h"
 
@@ -26,7 +26,7 @@ public:
     /// last screen as it ends).
     /// `player` goes into every replay (empty for a person, `kSimulatedPlayer` for the game's own).
     ReplayRecorder(engine::Engine& engine, std::string player);
-    /// Waits for the last file to be written.
+    /// Waits for the files on their way to be written.
     ~ReplayRecorder() override;
     ReplayRecorder(const ReplayRecorder&) = delete;
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
@@ -50,7 +50,7 @@ private:
     std::optional<engine::Vec2> lastView;  // the view's size last recorded
     int written = 0;
     std::optional<std::string> lastWritten;
-    compat::jthread writer;
+    engine::SerialWorker writer;  // one file at a time, in order; never waited for by a frame
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -441,6 +442,39 @@ TEST_F(ScoreScreen, TheRaiseRightAfterANewBestCarriesThatRunsReplayWhileItsFileI
     std::string error;
     EXPECT_EQ(platform::UnpackReplayHeader(header, 1 << 16, error), written.str())
         << "the raise must carry the run that set the best, not the best before it " << error;
+}
+
+TEST_F(ScoreScreen, ABattleEndsAtOnceWhileTheLastReplayIsStillOnItsWayToDisk)
+{
+    BestScore().BaseUrl = "http://127.0.0.1:9";  // nothing listens: the raise fails, nothing waits for it
+    const auto replays = game.DataFolder() / "replays";
+    game.Runtime();
+    std::filesystem::create_directories(replays);
+    HeldBestReplayWrite write(replays);
+    ASSERT_TRUE(write.Held());
+    auto playToTheScore = [this](int score) {
+        ASSERT_TRUE(game.Boot("SampleScene"));
+        game::ControllerPlaying(game.Screen(), game::BattleMode::Survival)->Score = score;
+        for (int frame = 0; frame < 60 * 60 && game.Screen().Name() == "SampleScene"; ++frame) game.Step();
+        ASSERT_EQ(game.Screen().Name(), "ScoreScene") << "the run did not end";
+    };
+    playToTheScore(40);  // a new best: its writer now waits on the held file
+
+    // Before, the next battle's end waited for that writer on the frame's path; here, had it waited,
+    // only the watchdog's release after some seconds would let it go on.
+    std::atomic<bool> secondEnded = false, releasedByWatchdog = false;
+    std::thread watchdog([&] {
+        for (int i = 0; i < 300 && !secondEnded; ++i) std::this_thread::sleep_for(10ms);
+        releasedByWatchdog = !secondEnded.load();
+        write.Release();
+    });
+    playToTheScore(5);
+    secondEnded = true;
+    watchdog.join();
+    EXPECT_FALSE(releasedByWatchdog) << "the second battle's end waited for the first replay's file";
+    const std::string secondReplay = game.Runtime().Recorder()->LastWritten().value_or("");
+    MakeEngine();  // every file is on disk once the runtime has ended
+    EXPECT_TRUE(std::filesystem::exists(secondReplay)) << "the second battle's replay was not written";
 }
 
 struct ControlCase {
