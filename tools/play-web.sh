@@ -23,13 +23,8 @@ build/release/server/ropeguard-scored --port $port --bind 127.0.0.1 --db "$data/
 service=$!
 trap 'kill $service 2>/dev/null; wait $service 2>/dev/null; rm -f "$log"' EXIT
 trap 'exit 130' INT TERM
-address=
-for _ in $(seq 100); do
-  address=$(grep -o 'https\?://[^/ ]*' "$log" | head -n 1) && [ -n "$address" ] && break
-  kill -0 $service 2>/dev/null || { cat "$log"; exit 1; }
-  sleep 0.05
-done
-[ -n "$address" ] || { cat "$log"; exit 1; }
+source tools/service_address.sh
+address=$(service_address "$log" $service) || exit 1
 echo "Ropeguard is served at $address/ (options as in the address: $address/?screen=SampleScene&bot=600)"
 echo "Ctrl-C stops the service."
 # The service's log follows; waiting on the service (not on tail) lets a signal stop both at once.

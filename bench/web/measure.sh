@@ -13,12 +13,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/ropeguard-webbench.XXXXXX")
 "$scored" --port 0 --bind 127.0.0.1 --db "$work/bestscore.db" --put-rate 0 --web "$site" >"$work/log" 2>&1 &
 service=$!
 trap 'kill $service 2>/dev/null; wait $service 2>/dev/null; rm -rf "$work"' EXIT
-base=
-for _ in $(seq 100); do
-  base=$(grep -o 'http://127\.0\.0\.1:[0-9]*' "$work/log" | head -n 1) && [ -n "$base" ] && break
-  sleep 0.05
-done
-[ -n "$base" ] || { cat "$work/log"; exit 1; }
+source tools/service_address.sh
+base=$(service_address "$work/log" $service) || exit 1
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 NODE_PATH="$driver/node_modules" node bench/web/measure.js "$base" "$site"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

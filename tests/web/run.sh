@@ -18,13 +18,8 @@ log=$work/scored.log
   --web "$site" >"$log" 2>&1 &
 service=$!
 trap 'kill $service 2>/dev/null; wait $service 2>/dev/null; rm -rf "$work"' EXIT
-base=
-for _ in $(seq 100); do
-  base=$(grep -o 'http://127\.0\.0\.1:[0-9]*' "$log" | head -n 1) && [ -n "$base" ] && break
-  kill -0 $service 2>/dev/null || { cat "$log"; exit 1; }
-  sleep 0.05
-done
-[ -n "$base" ] || { echo "browser test: the service never said where it listens"; cat "$log"; exit 1; }
+source tools/service_address.sh
+base=$(service_address "$log" $service) || exit 1
 start=$(date +%s)
 NODE_PATH="$driver/node_modules" node tests/web/browser_test.js "$base" "$PWD/$game" "$work/pages" && rc=0 || rc=$?
 echo "browser test: $(($(date +%s) - start)) s in Chromium"
