@@ -30,22 +30,6 @@ int PreferredRenderer()
     return -1;
 }
 
-constexpr Uint32 kVideo = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-
-// Starts SDL's video (or counts one more user of it) with the window's hints set.
-bool StartVideo()
-{
-    // Touches are the game's own; mouse events that SDL would make from them are not wanted.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    // Android's Back key arrives as a key (read as Escape) instead of leaving the app.
-    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
-    LeaveStopSignalsToTheWindow();  // Ctrl-C and a kill become a quit event, as closing the window
-    return SDL_InitSubSystem(kVideo) == 0;
-}
-
 }  // namespace
 
 WindowSize ReadWindowSize(const DataFolder& data, Log& log)
@@ -69,16 +53,28 @@ bool WriteWindowSize(const DataFolder& data, WindowSize size)
                                 DumpJson(nlohmann::json{{"width", size.width}, {"height", size.height}}) + "\n");
 }
 
-VideoStart::VideoStart() : started(StartVideo()) {}
+VideoStart::VideoStart()
+{
+    LeaveStopSignalsToTheWindow();  // before SDL's start, which then takes Ctrl-C and a kill as a quit
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+}
 
 VideoStart::~VideoStart()
 {
-    if (started) SDL_QuitSubSystem(kVideo);
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 GameWindow::GameWindow(const std::string& title, WindowSize size, Log& log) : log(log), windowed(size)
 {
-    if (!StartVideo()) {
+    // Touches are the game's own; mouse events that SDL would make from them are not wanted.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // Android's Back key arrives as a key (read as Escape) instead of leaving the app.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    LeaveStopSignalsToTheWindow();  // Ctrl-C and a kill become a quit event, as closing the window
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log.Line(std::string("No window: SDL video cannot start (") + SDL_GetError() + ")");
         return;
     }
@@ -122,7 +118,7 @@ GameWindow::~GameWindow()
     renderer.reset();
     window.reset();
     if (gamepads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    if (video) SDL_QuitSubSystem(kVideo);
+    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void GameWindow::StartGamepads()
