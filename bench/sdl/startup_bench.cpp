@@ -287,7 +287,11 @@ int main(int argc, char** argv)
             std::printf("%s: not measured (this process may not run on CPUs 0 and 1)\n", load.name);
             continue;
         }
-        for (Series& one : series) one.game.clear(), one.bare.clear(), one.ratios.clear();
+        for (Series& one : series) {
+            one.game.clear();
+            one.bare.clear();
+            one.ratios.clear();
+        }
         const BusyProcesses busy(load.busyProcesses);
         if (!Measure(series, bareArgs, bareEnvironment, runs)) return 2;
         std::printf("%s, load average %s before it:\n", load.name, average.c_str());
