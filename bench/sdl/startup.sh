@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Measures process start to the first presented frame for `ropeguard` and a bare SDL window, in a
-# real X window on Xvfb (installed from Debian's xvfb package when missing). Builds the release preset.
+# Measures process start to the first presented frame for `ropeguard` and a bare SDL window on the
+# game's renderer, in a real X window on Xvfb (installed from Debian's xvfb package when missing), on
+# the machine as it is, beside 8 busy processes and on two cores. Builds the release preset.
 # Usage: bench/sdl/startup.sh [BUILD_DIR]   (default: build/release)
+#        BEFORE=other/build/src/app/ropeguard bench/sdl/startup.sh   measures another build in the same pairs
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
@@ -13,4 +15,4 @@ source bench/sdl/xvfb.sh
 start_xvfb
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT
 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
-  "$build/bench/sdl/startup_bench" "$build/src/app/ropeguard" "$build/bench/sdl/bare_window"
+  "$build/bench/sdl/startup_bench" "$build/src/app/ropeguard" "$build/bench/sdl/bare_window" ${BEFORE:+"$BEFORE"}

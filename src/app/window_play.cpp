@@ -88,6 +88,8 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
         }
         replay.emplace(std::move(*loaded));
     }
+    // SDL's video starts while this process has one thread, before any worker (see VideoStart).
+    std::optional<engine::sdl::VideoStart> video(std::in_place);
     // SDL2_ttf's libraries load on a worker while the game's services start and its first screen boots.
     engine::sdl::TextReadAhead firstTexts;
     firstTexts.OpenLibrary();
@@ -114,6 +116,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, const
     firstTexts.Start(engine::sdl::TextsOf(*engine.CurrentScreen(), firstView), engine.GetResources());
 
     engine::sdl::GameWindow window("Ropeguard", windowSize, log);
+    video.reset();               // the window holds SDL's video now, and closes it last as before
     if (!window.Ok()) return 1;  // the reason is logged
     ReportLeavingTheForeground();
     engine::sdl::ScreenRenderer renderer(window.Renderer(), engine.GetResources());

@@ -148,7 +148,8 @@ void SDLCALL MixerAudio::Render(void* self, Uint8* stream, int bytes)
 void MixerAudio::Load(const std::string& file)
 {
     if (sounds.contains(file) || loading.contains(file)) return;
-    loading.emplace(file, SdlTask<ReadSound>([file] { return ReadSoundFile(file); }));
+    // No frame waits for a sound (it starts once read), so its reading gives way to the frames' work.
+    loading.emplace(file, SdlTask<ReadSound>([file] { return ReadSoundFile(file); }, WorkPriority::Background));
 }
 
 bool MixerAudio::Start(int id, Voice& voice, const std::shared_ptr<const SoundFile>& sound)

@@ -10,16 +10,21 @@
 #include <memory>
 #include <utility>
 
+#include "engine/sdl/thread_priority.h"
+
 namespace engine::sdl {
 
 template <class T>
 class SdlTask {
 public:
-    /// Starts `work` at once on a new thread; when no thread can be made, runs it here and now.
-    explicit SdlTask(std::function<T()> work) : state(std::make_unique<State>())
+    /// Starts `work` at once on a new thread, lowered unless a frame waits for it; when no thread can
+    /// be made, runs it here and now.
+    explicit SdlTask(std::function<T()> work, WorkPriority priority = WorkPriority::Frame)
+        : state(std::make_unique<State>())
     {
         state->work = std::move(work);
-        thread.reset(SDL_CreateThread(&SdlTask::Run, "ropeguard-loader", state.get()));
+        thread.reset(SDL_CreateThread(priority == WorkPriority::Background ? &SdlTask::RunLowered : &SdlTask::Run,
+                                      "ropeguard-loader", state.get()));
         if (!thread) Run(state.get());
     }
     SdlTask(SdlTask&&) noexcept = default;
@@ -52,6 +57,12 @@ private:
         s->result = s->work();
         s->done.store(true, std::memory_order_release);
         return 0;
+    }
+
+    static int RunLowered(void* data)
+    {
+        LowerThisThreadsPriority();
+        return Run(data);
     }
 
     // The state outlives the thread: members go in reverse order, so the thread is joined first.

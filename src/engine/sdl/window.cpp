@@ -53,6 +53,17 @@ bool WriteWindowSize(const DataFolder& data, WindowSize size)
                                 DumpJson(nlohmann::json{{"width", size.width}, {"height", size.height}}) + "\n");
 }
 
+VideoStart::VideoStart()
+{
+    LeaveStopSignalsToTheWindow();  // before SDL's start, which then takes Ctrl-C and a kill as a quit
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+}
+
+VideoStart::~VideoStart()
+{
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
 GameWindow::GameWindow(const std::string& title, WindowSize size, Log& log) : log(log), windowed(size)
 {
     // Touches are the game's own; mouse events that SDL would make from them are not wanted.

@@ -31,6 +31,23 @@ WindowSize ReadWindowSize(const DataFolder& data, Log& log);
 /// Keeps `size` for the next run; false when the file cannot be written.
 bool WriteWindowSize(const DataFolder& data, WindowSize size);
 
+/// SDL's video (the display's connection, the keyboard's input method) started ahead of the window,
+/// and kept started while this lives (SDL reads the window's hints when the window is made). Made
+/// before the process starts its first thread: SDL's X11 start reads the locale's input-method
+/// tables a character at a time through stdio, which locks each read once a process has had a
+/// second thread (6 ms more of that start, measured). A failure is the window's to report: it
+/// starts the video again.
+class VideoStart {
+public:
+    VideoStart();
+    ~VideoStart();
+    VideoStart(const VideoStart&) = delete;
+    VideoStart& operator=(const VideoStart&) = delete;
+
+private:
+    bool started = false;
+};
+
 class GameWindow {
 public:
     /// Starts SDL's video, opens the window and its renderer (accelerated when the machine has one,
