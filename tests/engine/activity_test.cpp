@@ -37,8 +37,11 @@ TEST_F(Activity, RememberedAnswersAreTheWalksAfterEveryChangeOfAFlag)
         engine::GameObject& changed = *objects[static_cast<std::size_t>(random.Range(0, 5))];
         changed.SetActive(random.Range(0, 2) == 1);
         // Some objects asked, others not, so that each change meets answers remembered and not.
-        for (engine::GameObject* object : objects)
-            if (random.Range(0, 3) > 0) ASSERT_EQ(object->ActiveInHierarchy(), ActiveByWalk(*object)) << step;
+        for (engine::GameObject* object : objects) {
+            if (random.Range(0, 3) > 0) {
+                ASSERT_EQ(object->ActiveInHierarchy(), ActiveByWalk(*object)) << step;
+            }
+        }
     }
     for (engine::GameObject* object : objects) EXPECT_EQ(object->ActiveInHierarchy(), ActiveByWalk(*object));
 }
