@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/screen.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ void Skeleton::SetData(std::shared_ptr<const SkeletonData> newData)
     skin = nullptr;
     skinName.clear();
     track.reset();
+    TellScreen();
 }
 
 bool Skeleton::SetSkin(const std::string& name)
@@ -59,10 +61,27 @@ bool Skeleton::SetAnimation(int trackIndex, const std::string& name, bool loop)
     if (!animation) return false;
     track = Track{animation, loop, 0, false};
     holdSetupPose = false;
+    TellScreen();
     return true;
 }
 
-void Skeleton::ClearTracks() { track.reset(); }
+void Skeleton::ClearTracks()
+{
+    track.reset();
+    TellScreen();
+}
+
+void Skeleton::Numbered(Screen& by, std::uint32_t slot)
+{
+    numberedBy = &by;
+    screenSlot = slot;
+    TellScreen();
+}
+
+void Skeleton::TellScreen()
+{
+    if (numberedBy) numberedBy->SkeletonMoves(screenSlot, Moves());
+}
 
 const std::string& Skeleton::CurrentAnimation() const { return track ? track->animation->name : kNone; }
 
@@ -82,6 +101,7 @@ void Skeleton::Advance(double seconds)
     } else {
         track->completed = true;
         track->time = duration;
+        TellScreen();
     }
     // A handler may replace the animation; copy what the others must see first.
     const std::string name = track->animation->name;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +68,13 @@ public:
     std::vector<Quad> Pose() const;
 
 private:
+    friend class Screen;
+    /// Given its number among the screen's skeletons when the screen starts; tells it at once whether it
+    /// moves (one can start while the screen is built).
+    void Numbered(Screen& by, std::uint32_t slot);
+    /// Tells the screen, once numbered, whether it moves: the frame's step visits only those that do.
+    void TellScreen();
+
     struct Track {
         const SkeletonData::Animation* animation;
         bool loop;
@@ -81,6 +89,8 @@ private:
     std::optional<Track> track;
     bool holdSetupPose = false;
     std::vector<CompleteHandler> handlers;
+    Screen* numberedBy = nullptr;  // the screen that numbered it, and its number in hierarchy order
+    std::uint32_t screenSlot = 0;
 };
 
 }  // namespace engine
