@@ -85,15 +85,9 @@ void Skeleton::TellScreen()
 
 const std::string& Skeleton::CurrentAnimation() const { return track ? track->animation->name : kNone; }
 
-void Skeleton::Advance(double seconds)
+void Skeleton::Complete()
 {
-    if (!Moves()) return;
-    const double step = seconds * timeScale;
-    if (step > 0) holdSetupPose = false;  // the track poses the bones again once it moves on
-    track->time += step;
     const double duration = track->animation->duration;
-    if (track->time + kTimeTolerance < duration) return;
-
     if (track->loop && duration > kTimeTolerance) {
         // Within the tolerance of the end counts as the end, so one loop completes once.
         track->time = std::fmod(track->time, duration);
@@ -103,10 +97,10 @@ void Skeleton::Advance(double seconds)
         track->time = duration;
         TellScreen();
     }
-    // A handler may replace the animation; copy what the others must see first.
+    // A handler may replace the animation: the name is copied first. One added meanwhile hears of
+    // the next completion, not this one.
     const std::string name = track->animation->name;
-    const auto listeners = handlers;
-    for (const auto& handler : listeners) handler(name);
+    for (std::size_t i = 0, count = handlers.size(); i < count; ++i) handlers[i](name);
 }
 
 std::vector<Skeleton::Quad> Skeleton::Pose() const

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "engine/component.h"
 #include "engine/skeleton_data.h"
+#include "engine/time.h"
 
 namespace engine {
 
@@ -46,6 +48,8 @@ public:
     void ClearTracks();
     /// The animation on track 0, or "" when none.
     const std::string& CurrentAnimation() const;
+    /// Whether track 0 plays `animation` (one of `Data()`'s): a look without comparing names.
+    bool Plays(const SkeletonData::Animation& animation) const { return track && track->animation == &animation; }
     double TrackTime() const { return track ? track->time : 0; }
 
     /// Speed factor of every track.
@@ -54,7 +58,14 @@ public:
     void OnComplete(CompleteHandler handler) { handlers.push_back(std::move(handler)); }
 
     /// Moves the track on by `seconds` of game time (times `timeScale`). Called by the engine.
-    void Advance(double seconds);
+    void Advance(double seconds)
+    {
+        if (!Moves()) return;
+        const double step = seconds * timeScale;
+        if (step > 0) holdSetupPose = false;  // the track poses the bones again once it moves on
+        track->time += step;
+        if (track->time + kTimeTolerance >= track->animation->duration) Complete();
+    }
     /// Whether `Advance` has anything to move: a track that has not completed, or one that loops.
     bool Moves() const { return track && !(track->completed && !track->loop); }
 
@@ -74,6 +85,8 @@ private:
     void Numbered(Screen& by, std::uint32_t slot);
     /// Tells the screen, once numbered, whether it moves: the frame's step visits only those that do.
     void TellScreen();
+    /// The track reached its animation's end: it loops or holds, and the handlers hear of it.
+    void Complete();
 
     struct Track {
         const SkeletonData::Animation* animation;
@@ -88,8 +101,8 @@ private:
     std::optional<std::vector<std::string>> skinsAhead;
     std::optional<Track> track;
     bool holdSetupPose = false;
-    std::vector<CompleteHandler> handlers;
-    Screen* numberedBy = nullptr;  // the screen that numbered it, and its number in hierarchy order
+    std::deque<CompleteHandler> handlers;  // a handler may add one: the others stay where they are
+    Screen* numberedBy = nullptr;          // the screen that numbered it, and its number in hierarchy order
     std::uint32_t screenSlot = 0;
 };
 
