@@ -2,6 +2,7 @@
 #include "engine/clip.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -263,7 +264,7 @@ void ClipPlayer::Apply(double at)
     for (Bound& b : bound) {
         if (!(at >= b.from && at < b.until)) FindSpan(b, at);
         if (b.holds) {
-            Write(b, b.base);
+            WriteHeld(b);
             continue;
         }
         const float t = static_cast<float>((at - b.origin) / b.length);
@@ -271,6 +272,25 @@ void ClipPlayer::Apply(double at)
         for (int i = 0; i < 4; ++i) v[i] = b.base[i] + b.delta[i] * t;
         Write(b, v);
     }
+}
+
+void ClipPlayer::WriteHeld(const Bound& b)
+{
+    const RectTransform& rect = b.target->rect;
+    const auto& v = b.base;
+    auto same = [](float x, float y) { return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y); };
+    bool shows = false;
+    switch (b.track->property) {
+    case ClipData::Property::Position:
+        shows = same(rect.anchoredPosition.x, v[0]) && same(rect.anchoredPosition.y, v[1]);
+        break;
+    case ClipData::Property::X: shows = same(rect.anchoredPosition.x, v[0]); break;
+    case ClipData::Property::Y: shows = same(rect.anchoredPosition.y, v[0]); break;
+    case ClipData::Property::Rotation: shows = same(rect.rotation, v[0]); break;
+    case ClipData::Property::Scale: shows = same(rect.scale.x, v[0]) && same(rect.scale.y, v[1]); break;
+    default: break;  // pictures, texts and the active flag are written as always
+    }
+    if (!shows) Write(b, v);
 }
 
 void ClipPlayer::Write(const Bound& b, const std::array<float, 4>& v)

@@ -111,6 +111,9 @@ private:
     [[gnu::noinline]] static void FindSpan(Bound& b, double at);
     /// Writes a value of `b`'s property to its object, pictures or texts.
     void Write(const Bound& b, const std::array<float, 4>& v);
+    /// Writes the value `b` holds, unless its object's rect shows it already (bit for bit): a clip
+    /// that holds still changes no rect.
+    void WriteHeld(const Bound& b);
     /// The step that reaches an event, the clip's end or a loop's.
     void AdvanceFar(double seconds);
     /// Fires the events not reached yet up to `upper` (moved on by the tolerance, so that 30 steps of
