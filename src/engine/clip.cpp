@@ -293,7 +293,8 @@ void ClipPlayer::WriteHeld(const Bound& b)
     if (!shows) Write(b, v);
 }
 
-void ClipPlayer::Write(const Bound& b, const std::array<float, 4>& v)
+// Inline where a value is sampled, so the value stays in registers on its way to the rect.
+[[gnu::always_inline]] inline void ClipPlayer::Write(const Bound& b, const std::array<float, 4>& v)
 {
     RectTransform& rect = b.target->rect;
     switch (b.track->property) {
