@@ -195,6 +195,7 @@ void ClipPlayer::Bind(const ClipData& clip)
         GameObject* target = ResolvePath(Object(), track.path);
         if (!target) continue;
         Bound b{&track, target, 0, 0, 0, 0, 0};
+        b.afterFirst = std::nextafter(track.keys.front().time, std::numeric_limits<double>::infinity());
         b.firstImage = static_cast<std::uint32_t>(boundImages.size());
         b.firstText = static_cast<std::uint32_t>(boundTexts.size());
         const auto p = track.property;
@@ -225,7 +226,7 @@ void ClipPlayer::FindSpan(Bound& b, double at)
         b.base = value;
     };
     // The first key holds up to its time, the last from its own on (as `<=` and `>=` would say).
-    const double afterFirst = std::nextafter(keys.front().time, kNever);
+    const double afterFirst = b.afterFirst;
     if (at < afterFirst) return hold(-kNever, afterFirst, keys.front().value);
     if (at >= keys.back().time) return hold(std::max(keys.back().time, afterFirst), kNever, keys.back().value);
     // The key before the first one later than `at`, the one a binary search over the keys finds.

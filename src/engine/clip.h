@@ -100,6 +100,7 @@ private:
         /// delta * t` with t = (at - origin) / length, or `base` alone where it holds (between equal
         /// keys, on a step, before the first key or after the last). Empty until the first sample.
         double from = 0, until = -1, origin = 0, length = 0;
+        double afterFirst = 0;  // the first time after the first key's (found once: a library call)
         bool holds = false;
         std::array<float, 4> base{}, delta{};
     };
