@@ -141,13 +141,21 @@ void ClipPlayer::Play(const std::string& name)
     else
         currentName.clear();
     time = 0;
-    bound.clear();
     TellScreen();
     if (!clip) return;
     length = clip->length;
     loops = clip->loop && clip->length > kTimeTolerance;
     RewindEvents();
-    Bind(*clip);
+    // A screen's objects and components stay as they were built: the clip played last (a score's
+    // pulse, again at each kill) finds what it found before, and only its spans are forgotten.
+    if (clip.get() == boundClip)
+        for (Bound& b : bound) {
+            b.segment = 0;
+            b.from = 0;
+            b.until = -1;
+        }
+    else
+        Bind(*clip);
     Apply(0);
 }
 
@@ -161,7 +169,6 @@ void ClipPlayer::Finish()
 {
     current.reset();
     currentName.clear();
-    bound.clear();
     TellScreen();
 }
 
@@ -189,6 +196,8 @@ std::shared_ptr<const ClipData> ClipPlayer::Load(const std::string& name)
 
 void ClipPlayer::Bind(const ClipData& clip)
 {
+    boundClip = &clip;
+    bound.clear();
     boundImages.clear();
     boundTexts.clear();
     for (const auto& track : clip.tracks) {

@@ -122,13 +122,15 @@ private:
     [[gnu::noinline]] bool Fire(double upper, unsigned playing);
     /// The clip's events are all ahead again: it starts, or loops.
     void RewindEvents();
-    /// Forgets the clip: nothing plays.
+    /// Forgets the clip: nothing plays (its binding stays for the next play).
     void Finish();
 
     std::vector<std::pair<std::string, std::shared_ptr<const ClipData>>> loaded;
     std::shared_ptr<const ClipData> current;
     std::string currentName;
+    /// The tracks of `boundClip` (the clip played last, kept by `loaded`), bound to what they move.
     std::vector<Bound> bound;
+    const ClipData* boundClip = nullptr;
     std::vector<Image*> boundImages;
     std::vector<Text*> boundTexts;
     double time = 0;
