@@ -2,8 +2,8 @@
 #include "engine/clip.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -288,7 +288,12 @@ void ClipPlayer::WriteHeld(const Bound& b)
 {
     const RectTransform& rect = b.target->rect;
     const auto& v = b.base;
-    auto same = [](float x, float y) { return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y); };
+    auto same = [](float x, float y) {  // bit for bit: 0 and -0 differ
+        std::uint32_t xBits = 0, yBits = 0;
+        std::memcpy(&xBits, &x, sizeof xBits);
+        std::memcpy(&yBits, &y, sizeof yBits);
+        return xBits == yBits;
+    };
     bool shows = false;
     switch (b.track->property) {
     case ClipData::Property::Position:
