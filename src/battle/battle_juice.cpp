@@ -98,6 +98,9 @@ void BattleJuice::Update()
     std::size_t deathCount = 0;
     for (WatchedNinja& watched : ninjas) {
         const engine::Skeleton& skeleton = *watched.skeleton;
+        // One that was not dying, whose track was not set since, is not dying now.
+        if (!watched.dying && skeleton.TrackChanges() == watched.trackChanges) continue;
+        watched.trackChanges = skeleton.TrackChanges();
         if (skeleton.Data() != watched.data) {
             watched.data = skeleton.Data();
             watched.die = watched.data ? watched.data->FindAnimation("die") : nullptr;

@@ -60,6 +60,7 @@ private:
         /// Its skeleton's data and "die" in it, found again only when the data changes.
         const engine::SkeletonData* data = nullptr;
         const engine::SkeletonData::Animation* die = nullptr;
+        std::uint32_t trackChanges = 0;  // the skeleton's, when it was last looked at
         bool dying = false;
         double dyingFor = 0;  // a dying ninja tapped again dies over, from the start
     };

@@ -33,6 +33,7 @@ void Skeleton::SetData(std::shared_ptr<const SkeletonData> newData)
     skin = nullptr;
     skinName.clear();
     track.reset();
+    ++trackChanges;
     TellScreen();
 }
 
@@ -61,6 +62,7 @@ bool Skeleton::SetAnimation(int trackIndex, const std::string& name, bool loop)
     if (!animation) return false;
     track = Track{animation, loop, 0, false};
     holdSetupPose = false;
+    ++trackChanges;
     TellScreen();
     return true;
 }
@@ -68,6 +70,7 @@ bool Skeleton::SetAnimation(int trackIndex, const std::string& name, bool loop)
 void Skeleton::ClearTracks()
 {
     track.reset();
+    ++trackChanges;
     TellScreen();
 }
 

@@ -48,6 +48,9 @@ public:
     void ClearTracks();
     /// The animation on track 0, or "" when none.
     const std::string& CurrentAnimation() const;
+    /// Counts the data given, the animations set and the tracks cleared: while it stays, track 0
+    /// plays what it played (or nothing, as it did).
+    std::uint32_t TrackChanges() const { return trackChanges; }
     /// Whether track 0 plays `animation` (one of `Data()`'s): a look without comparing names.
     bool Plays(const SkeletonData::Animation& animation) const { return track && track->animation == &animation; }
     double TrackTime() const { return track ? track->time : 0; }
@@ -101,6 +104,7 @@ private:
     std::optional<std::vector<std::string>> skinsAhead;
     std::optional<Track> track;
     bool holdSetupPose = false;
+    std::uint32_t trackChanges = 0;
     std::deque<CompleteHandler> handlers;  // a handler may add one: the others stay where they are
     Screen* numberedBy = nullptr;          // the screen that numbered it, and its number in hierarchy order
     std::uint32_t screenSlot = 0;
