@@ -31,11 +31,11 @@ void BattleField::MaySend(const std::vector<NinjaType>& kinds) const
         if (auto* skeleton = ninja->Object().Get<engine::Skeleton>()) skeleton->SetSkinsAhead(skins);
 }
 
-std::vector<NinjaScript*> BattleField::IdleNinjas() const
+BattleField::Ninjas BattleField::IdleNinjas() const
 {
-    std::vector<NinjaScript*> idle;
+    Ninjas idle;
     for (NinjaScript* ninja : spawnOrder)
-        if (!ninja->IsNinjaMoving) idle.push_back(ninja);
+        if (!ninja->IsNinjaMoving) idle.at[idle.count++] = ninja;
     return idle;
 }
 

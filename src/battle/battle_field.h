@@ -25,8 +25,16 @@ public:
 
     /// The kinds this battle may send: the ninjas' pictures read ahead are those of their skins alone.
     void MaySend(const std::vector<NinjaType>& kinds) const;
+    /// Some of the four ninjas, in a list of its own room (no allocation a leap).
+    struct Ninjas {
+        std::array<NinjaScript*, 4> at{};
+        std::size_t count = 0;
+        bool empty() const { return count == 0; }
+        std::size_t size() const { return count; }
+        NinjaScript* operator[](std::size_t i) const { return at[i]; }
+    };
     /// The ninjas at rest, in the spawner's order ("NinjaRR", "NinjaRL", "NinjaLR", "NinjaLL").
-    std::vector<NinjaScript*> IdleNinjas() const;
+    Ninjas IdleNinjas() const;
     /// True when any ninja is out.
     bool AnyNinjaMoving() const;
     /// Stops every moving ninja's attack and plays its death ("NinjaRL", "NinjaRR", "NinjaLR", "NinjaLL").

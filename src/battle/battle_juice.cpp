@@ -58,8 +58,11 @@ void BattleJuice::Create()
     KeepHelperPlace();
     for (const char* name : objects::kNinjasInSpawnOrder) {
         engine::GameObject& ninja = Require(name);
-        ninjas.push_back(
-            {&RequireOn<NinjaScript>(ninja), &RequireOn<engine::Skeleton>(ninja), &RequireChild(ninja, 0), false});
+        WatchedNinja watched;
+        watched.ninja = &RequireOn<NinjaScript>(ninja);
+        watched.skeleton = &RequireOn<engine::Skeleton>(ninja);
+        watched.hitBox = &RequireChild(ninja, 0);
+        ninjas.push_back(watched);
     }
 }
 
@@ -94,9 +97,17 @@ void BattleJuice::Update()
     std::array<engine::Vec2, std::size(objects::kNinjasInSpawnOrder)> deaths;  // no allocation a kill
     std::size_t deathCount = 0;
     for (WatchedNinja& watched : ninjas) {
-        // As a view, the name's length is compared first: most frames no ninja dies.
-        const bool dying = std::string_view(watched.skeleton->CurrentAnimation()) == std::string_view("die");
-        const double dyingFor = dying ? watched.skeleton->TrackTime() : 0;
+        const engine::Skeleton& skeleton = *watched.skeleton;
+        // One that was not dying, whose track was not set since, is not dying now.
+        if (!watched.dying && skeleton.TrackChanges() == watched.trackChanges) continue;
+        watched.trackChanges = skeleton.TrackChanges();
+        if (skeleton.Data() != watched.data) {
+            watched.data = skeleton.Data();
+            watched.die = watched.data ? watched.data->FindAnimation("die") : nullptr;
+        }
+        // The animation itself, not its name, is compared: most frames no ninja dies.
+        const bool dying = watched.die && skeleton.Plays(*watched.die);
+        const double dyingFor = dying ? skeleton.TrackTime() : 0;
         const bool began = dying && (!watched.dying || dyingFor < watched.dyingFor);
         if (began && watched.ninja->Kind() != NinjaType::Friendly && deathCount < deaths.size())
             deaths[deathCount++] = Centre(*watched.hitBox);

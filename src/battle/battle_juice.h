@@ -12,6 +12,8 @@
 #include "engine/math.h"
 #include "engine/object.h"
 
+#include "engine/skeleton_data.h"
+
 namespace engine {
 class GameObject;
 class Image;
@@ -55,6 +57,10 @@ private:
         NinjaScript* ninja = nullptr;
         engine::Skeleton* skeleton = nullptr;
         engine::GameObject* hitBox = nullptr;
+        /// Its skeleton's data and "die" in it, found again only when the data changes.
+        const engine::SkeletonData* data = nullptr;
+        const engine::SkeletonData::Animation* die = nullptr;
+        std::uint32_t trackChanges = 0;  // the skeleton's, when it was last looked at
         bool dying = false;
         double dyingFor = 0;  // a dying ninja tapped again dies over, from the start
     };

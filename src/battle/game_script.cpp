@@ -131,7 +131,7 @@ engine::Sequence GameScript::ShowRandomHalper()
 void GameScript::NinjaAttack()
 {
     if (RopeCut()) return;  // nobody leaps at a rope that is already cut
-    const std::vector<NinjaScript*> idle = field.IdleNinjas();
+    const BattleField::Ninjas idle = field.IdleNinjas();
     if (idle.empty()) return;
     idle[static_cast<std::size_t>(random.Range(0, static_cast<int>(idle.size())))]->MoveNinja(NinjaType::Normal);
 }

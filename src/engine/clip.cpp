@@ -2,6 +2,9 @@
 #include "engine/clip.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/behaviour.h"
@@ -59,36 +62,6 @@ GameObject* ResolvePath(GameObject& root, const std::string& path)
         begin = end + 1;
     }
     return at;
-}
-
-/// The track's value at `at`. `segment` is the key the last sample started from: clips move on
-/// in small steps, so the next sample's keys are nearly always the same two, or the two after.
-std::array<float, 4> Sample(const ClipData::Track& track, double at, std::uint32_t& segment)
-{
-    const auto& keys = track.keys;
-    if (at <= keys.front().time) return keys.front().value;
-    if (at >= keys.back().time) return keys.back().value;
-    // The key before the first one later than `at`, the one a binary search over the keys finds.
-    auto holds = [&](std::size_t i) { return i + 1 < keys.size() && keys[i].time <= at && at < keys[i + 1].time; };
-    std::size_t first = segment;
-    if (!holds(first)) {
-        if (holds(first + 1))
-            ++first;
-        else
-            first =
-                static_cast<std::size_t>(std::upper_bound(keys.begin(), keys.end(), at,
-                                                          [](double t, const ClipData::Key& k) { return t < k.time; }) -
-                                         keys.begin()) -
-                1;
-        segment = static_cast<std::uint32_t>(first);
-    }
-    const auto& a = keys[first];
-    const auto& b = keys[first + 1];
-    if (IsStep(track.property)) return a.value;
-    const float t = static_cast<float>((at - a.time) / (b.time - a.time));
-    std::array<float, 4> v{};
-    for (int i = 0; i < 4; ++i) v[i] = a.value[i] + (b.value[i] - a.value[i]) * t;
-    return v;
 }
 
 }  // namespace
@@ -168,11 +141,47 @@ void ClipPlayer::Play(const std::string& name)
     else
         currentName.clear();
     time = 0;
-    started = false;
-    bound.clear();
+    TellScreen();
     if (!clip) return;
-    Bind(*clip);
+    length = clip->length;
+    loops = clip->loop && clip->length > kTimeTolerance;
+    RewindEvents();
+    // A screen's objects and components stay as they were built: the clip played last (a score's
+    // pulse, again at each kill) finds what it found before, and only its spans are forgotten.
+    if (clip.get() == boundClip)
+        for (Bound& b : bound) {
+            b.segment = 0;
+            b.from = 0;
+            b.until = -1;
+        }
+    else
+        Bind(*clip);
     Apply(0);
+}
+
+void ClipPlayer::RewindEvents()
+{
+    nextEvent = 0;
+    nextEventAt = current->events.empty() ? std::numeric_limits<double>::infinity() : current->events.front().time;
+}
+
+void ClipPlayer::Finish()
+{
+    current.reset();
+    currentName.clear();
+    TellScreen();
+}
+
+void ClipPlayer::Numbered(Screen& by, std::uint32_t slot)
+{
+    numberedBy = &by;
+    screenSlot = slot;
+    TellScreen();
+}
+
+void ClipPlayer::TellScreen()
+{
+    if (numberedBy) numberedBy->ClipPlayerMoves(screenSlot, IsPlaying());
 }
 
 std::shared_ptr<const ClipData> ClipPlayer::Load(const std::string& name)
@@ -187,12 +196,15 @@ std::shared_ptr<const ClipData> ClipPlayer::Load(const std::string& name)
 
 void ClipPlayer::Bind(const ClipData& clip)
 {
+    boundClip = &clip;
+    bound.clear();
     boundImages.clear();
     boundTexts.clear();
     for (const auto& track : clip.tracks) {
         GameObject* target = ResolvePath(Object(), track.path);
         if (!target) continue;
         Bound b{&track, target, 0, 0, 0, 0, 0};
+        b.afterFirst = std::nextafter(track.keys.front().time, std::numeric_limits<double>::infinity());
         b.firstImage = static_cast<std::uint32_t>(boundImages.size());
         b.firstText = static_cast<std::uint32_t>(boundTexts.size());
         const auto p = track.property;
@@ -209,89 +221,158 @@ void ClipPlayer::Bind(const ClipData& clip)
 void ClipPlayer::Stop()
 {
     ++generation;
-    current.reset();
-    currentName.clear();
-    bound.clear();
+    Finish();
+}
+
+void ClipPlayer::FindSpan(Bound& b, double at)
+{
+    const auto& keys = b.track->keys;
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    auto hold = [&b](double from, double until, const std::array<float, 4>& value) {
+        b.from = from;
+        b.until = until;
+        b.holds = true;
+        b.base = value;
+    };
+    // The first key holds up to its time, the last from its own on (as `<=` and `>=` would say).
+    const double afterFirst = b.afterFirst;
+    if (at < afterFirst) return hold(-kNever, afterFirst, keys.front().value);
+    if (at >= keys.back().time) return hold(std::max(keys.back().time, afterFirst), kNever, keys.back().value);
+    // The key before the first one later than `at`, the one a binary search over the keys finds.
+    // Clips move on in small steps, so it is nearly always the last one found, or the one after.
+    auto within = [&](std::size_t i) { return i + 1 < keys.size() && keys[i].time <= at && at < keys[i + 1].time; };
+    std::size_t first = b.segment;
+    if (!within(first)) {
+        if (within(first + 1))
+            ++first;
+        else
+            first =
+                static_cast<std::size_t>(std::upper_bound(keys.begin(), keys.end(), at,
+                                                          [](double t, const ClipData::Key& k) { return t < k.time; }) -
+                                         keys.begin()) -
+                1;
+        b.segment = static_cast<std::uint32_t>(first);
+    }
+    const auto& from = keys[first];
+    const auto& to = keys[first + 1];
+    const double start = first == 0 ? afterFirst : from.time;
+    if (IsStep(b.track->property)) return hold(start, to.time, from.value);
+    b.from = start;
+    b.until = to.time;
+    b.origin = from.time;
+    b.length = to.time - from.time;
+    for (int i = 0; i < 4; ++i) b.delta[i] = to.value[i] - from.value[i];
+    b.base = from.value;
+    b.holds = b.delta == std::array<float, 4>{};
+    if (!b.holds) return;
+    // Equal keys: what the blend gives at any t (a zero delta times t adds nothing but a zero's sign).
+    for (int i = 0; i < 4; ++i) b.base[i] = from.value[i] + b.delta[i] * 0.0f;
 }
 
 void ClipPlayer::Apply(double at)
 {
     for (Bound& b : bound) {
-        const auto v = Sample(*b.track, at, b.segment);
-        RectTransform& rect = b.target->rect;
-        switch (b.track->property) {
-        case ClipData::Property::Position: rect.anchoredPosition = {v[0], v[1]}; break;
-        case ClipData::Property::X: rect.anchoredPosition.x = v[0]; break;
-        case ClipData::Property::Y: rect.anchoredPosition.y = v[0]; break;
-        case ClipData::Property::Rotation: rect.rotation = v[0]; break;
-        case ClipData::Property::Scale: rect.scale = {v[0], v[1]}; break;
-        case ClipData::Property::Color:
-        case ClipData::Property::Alpha: {
-            const bool alphaOnly = b.track->property == ClipData::Property::Alpha;
-            for (std::uint32_t i = b.firstImage; i < b.endImage; ++i) {
-                Image* image = boundImages[i];
-                image->color = alphaOnly ? Color{image->color.r, image->color.g, image->color.b, v[0]}
-                                         : Color{v[0], v[1], v[2], v[3]};
-            }
-            for (std::uint32_t i = b.firstText; i < b.endText; ++i) {
-                Text* text = boundTexts[i];
-                text->color = alphaOnly ? Color{text->color.r, text->color.g, text->color.b, v[0]}
-                                        : Color{v[0], v[1], v[2], v[3]};
-            }
-            break;
+        if (!(at >= b.from && at < b.until)) FindSpan(b, at);
+        if (b.holds) {
+            WriteHeld(b);
+            continue;
         }
-        case ClipData::Property::Active: b.target->SetActive(v[0] > 0.5f); break;
-        case ClipData::Property::ImageEnabled:
-            for (std::uint32_t i = b.firstImage; i < b.endImage; ++i) boundImages[i]->enabled = v[0] > 0.5f;
-            break;
-        case ClipData::Property::TextEnabled:
-            for (std::uint32_t i = b.firstText; i < b.endText; ++i) boundTexts[i]->enabled = v[0] > 0.5f;
-            break;
-        }
+        const float t = static_cast<float>((at - b.origin) / b.length);
+        std::array<float, 4> v;
+        for (int i = 0; i < 4; ++i) v[i] = b.base[i] + b.delta[i] * t;
+        Write(b, v);
     }
 }
 
-bool ClipPlayer::Fire(const ClipData& clip, double lower, double upper, bool includeLower, unsigned playing)
+void ClipPlayer::WriteHeld(const Bound& b)
 {
-    for (const auto& event : clip.events) {
-        if (event.time > upper + kTimeTolerance) break;  // the events are by time: the rest come later
-        const bool inside = includeLower ? event.time + kTimeTolerance >= lower : event.time > lower + kTimeTolerance;
-        if (!inside) continue;
-        const std::shared_ptr<const ClipData> alive = current;  // through the call, which may stop it
+    const RectTransform& rect = b.target->rect;
+    const auto& v = b.base;
+    auto same = [](float x, float y) {  // bit for bit: 0 and -0 differ
+        std::uint32_t xBits = 0, yBits = 0;
+        std::memcpy(&xBits, &x, sizeof xBits);
+        std::memcpy(&yBits, &y, sizeof yBits);
+        return xBits == yBits;
+    };
+    bool shows = false;
+    switch (b.track->property) {
+    case ClipData::Property::Position:
+        shows = same(rect.anchoredPosition.x, v[0]) && same(rect.anchoredPosition.y, v[1]);
+        break;
+    case ClipData::Property::X: shows = same(rect.anchoredPosition.x, v[0]); break;
+    case ClipData::Property::Y: shows = same(rect.anchoredPosition.y, v[0]); break;
+    case ClipData::Property::Rotation: shows = same(rect.rotation, v[0]); break;
+    case ClipData::Property::Scale: shows = same(rect.scale.x, v[0]) && same(rect.scale.y, v[1]); break;
+    default: break;  // pictures, texts and the active flag are written as always
+    }
+    if (!shows) Write(b, v);
+}
+
+// Inline where a value is sampled, so the value stays in registers on its way to the rect.
+[[gnu::always_inline]] inline void ClipPlayer::Write(const Bound& b, const std::array<float, 4>& v)
+{
+    RectTransform& rect = b.target->rect;
+    switch (b.track->property) {
+    case ClipData::Property::Position: rect.anchoredPosition = {v[0], v[1]}; break;
+    case ClipData::Property::X: rect.anchoredPosition.x = v[0]; break;
+    case ClipData::Property::Y: rect.anchoredPosition.y = v[0]; break;
+    case ClipData::Property::Rotation: rect.rotation = v[0]; break;
+    case ClipData::Property::Scale: rect.scale = {v[0], v[1]}; break;
+    case ClipData::Property::Color:
+    case ClipData::Property::Alpha: {
+        const bool alphaOnly = b.track->property == ClipData::Property::Alpha;
+        for (std::uint32_t i = b.firstImage; i < b.endImage; ++i) {
+            Image* image = boundImages[i];
+            image->color =
+                alphaOnly ? Color{image->color.r, image->color.g, image->color.b, v[0]} : Color{v[0], v[1], v[2], v[3]};
+        }
+        for (std::uint32_t i = b.firstText; i < b.endText; ++i) {
+            Text* text = boundTexts[i];
+            text->color =
+                alphaOnly ? Color{text->color.r, text->color.g, text->color.b, v[0]} : Color{v[0], v[1], v[2], v[3]};
+        }
+        break;
+    }
+    case ClipData::Property::Active: b.target->SetActive(v[0] > 0.5f); break;
+    case ClipData::Property::ImageEnabled:
+        for (std::uint32_t i = b.firstImage; i < b.endImage; ++i) boundImages[i]->enabled = v[0] > 0.5f;
+        break;
+    case ClipData::Property::TextEnabled:
+        for (std::uint32_t i = b.firstText; i < b.endText; ++i) boundTexts[i]->enabled = v[0] > 0.5f;
+        break;
+    }
+}
+
+bool ClipPlayer::Fire(double upper, unsigned playing)
+{
+    const std::shared_ptr<const ClipData> alive = current;  // through the calls, which may stop it
+    const auto& events = alive->events;
+    // The events are by time: those before `nextEvent` were reached, those after `upper` come later.
+    while (nextEvent < events.size() && !(events[nextEvent].time > upper + kTimeTolerance)) {
+        const auto& event = events[nextEvent++];
         InvokeOperation(Object(), event.operation, event.argument);
         if (generation != playing) return false;
     }
+    nextEventAt = nextEvent < events.size() ? events[nextEvent].time : std::numeric_limits<double>::infinity();
     return true;
 }
 
-void ClipPlayer::Advance(double seconds)
+void ClipPlayer::AdvanceFar(double seconds)
 {
     if (!current) return;
-    // Alive while `current` holds it: only an event's operation can stop or replace the clip.
-    const ClipData* clip = current.get();
     const unsigned playing = generation;
-    double lower = time;
-    bool includeLower = !started;  // the first step also takes the events at the clip's start
-    started = true;
-
-    // Fires the events in (lower, upper], or [lower, upper], both ends moved on by the tolerance so
-    // that 30 steps of 1/60 reach an event at 0.5; false when an event changed the clip.
-    // Most steps reach no event: the first one's time alone says so, and the calls stay apart.
-    auto fire = [&](double upper) {
-        if (clip->events.empty() || clip->events.front().time > upper + kTimeTolerance) return true;
-        return Fire(*clip, lower, upper, includeLower, playing);
-    };
+    // Most steps reach no event: the next one's time alone says so, and the calls stay apart.
+    auto fire = [&](double upper) { return nextEventAt > upper + kTimeTolerance || Fire(upper, playing); };
 
     double remaining = seconds;
-    if (clip->loop && clip->length > kTimeTolerance) {
-        while (time + remaining + kTimeTolerance >= clip->length) {
-            remaining = std::max(0.0, remaining - (clip->length - time));
-            time = clip->length;
+    if (loops) {
+        while (time + remaining + kTimeTolerance >= length) {
+            remaining = std::max(0.0, remaining - (length - time));
+            time = length;
             Apply(time);
             if (!fire(time)) return;
             time = 0;
-            lower = 0;
-            includeLower = true;
+            RewindEvents();
         }
         time += remaining;
         Apply(time);
@@ -299,15 +380,11 @@ void ClipPlayer::Advance(double seconds)
         return;
     }
 
-    time = std::min(time + remaining, clip->length);
-    if (time + kTimeTolerance >= clip->length) time = clip->length;
+    time = std::min(time + remaining, length);
+    if (time + kTimeTolerance >= length) time = length;
     Apply(time);
     if (!fire(time)) return;
-    if (time >= clip->length) {
-        current.reset();
-        currentName.clear();
-        bound.clear();
-    }
+    if (time >= length) Finish();
 }
 
 }  // namespace engine

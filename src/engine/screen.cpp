@@ -89,8 +89,8 @@ void Screen::Index(GameObject& object)
     byName.emplace(object.name, &object);
     for (const auto& c : object.Components()) {
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
-        if (auto* p = dynamic_cast<ClipPlayer*>(c.get())) clipPlayers.push_back(p);
-        if (auto* s = dynamic_cast<Skeleton*>(c.get())) skeletons.push_back(s);
+        if (auto* p = dynamic_cast<ClipPlayer*>(c.get())) p->Numbered(*this, clipPlayers.Number(p));
+        if (auto* s = dynamic_cast<Skeleton*>(c.get())) s->Numbered(*this, skeletons.Number(s));
     }
     for (const auto& child : object.Children()) Index(*child);
 }
@@ -228,13 +228,17 @@ void Screen::Update()
 
 void Screen::Animate(double gameSeconds)
 {
-    for (ClipPlayer* player : clipPlayers)
-        if (player->enabled && player->IsPlaying() && player->Object().ActiveInHierarchy())
-            Guarded([player, gameSeconds] { player->Advance(gameSeconds); });
+    // Only the players that play and the skeletons that move, in hierarchy order as a walk over all
+    // of them gives; an event that starts or stops one is seen as that walk would see it.
+    clipPlayers.ForEach([gameSeconds](ClipPlayer& player) {
+        if (player.enabled && player.Object().ActiveInHierarchy())
+            Guarded([&player, gameSeconds] { player.Advance(gameSeconds); });
+    });
     // A skeleton's completion event calls into the game.
-    for (Skeleton* skeleton : skeletons)
-        if (skeleton->enabled && skeleton->Moves() && skeleton->Object().ActiveInHierarchy())
-            Guarded([skeleton, gameSeconds] { skeleton->Advance(gameSeconds); });
+    skeletons.ForEach([gameSeconds](Skeleton& skeleton) {
+        if (skeleton.enabled && skeleton.Object().ActiveInHierarchy())
+            Guarded([&skeleton, gameSeconds] { skeleton.Advance(gameSeconds); });
+    });
 }
 
 void Screen::CheckVisibility()

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/moving_set.h"
 #include "engine/object.h"
 #include "engine/random.h"
 #include "engine/sequence.h"
@@ -101,6 +102,9 @@ public:
     void Update();
     void ResumeSequences() { sequences.ResumeDue(); }
     void Animate(double gameSeconds);
+    /// Told by the player (or skeleton) numbered `slot` when it starts or stops playing (moving).
+    void ClipPlayerMoves(std::uint32_t slot, bool moves) { clipPlayers.Set(slot, moves); }
+    void SkeletonMoves(std::uint32_t slot, bool moves) { skeletons.Set(slot, moves); }
     void CheckVisibility();
     void FocusChanged(bool focused);
 
@@ -141,8 +145,9 @@ private:
     /// The behaviours with a per-frame routine, in the same order: one without gives that up in its
     /// first frame and is not asked again.
     std::vector<Behaviour*> updating;
-    std::vector<ClipPlayer*> clipPlayers;
-    std::vector<Skeleton*> skeletons;
+    /// Marked while they play or move, as they tell: the frame's step passes over the rest.
+    MovingSet<ClipPlayer> clipPlayers;
+    MovingSet<Skeleton> skeletons;
     struct Watched {
         GameObject* object;
         bool visible;

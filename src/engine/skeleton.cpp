@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/screen.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -32,6 +33,8 @@ void Skeleton::SetData(std::shared_ptr<const SkeletonData> newData)
     skin = nullptr;
     skinName.clear();
     track.reset();
+    ++trackChanges;
+    TellScreen();
 }
 
 bool Skeleton::SetSkin(const std::string& name)
@@ -59,22 +62,35 @@ bool Skeleton::SetAnimation(int trackIndex, const std::string& name, bool loop)
     if (!animation) return false;
     track = Track{animation, loop, 0, false};
     holdSetupPose = false;
+    ++trackChanges;
+    TellScreen();
     return true;
 }
 
-void Skeleton::ClearTracks() { track.reset(); }
+void Skeleton::ClearTracks()
+{
+    track.reset();
+    ++trackChanges;
+    TellScreen();
+}
+
+void Skeleton::Numbered(Screen& by, std::uint32_t slot)
+{
+    numberedBy = &by;
+    screenSlot = slot;
+    TellScreen();
+}
+
+void Skeleton::TellScreen()
+{
+    if (numberedBy) numberedBy->SkeletonMoves(screenSlot, Moves());
+}
 
 const std::string& Skeleton::CurrentAnimation() const { return track ? track->animation->name : kNone; }
 
-void Skeleton::Advance(double seconds)
+void Skeleton::Complete()
 {
-    if (!Moves()) return;
-    const double step = seconds * timeScale;
-    if (step > 0) holdSetupPose = false;  // the track poses the bones again once it moves on
-    track->time += step;
     const double duration = track->animation->duration;
-    if (track->time + kTimeTolerance < duration) return;
-
     if (track->loop && duration > kTimeTolerance) {
         // Within the tolerance of the end counts as the end, so one loop completes once.
         track->time = std::fmod(track->time, duration);
@@ -82,11 +98,12 @@ void Skeleton::Advance(double seconds)
     } else {
         track->completed = true;
         track->time = duration;
+        TellScreen();
     }
-    // A handler may replace the animation; copy what the others must see first.
+    // A handler may replace the animation: the name is copied first. One added meanwhile hears of
+    // the next completion, not this one.
     const std::string name = track->animation->name;
-    const auto listeners = handlers;
-    for (const auto& handler : listeners) handler(name);
+    for (std::size_t i = 0, count = handlers.size(); i < count; ++i) handlers[i](name);
 }
 
 std::vector<Skeleton::Quad> Skeleton::Pose() const

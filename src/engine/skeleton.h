@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +13,7 @@
 
 #include "engine/component.h"
 #include "engine/skeleton_data.h"
+#include "engine/time.h"
 
 namespace engine {
 
@@ -45,6 +48,11 @@ public:
     void ClearTracks();
     /// The animation on track 0, or "" when none.
     const std::string& CurrentAnimation() const;
+    /// Counts the data given, the animations set and the tracks cleared: while it stays, track 0
+    /// plays what it played (or nothing, as it did).
+    std::uint32_t TrackChanges() const { return trackChanges; }
+    /// Whether track 0 plays `animation` (one of `Data()`'s): a look without comparing names.
+    bool Plays(const SkeletonData::Animation& animation) const { return track && track->animation == &animation; }
     double TrackTime() const { return track ? track->time : 0; }
 
     /// Speed factor of every track.
@@ -53,7 +61,14 @@ public:
     void OnComplete(CompleteHandler handler) { handlers.push_back(std::move(handler)); }
 
     /// Moves the track on by `seconds` of game time (times `timeScale`). Called by the engine.
-    void Advance(double seconds);
+    void Advance(double seconds)
+    {
+        if (!Moves()) return;
+        const double step = seconds * timeScale;
+        if (step > 0) holdSetupPose = false;  // the track poses the bones again once it moves on
+        track->time += step;
+        if (track->time + kTimeTolerance >= track->animation->duration) Complete();
+    }
     /// Whether `Advance` has anything to move: a track that has not completed, or one that loops.
     bool Moves() const { return track && !(track->completed && !track->loop); }
 
@@ -67,6 +82,15 @@ public:
     std::vector<Quad> Pose() const;
 
 private:
+    friend class Screen;
+    /// Given its number among the screen's skeletons when the screen starts; tells it at once whether it
+    /// moves (one can start while the screen is built).
+    void Numbered(Screen& by, std::uint32_t slot);
+    /// Tells the screen, once numbered, whether it moves: the frame's step visits only those that do.
+    void TellScreen();
+    /// The track reached its animation's end: it loops or holds, and the handlers hear of it.
+    void Complete();
+
     struct Track {
         const SkeletonData::Animation* animation;
         bool loop;
@@ -80,7 +104,10 @@ private:
     std::optional<std::vector<std::string>> skinsAhead;
     std::optional<Track> track;
     bool holdSetupPose = false;
-    std::vector<CompleteHandler> handlers;
+    std::uint32_t trackChanges = 0;
+    std::deque<CompleteHandler> handlers;  // a handler may add one: the others stay where they are
+    Screen* numberedBy = nullptr;          // the screen that numbered it, and its number in hierarchy order
+    std::uint32_t screenSlot = 0;
 };
 
 }  // namespace engine

@@ -114,7 +114,7 @@ engine::Sequence GameLevelScript::SendNinja()
 void GameLevelScript::NinjaAttack()
 {
     if (RopeCut()) return;  // nobody leaps at a rope that is already cut
-    const std::vector<NinjaScript*> idle = field.IdleNinjas();
+    const BattleField::Ninjas idle = field.IdleNinjas();
     // The index is drawn even when nobody is free, so the draws that follow keep their order.
     const int index = random.Range(0, static_cast<int>(idle.size()));
     if (idle.empty()) return;

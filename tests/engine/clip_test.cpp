@@ -1,6 +1,10 @@
 // clip_test.cpp: clips: tracks move their objects, events fire exactly once when their time is crossed.
 #include "engine/clip.h"
 
+#include <cmath>
+
+#include "engine/skeleton.h"
+
 #include "engine_test.h"
 
 namespace rgtest {
@@ -62,6 +66,65 @@ TEST_F(Clips, AnEventThatReplacesItsOwnClipStartsTheNewOneFromItsStart)
     Player().Play("ReplaceSelf");
     harness.Step(120);
     EXPECT_EQ(Marks(), (std::vector<Marked>{{"start", 7}, {"half", 36}, {"end", 66}}));  // never "old"
+}
+
+TEST_F(Clips, KeysHoldAndBlendAtTheirEdges)
+{
+    // x: -0 at 0, 30 at 0.5 and straight on to 60 at the same time, 60 until 1.5, 0 at 2.
+    Player().Play("Edges");
+    EXPECT_TRUE(std::signbit(FigureX()));  // the first key's own value, sign and all
+    harness.Step(15);
+    EXPECT_FLOAT_EQ(FigureX(), 15);
+    harness.Step(30);
+    EXPECT_EQ(FigureX(), 60);  // past the second key of 0.5: equal keys hold
+    harness.Step(30);
+    EXPECT_EQ(FigureX(), 60);
+    harness.Step(30);
+    EXPECT_FLOAT_EQ(FigureX(), 30);
+    harness.Step(45);
+    EXPECT_EQ(FigureX(), 0);  // the last key holds
+    EXPECT_FALSE(Player().IsPlaying());
+    Player().Play("Edges");  // played again, from its start
+    EXPECT_TRUE(std::signbit(FigureX()));
+}
+
+/// Clips that start or stop other players: a player later in hierarchy order moves in the frame it
+/// was started (the frame's walk has not reached it yet), an earlier one from the next frame.
+struct RelayCase {
+    std::vector<std::pair<std::string, std::string>> plays;  // object and clip, in this order
+    std::string watched;
+    std::vector<Marked> marks;  // the watched probe's, after 50 frames
+    float x;                    // the watched object's
+};
+class ClipRelay : public EngineTest, public testing::WithParamInterface<RelayCase> {
+protected:
+    void SetUp() override { BootOrFail("Relay"); }
+};
+
+TEST_P(ClipRelay, PlayersMoveInHierarchyOrder)
+{
+    for (const auto& [object, clip] : GetParam().plays) harness.Get<engine::ClipPlayer>(object)->Play(clip);
+    harness.Step(50);
+    EXPECT_EQ(ProbeOn(GetParam().watched).Marks, GetParam().marks);
+    EXPECT_FLOAT_EQ(harness.Find(GetParam().watched)->rect.anchoredPosition.x, GetParam().x);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Relays, ClipRelay,
+    testing::Values(
+        // First's event on frame 15 starts Second, which moves in that frame: 36 steps of Beat's 1 s.
+        RelayCase{{{"First", "CallSecond"}}, "Second", {{"start", 15}, {"half", 44}}, 100.0f * 36 / 60},
+        // Second's event starts First, whose turn that frame has passed: 35 steps.
+        RelayCase{{{"Second", "CallFirst"}}, "First", {{"start", 16}, {"half", 45}}, 100.0f * 35 / 60},
+        // First's event stops Second before Second's step of frame 15: 14 steps.
+        RelayCase{{{"Second", "Beat"}, {"First", "StopSecond"}}, "Second", {{"start", 1}}, 100.0f * 14 / 60}));
+
+TEST_F(Clips, ASkeletonAnimatedByItsScreenFileMovesFromTheFirstFrame)
+{
+    BootOrFail("Relay");
+    harness.Step(30);
+    const auto* dancer = harness.Get<engine::Skeleton>("Dancer");
+    ASSERT_NE(dancer, nullptr);
+    EXPECT_DOUBLE_EQ(dancer->TrackTime(), 0.5);
 }
 
 class ClipsInLongFrames : public Clips {

@@ -51,12 +51,27 @@ void Probe::PlayClip(const std::string& clip)
     if (auto* player = Object().Get<engine::ClipPlayer>()) player->Play(clip);
 }
 
+void Probe::PlayClipOn(const std::string& objectAndClip)
+{
+    const std::size_t colon = objectAndClip.find(':');
+    if (auto* object = Find(objectAndClip.substr(0, colon)))
+        if (auto* player = object->Get<engine::ClipPlayer>()) player->Play(objectAndClip.substr(colon + 1));
+}
+
+void Probe::StopClipOn(const std::string& objectName)
+{
+    if (auto* object = Find(objectName))
+        if (auto* player = object->Get<engine::ClipPlayer>()) player->Stop();
+}
+
 void RegisterProbe(engine::BehaviourRegistry& registry)
 {
     registry.Add<Probe>("Probe")
         .Op("Mark", &Probe::Mark)
         .Op("StopClip", &Probe::StopClip)
-        .Op("PlayClip", &Probe::PlayClip);
+        .Op("PlayClip", &Probe::PlayClip)
+        .Op("PlayClipOn", &Probe::PlayClipOn)
+        .Op("StopClipOn", &Probe::StopClipOn);
 }
 
 namespace {

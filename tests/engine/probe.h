@@ -28,6 +28,9 @@ public:
     void Mark(const std::string& argument);
     void StopClip();
     void PlayClip(const std::string& clip);
+    /// "Object:Clip" plays the clip on that object's player; "Object" stops it.
+    void PlayClipOn(const std::string& objectAndClip);
+    void StopClipOn(const std::string& object);
 
     struct Marked {
         std::string argument;

@@ -64,6 +64,23 @@ TEST_F(Skeletons, ACompletionHandlerMayStartTheNextAnimation)
     EXPECT_EQ(completed, (std::vector<Completed>{{"short", 30}, {"long", 150}}));
 }
 
+TEST_F(Skeletons, AHandlerAddedByAHandlerHearsTheNextCompletion)
+{
+    std::vector<long> late;
+    bool added = false;
+    skeleton->OnComplete([&, this](const std::string&) {
+        if (added) return;
+        added = true;
+        // Enough new handlers to move every one, were they kept in one block, while this one runs.
+        for (int i = 0; i < 40; ++i)
+            skeleton->OnComplete([&late, this](const std::string&) { late.push_back(Time().frameCount); });
+    });
+    skeleton->SetAnimation(0, "short", true);
+    harness.Step(60);
+    EXPECT_EQ(completed, (std::vector<Completed>{{"short", 30}, {"short", 60}}));
+    EXPECT_EQ(late, std::vector<long>(40, 60));
+}
+
 TEST_F(Skeletons, ClearedTracksAndTimeScaleZeroCompleteNothing)
 {
     skeleton->SetAnimation(0, "short", false);
