@@ -63,6 +63,9 @@ int main(int argc, char** argv)
     // freed instead of each keeping its own (8 MiB less at the peak of a battle than one arena a
     // thread, 2 MiB less than two arenas; the start is no slower, measured).
     engine::sdl::LimitMallocArenas(1);
+    // Large blocks go back to the system at their free, so what the decoding freed does not stay
+    // (3-4 MiB less in a battle, measured).
+    engine::sdl::MapLargeBlocks(128 * 1024);
 #endif
     for (int i = 1; i < argc; ++i)
         if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {

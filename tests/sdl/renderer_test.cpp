@@ -165,6 +165,25 @@ TEST(CroppedPictures, KeepWhatShowsDrawTheSamePixelsAndAreReadWholeOnceMoreShows
     EXPECT_EQ(cropped.LinesWith("Image"), 0);
 }
 
+TEST(CroppedPictures, OnlyAPictureCoveringTheWholeViewIsCropped)
+{
+    // A band three canvases wide and 400 units high, from the view's left edge far beyond its right:
+    // most of it is out of sight, but it covers only part of the view, so it moves across it (clouds
+    // drifting) and would soon be read again whole.
+    rgsdl::FixtureAssets assets;
+    rgsdl::WriteTwoTonePng(assets.Root() / "images" / "band.png", 1200, 100);
+    assets.Dir().Write("screens/Band.json", R"({"objects": [{"name": "Clouds", "position": [1920, 200],
+        "size": [5760, 400], "components": [{"type": "Image", "image": "band"}]}]})");
+    DrawnScreen screen(assets.Root(), "Band", 960, 540);
+    ASSERT_TRUE(screen.Booted());
+    screen.Renderer().CropPicturesToOutput(true);
+    screen.Draw();
+    const auto* texture = screen.Renderer().Textures().Find((assets.Root() / "images" / "band.png").string());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->Whole()) << "made whole at once, not read a second time when it moves";
+    EXPECT_TRUE(Near(screen.AtCanvas({0, 200}), kRed)) << "its left half shows";
+}
+
 // A picture whose every pixel differs from its neighbours, so rows or columns out of place would show.
 void WritePatternedPng(const std::filesystem::path& file, int width, int height)
 {

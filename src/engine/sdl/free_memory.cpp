@@ -1,4 +1,4 @@
-// free_memory.cpp: malloc_trim and M_ARENA_MAX on glibc; nothing on other C libraries (Android's).
+// free_memory.cpp: malloc_trim, M_ARENA_MAX and M_MMAP_THRESHOLD on glibc; nothing on other C libraries (Android's).
 #include "engine/sdl/free_memory.h"
 
 #if defined(__GLIBC__)
@@ -18,6 +18,13 @@ void LimitMallocArenas([[maybe_unused]] int arenas)
 {
 #if defined(__GLIBC__)
     mallopt(M_ARENA_MAX, arenas);
+#endif
+}
+
+void MapLargeBlocks([[maybe_unused]] int bytes)
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, bytes);  // a threshold set is kept: glibc no longer moves it
 #endif
 }
 

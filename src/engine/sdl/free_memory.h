@@ -12,4 +12,9 @@ void ReleaseFreedMemory();
 /// memory instead of each keeping its own.
 void LimitMallocArenas(int arenas);
 
+/// At start-up, before any thread: every block of `bytes` or more is mapped on its own and unmapped at
+/// its free. glibc would otherwise raise that size past each large block freed (a decoded picture), and
+/// the next large blocks (textures, other pictures) would stay in the heap after their free.
+void MapLargeBlocks(int bytes);
+
 }  // namespace engine::sdl

@@ -229,13 +229,20 @@ void ScreenRenderer::DrawImage(const Image& image, const Affine& toCanvas, const
 std::optional<TextureCache::ShownPart> ScreenRenderer::ShownPartOf(const std::array<Vec2, 4>& corners,
                                                                    const Affine& toCanvas) const
 {
-    // Only upright, unmirrored pictures reaching beyond the view: the rest draw whole.
+    // Only upright, unmirrored pictures that cover the whole view and reach beyond it (a backdrop): the
+    // rest draw whole. A picture that covers only part of the view moves across it, as a cloud bank
+    // drifts, and another part of it would soon show: it would be read again whole within a frame or two.
     SDL_FPoint p[4];
     for (std::size_t i = 0; i < 4; ++i) p[i] = view.ToPixels(toCanvas.Apply(corners[i]));
     const bool upright = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x &&
                          p[0].x < p[1].x && p[3].y < p[0].y;
     if (!upright) return std::nullopt;
     const SDL_Rect area = view.CanvasArea();
+    constexpr float kEdge = 0.5f;  // of a pixel: an edge on the view's own is still beyond it
+    const bool coversView =
+        p[0].x <= static_cast<float>(area.x) + kEdge && p[1].x >= static_cast<float>(area.x + area.w) - kEdge &&
+        p[3].y <= static_cast<float>(area.y) + kEdge && p[0].y >= static_cast<float>(area.y + area.h) - kEdge;
+    if (!coversView) return std::nullopt;
     const float width = p[1].x - p[0].x, height = p[0].y - p[3].y;
     TextureCache::ShownPart shown;
     shown.left = std::max(0.0f, (static_cast<float>(area.x) - p[0].x) / width);

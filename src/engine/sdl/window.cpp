@@ -7,6 +7,7 @@
 
 #include "engine/data_folder.h"
 #include "engine/log.h"
+#include "engine/sdl/renderer_choice.h"
 
 namespace engine::sdl {
 
@@ -16,19 +17,6 @@ constexpr int kMinSide = 160;
 constexpr int kMaxSide = 16384;
 
 bool Plausible(int side) { return side >= kMinSide && side <= kMaxSide; }
-
-// SDL's OpenGL ES 2 renderer, when this SDL has it: it compiles only the shaders a frame uses and keeps
-// its vertices in a buffer sized to the frame, where the desktop OpenGL one compiles every shader it has
-// when it opens and streams vertices through a megabyte that a software GL (llvmpipe) fills in (3.5 MiB
-// of heap at the menu). -1, SDL's own order, when it has none.
-int PreferredRenderer()
-{
-    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
-        SDL_RendererInfo info{};
-        if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcmp(info.name, "opengles2") == 0) return i;
-    }
-    return -1;
-}
 
 }  // namespace
 
@@ -71,8 +59,7 @@ GameWindow::GameWindow(const std::string& title, WindowSize size, Log& log) : lo
     // Android's Back key arrives as a key (read as Escape) instead of leaving the app.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    SetRendererHints();
     LeaveStopSignalsToTheWindow();  // Ctrl-C and a kill become a quit event, as closing the window
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log.Line(std::string("No window: SDL video cannot start (") + SDL_GetError() + ")");
@@ -94,15 +81,7 @@ GameWindow::GameWindow(const std::string& title, WindowSize size, Log& log) : lo
         return;
     }
     SDL_SetWindowMinimumSize(window.get(), kMinSide, kMinSide);
-    // A renderer asked for by name or index has SDL's batching of draws off unless asked for: each
-    // draw would be handed to GL at once.
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    const int preferred = SDL_GetHint(SDL_HINT_RENDER_DRIVER) ? -1 : PreferredRenderer();
-    renderer.reset(SDL_CreateRenderer(window.get(), preferred, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!renderer && preferred >= 0)
-        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!renderer)
-        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC));
+    renderer.reset(CreateGameRenderer(*window));
     if (!renderer) {
         log.Line(std::string("No renderer for the window: ") + SDL_GetError());
         return;
