@@ -5,8 +5,10 @@
 #include <mutex>
 #include <sstream>
 
+#include "engine/asset_pack.h"
 #include "engine/clip.h"
 #include "engine/log.h"
+#include "engine/packed_data.h"
 #include "engine/skeleton_data.h"
 
 namespace engine {
@@ -120,16 +122,30 @@ ParsedTexts<T>& ParsedOnce()
 
 }  // namespace
 
-template <class T, class Parse>
+template <class T, class Unpack>
+std::shared_ptr<const T> Resources::FromPack(const std::string& path, const std::string& text, Unpack unpack)
+{
+    const AssetPack::Lookup found = pack->Find(path, text);
+    if (found.kind == AssetPack::Lookup::Kind::Stale) {
+        ReportOnce("Asset pack: " + path + " changed since the pack was made; its JSON is read instead");
+    } else if (found.kind == AssetPack::Lookup::Kind::Found) {
+        if (auto data = unpack(found.bytes)) return data;
+        ReportOnce("Asset pack: the entry of " + path + " is damaged; its JSON is read instead");
+    }
+    return nullptr;
+}
+
+template <class T, class Parse, class Unpack>
 std::shared_ptr<const T> Resources::Load(std::unordered_map<std::string, Parsed<T>>& cache, const std::string& path,
-                                         const char* kind, Parse parse, std::string* problem)
+                                         const char* kind, Parse parse, Unpack unpack, std::string* problem)
 {
     auto it = cache.find(path);
     if (it == cache.end()) {
         Parsed<T> parsed;
         if (const auto text = ReadText(path)) {
             std::string error;
-            parsed.data = ParsedOnce<T>().Get(*text, parse, error);
+            if (pack) parsed.data = FromPack<T>(path, *text, unpack);
+            if (!parsed.data) parsed.data = ParsedOnce<T>().Get(*text, parse, error);
             if (!parsed.data) parsed.problem = path + ": " + error;
         } else {
             parsed.problem = path + ": not found";
@@ -147,12 +163,12 @@ std::shared_ptr<const T> Resources::Load(std::unordered_map<std::string, Parsed<
 
 std::shared_ptr<const ClipData> Resources::Clip(const std::string& name, std::string* problem)
 {
-    return Load(clips, "clips/" + name + ".json", "Clip", ParseClip, problem);
+    return Load(clips, "clips/" + name + ".json", "Clip", ParseClip, UnpackClip, problem);
 }
 
 std::shared_ptr<const SkeletonData> Resources::Skeleton(const std::string& name, std::string* problem)
 {
-    return Load(skeletons, "skeletons/" + name + ".json", "Skeleton", ParseSkeleton, problem);
+    return Load(skeletons, "skeletons/" + name + ".json", "Skeleton", ParseSkeleton, UnpackSkeleton, problem);
 }
 
 }  // namespace engine
