@@ -43,15 +43,16 @@ public:
         const auto size = std::filesystem::file_size(file, absent);
         if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return false;
         sqlite3_busy_timeout(db, kOpenWaitMs);
-        // A new file holds nothing to lose yet: its switch to WAL and its empty table go without the
-        // flushes of a rollback journal and a first WAL (a file torn by a crash here is set aside at
-        // the next open).
+        // A new file holds nothing to lose yet: its empty table and its switch to WAL go without the
+        // flushes of a rollback journal (a file torn by a crash here is set aside at the next open).
+        // The table is made before the switch, in the file itself, so the WAL starts empty and a run
+        // that records no score flushes nothing when it closes the file.
         if ((absent || size == 0) && sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;
         const char* setup =
-            "PRAGMA journal_mode=WAL;"
             "CREATE TABLE IF NOT EXISTS scores (leaderboard TEXT NOT NULL, player TEXT NOT NULL,"
             " score INTEGER NOT NULL, achieved INTEGER NOT NULL, PRIMARY KEY (leaderboard, player)) WITHOUT ROWID;"
+            "PRAGMA journal_mode=WAL;"
             "SELECT count(*) FROM scores; PRAGMA synchronous=NORMAL;";
         if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
         sqlite3_busy_timeout(db, waitMs);

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <optional>
 
+#include "engine/log.h"
 #include "menus/game_harness.h"
+#include "platform/leaderboard_file.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -132,6 +134,30 @@ TEST(GamesService, AnUnreadableLeaderboardFileIsSetAsideAndAFreshOneUsed)
     screens.Step(1);
     EXPECT_EQ(report, true);
     EXPECT_EQ(rgtest::TopScores(screens, games, kBoard).size(), 1u);
+}
+
+TEST(GamesService, ANewLeaderboardFileHoldsItsTableInItselfSoItsCloseFlushesNothing)
+{
+    rgtest::TempFolder folder;
+    engine::Log log{{}, false};
+    {
+        platform::LeaderboardFile file(folder / "games_service.db", log);
+        // An empty WAL leaves the close's checkpoint nothing to flush (the WAL, the folder, the file).
+        EXPECT_EQ(std::filesystem::file_size(folder / "games_service.db-wal"), 0u);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "games_service.db").c_str(), &db), SQLITE_OK);
+    std::string mode;
+    sqlite3_exec(
+        db, "PRAGMA journal_mode",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0];
+            return 0;
+        },
+        &mode, nullptr);
+    EXPECT_EQ(mode, "wal");
+    EXPECT_EQ(sqlite3_exec(db, "SELECT count(*) FROM scores", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
 }
 
 // Another process's write on the leaderboard file, held until Release.
