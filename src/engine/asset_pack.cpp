@@ -3,6 +3,7 @@
 #include "engine/asset_pack.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,12 +20,20 @@ constexpr std::string_view kMagic = "RGPACK1\n";
 
 std::uint64_t AssetPack::HashOf(std::string_view text)
 {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
+    // Eight bytes a step, each mixed in by a multiply and a shift (both one-to-one, so a changed word
+    // always changes the result): a start hashes the text of every packed file it reads.
+    std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ text.size();
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDULL;
+        hash ^= hash >> 29;
     }
-    return hash;
+    std::uint64_t tail = 0;
+    if (at < text.size()) std::memcpy(&tail, text.data() + at, text.size() - at);
+    hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ULL;
+    return hash ^ (hash >> 32);
 }
 
 void AssetPack::Writer::Add(std::string_view path, std::string_view text, std::string_view packed)

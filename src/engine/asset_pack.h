@@ -28,7 +28,7 @@ public:
     /// The packed form of `path` when it was made from exactly `text`; Stale when the text changed since.
     Lookup Find(std::string_view path, std::string_view text) const;
 
-    /// The hash an entry keeps of its text (64-bit FNV-1a).
+    /// The hash an entry keeps of its text, and the pack of its bytes (64 bits, not for secrets).
     static std::uint64_t HashOf(std::string_view text);
 
     /// Builds a pack's bytes, one entry at a time.

@@ -43,11 +43,12 @@ public:
         const auto size = std::filesystem::file_size(file, absent);
         if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return false;
         sqlite3_busy_timeout(db, kOpenWaitMs);
-        // A new file holds nothing to lose yet: its empty table and its switch to WAL go without the
-        // flushes of a rollback journal (a file torn by a crash here is set aside at the next open).
+        // A new file holds nothing to lose yet: its empty table and its switch to WAL go without
+        // flushes, their journal in memory (a file torn by a crash here is set aside at the next open).
         // The table is made before the switch, in the file itself, so the WAL starts empty and a run
         // that records no score flushes nothing when it closes the file.
-        if ((absent || size == 0) && sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK)
+        if ((absent || size == 0) && sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY", nullptr,
+                                                  nullptr, nullptr) != SQLITE_OK)
             return false;
         const char* setup =
             "CREATE TABLE IF NOT EXISTS scores (leaderboard TEXT NOT NULL, player TEXT NOT NULL,"
