@@ -1,9 +1,12 @@
 // resources.cpp: path checks, file reads and the caches of parsed clip and skeleton data.
 #include "engine/resources.h"
 
-#include <fstream>
+#include <cerrno>
 #include <mutex>
-#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/asset_pack.h"
 #include "engine/clip.h"
@@ -44,11 +47,22 @@ std::optional<std::string> Resources::ReadText(std::string_view path) const
     const auto file = Resolve(path);
     if (!file) return std::nullopt;
     if (reader) return reader(*file);
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    // Plain reads into a string sized by the file: a start reads some thirty files, and a stream
+    // with its buffer and locale cost several times the read itself.
+    const int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) text.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[16384];
+    for (;;) {  // as a stream would, a read that fails (a folder) ends the text there
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
 }
 
 void Resources::ReportOnce(const std::string& message)
