@@ -2,13 +2,22 @@
 // the asset pack; a read past the end, or a count that cannot fit what is left, marks the reader failed.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 namespace engine {
+
+/// The bits of `from` as a `To` of the same size (std::bit_cast, which the browser build's library lacks).
+template <class To, class From>
+To BitsOf(From from)
+{
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 class ByteWriter {
 public:
@@ -21,8 +30,8 @@ public:
         for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
     }
     void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
-    void F32(float v) { U32(std::bit_cast<std::uint32_t>(v)); }
-    void F64(double v) { U64(std::bit_cast<std::uint64_t>(v)); }
+    void F32(float v) { U32(BitsOf<std::uint32_t>(v)); }
+    void F64(double v) { U64(BitsOf<std::uint64_t>(v)); }
     void Str(std::string_view s)
     {
         U32(static_cast<std::uint32_t>(s.size()));
@@ -51,8 +60,8 @@ public:
         return low | std::uint64_t{U32()} << 32;
     }
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
-    float F32() { return std::bit_cast<float>(U32()); }
-    double F64() { return std::bit_cast<double>(U64()); }
+    float F32() { return BitsOf<float>(U32()); }
+    double F64() { return BitsOf<double>(U64()); }
     std::string Str() { return std::string(View()); }
     /// A length-prefixed string as a view into the reader's bytes.
     std::string_view View()
