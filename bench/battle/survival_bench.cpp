@@ -3,9 +3,6 @@
 // is the whole `ropeguard --headless` run a player starts, start-up included, its log read through a
 // pipe; the in-process runs beside it are its baseline (the simulation alone).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,8 +22,7 @@
 #include "game/object_names.h"
 #include "survival_run.h"
 #include "whole_process.h"
-
-extern char** environ;
+#include "whole_run.h"
 
 namespace {
 
@@ -45,33 +41,11 @@ double WholeRun(int seconds)
 {
     const auto data = std::filesystem::temp_directory_path() / ("ropeguard-survival-bench-" + std::to_string(getpid()));
     std::filesystem::remove_all(data);
-    const std::vector<std::string> argv{ROPEGUARD_BINARY, "--headless", "--data-dir", data.string(),
-                                        "--seed",         "7",          "--screen",   "SampleScene",
-                                        "--bot",          "150",        "--seconds",  std::to_string(seconds)};
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    char buffer[4096];
-    while (spawned == 0 && read(out[0], buffer, sizeof buffer) > 0) {
-    }
-    close(out[0]);
-    int status = 0;
-    const bool ran = spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double wall =
+        bench::WholeRun({ROPEGUARD_BINARY, "--headless", "--data-dir", data.string(), "--seed", "7", "--screen",
+                         "SampleScene", "--bot", "150", "--seconds", std::to_string(seconds)});
     std::filesystem::remove_all(data);
-    return ran ? wall : -1;
+    return wall;
 }
 Figures& Measured()
 {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "app/program_folders.h"
 #include "runtime/replay.h"
 
 namespace app {
@@ -182,6 +183,11 @@ game::RunOptions RunOptionsOf(const Options& options, const std::filesystem::pat
     run.bestScoreUrl = options.bestScoreUrl;
     if (options.botMilliseconds) run.player = game::kSimulatedPlayer;  // its replays say so
     if (options.gamesDir) run.gamesDir = *options.gamesDir;
+#ifdef ROPEGUARD_ASSET_PACK
+    // The build puts the pack of its own assets beside the game; other assets go without it.
+    if (!options.assetsDir && !std::getenv("ROPEGUARD_ASSETS"))
+        if (const auto folder = ExecutableFolder()) run.assetPack = *folder / "assets.pack";
+#endif
     return run;
 }
 

@@ -23,23 +23,27 @@ struct ClipData {
     struct Key {
         double time = 0;
         std::array<float, 4> value{};
+        friend bool operator==(const Key&, const Key&) = default;
     };
     struct Track {
         /// "" for the player's own object, else child names joined by '/'.
         std::string path;
         Property property = Property::Position;
         std::vector<Key> keys;  // by time
+        friend bool operator==(const Track&, const Track&) = default;
     };
     struct Event {
         double time = 0;
         std::string operation;
         std::string argument;
+        friend bool operator==(const Event&, const Event&) = default;
     };
 
     double length = 0;
     bool loop = false;
     std::vector<Track> tracks;
     std::vector<Event> events;  // by time
+    friend bool operator==(const ClipData&, const ClipData&) = default;
 };
 
 /// The clip, or null with `error` saying what is wrong.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/asset_pack.h"
 #include "engine/behaviour.h"
 #include "engine/kept_screens.h"
 #include "engine/missing_object.h"
@@ -24,6 +25,13 @@ Engine::Engine(const EngineConfig& config, Host& host, const BehaviourRegistry& 
     , resources(config.assets, log)
     , keptScreens(config.keepScreens ? std::make_unique<KeptScreens>() : nullptr)
 {
+    if (config.assetPack.empty()) return;
+    std::string problem;
+    if (auto pack = AssetPack::Open(config.assetPack, problem))
+        resources.UsePack(std::make_shared<const AssetPack>(std::move(*pack)));
+    else
+        log.Line("Asset pack " + config.assetPack.string() + " not read (" + problem +
+                 "): clips and skeletons are read from their JSON");
 }
 
 Engine::~Engine()

@@ -38,6 +38,9 @@ struct EngineConfig {
     /// Each screen's files are read once and the screen built again from that reading at each load
     /// (KeptScreens): for runs over assets that do not change while they run.
     bool keepScreens = false;
+    /// The asset pack made at build time (clips and skeletons already parsed); empty for none, so every
+    /// file's JSON is parsed. A pack that cannot be read is said in one log line and not used.
+    std::filesystem::path assetPack;
 };
 
 /// How the engine reaches the desktop or phone it runs on.

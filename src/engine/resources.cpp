@@ -1,12 +1,17 @@
 // resources.cpp: path checks, file reads and the caches of parsed clip and skeleton data.
 #include "engine/resources.h"
 
-#include <fstream>
+#include <cerrno>
 #include <mutex>
-#include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/asset_pack.h"
 #include "engine/clip.h"
 #include "engine/log.h"
+#include "engine/packed_data.h"
 #include "engine/skeleton_data.h"
 
 namespace engine {
@@ -42,11 +47,22 @@ std::optional<std::string> Resources::ReadText(std::string_view path) const
     const auto file = Resolve(path);
     if (!file) return std::nullopt;
     if (reader) return reader(*file);
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    // Plain reads into a string sized by the file: a start reads some thirty files, and a stream
+    // with its buffer and locale cost several times the read itself.
+    const int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) text.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[16384];
+    for (;;) {  // as a stream would, a read that fails (a folder) ends the text there
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
 }
 
 void Resources::ReportOnce(const std::string& message)
@@ -120,16 +136,30 @@ ParsedTexts<T>& ParsedOnce()
 
 }  // namespace
 
-template <class T, class Parse>
+template <class T, class Unpack>
+std::shared_ptr<const T> Resources::FromPack(const std::string& path, const std::string& text, Unpack unpack)
+{
+    const AssetPack::Lookup found = pack->Find(path, text);
+    if (found.kind == AssetPack::Lookup::Kind::Stale) {
+        ReportOnce("Asset pack: " + path + " changed since the pack was made; its JSON is read instead");
+    } else if (found.kind == AssetPack::Lookup::Kind::Found) {
+        if (auto data = unpack(found.bytes)) return data;
+        ReportOnce("Asset pack: the entry of " + path + " is damaged; its JSON is read instead");
+    }
+    return nullptr;
+}
+
+template <class T, class Parse, class Unpack>
 std::shared_ptr<const T> Resources::Load(std::unordered_map<std::string, Parsed<T>>& cache, const std::string& path,
-                                         const char* kind, Parse parse, std::string* problem)
+                                         const char* kind, Parse parse, Unpack unpack, std::string* problem)
 {
     auto it = cache.find(path);
     if (it == cache.end()) {
         Parsed<T> parsed;
         if (const auto text = ReadText(path)) {
             std::string error;
-            parsed.data = ParsedOnce<T>().Get(*text, parse, error);
+            if (pack) parsed.data = FromPack<T>(path, *text, unpack);
+            if (!parsed.data) parsed.data = ParsedOnce<T>().Get(*text, parse, error);
             if (!parsed.data) parsed.problem = path + ": " + error;
         } else {
             parsed.problem = path + ": not found";
@@ -147,12 +177,12 @@ std::shared_ptr<const T> Resources::Load(std::unordered_map<std::string, Parsed<
 
 std::shared_ptr<const ClipData> Resources::Clip(const std::string& name, std::string* problem)
 {
-    return Load(clips, "clips/" + name + ".json", "Clip", ParseClip, problem);
+    return Load(clips, "clips/" + name + ".json", "Clip", ParseClip, UnpackClip, problem);
 }
 
 std::shared_ptr<const SkeletonData> Resources::Skeleton(const std::string& name, std::string* problem)
 {
-    return Load(skeletons, "skeletons/" + name + ".json", "Skeleton", ParseSkeleton, problem);
+    return Load(skeletons, "skeletons/" + name + ".json", "Skeleton", ParseSkeleton, UnpackSkeleton, problem);
 }
 
 }  // namespace engine

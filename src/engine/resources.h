@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class AssetPack;
 class Log;
 struct ClipData;
 struct SkeletonData;
@@ -59,6 +60,10 @@ public:
     /// as for `Clip`.
     std::shared_ptr<const SkeletonData> Skeleton(const std::string& name, std::string* problem = nullptr);
 
+    /// Clips and skeletons come from `pack` when it holds the very text of their file, so they are
+    /// not parsed again; any other file, or a damaged entry (one log line), is parsed from its text.
+    void UsePack(std::shared_ptr<const AssetPack> assetPack) { pack = std::move(assetPack); }
+
     Log& GetLog() const { return log; }
 
     /// What `make()` gives (a T) for `key`, made at the first ask and kept for the life of these
@@ -80,13 +85,16 @@ private:
         std::shared_ptr<const T> data;
         std::string problem;  // "<file>: <what is wrong>" when data is null
     };
-    template <class T, class Parse>
+    template <class T, class Parse, class Unpack>
     std::shared_ptr<const T> Load(std::unordered_map<std::string, Parsed<T>>& cache, const std::string& path,
-                                  const char* kind, Parse parse, std::string* problem);
+                                  const char* kind, Parse parse, Unpack unpack, std::string* problem);
+    template <class T, class Unpack>
+    std::shared_ptr<const T> FromPack(const std::string& path, const std::string& text, Unpack unpack);
 
     std::filesystem::path root;
     Log& log;
     Reader reader;
+    std::shared_ptr<const AssetPack> pack;
     std::unordered_map<std::string, Parsed<ClipData>> clips;
     std::unordered_map<std::string, Parsed<SkeletonData>> skeletons;
     std::unordered_map<std::string, bool> reported;

@@ -227,8 +227,8 @@ void Index(const json& objects, std::vector<const json*>& inOrder, std::unordere
 
 bool ScreenLoader::Offers(const json& object, const std::string& operation) const
 {
-    for (const auto& c : object.value("components", json::array()))
-        if (const BehaviourType* type = behaviours.Find(c.value("type", "")))
+    for (const auto& c : ListAt(object, "components"))  // `Check` has seen every type a string
+        if (const BehaviourType* type = behaviours.Find(Member(c, "type").get_ref<const std::string&>()))
             if (type->operations.contains(operation)) return true;
     return false;
 }
@@ -242,9 +242,9 @@ void ScreenLoader::CheckReferences(const json& objects)
         engine.GetLog().Line("Screen " + screenName + ": object " + object + ": " + problem);
     };
     for (const json* object : inOrder) {
-        const std::string name = (*object)["name"].get<std::string>();
-        for (const auto& c : object->value("components", json::array())) {
-            const std::string type = c.value("type", "");
+        const std::string& name = (*object)["name"].get_ref<const std::string&>();
+        for (const auto& c : ListAt(*object, "components")) {  // read by reference: no copies
+            const std::string& type = Member(c, "type").get_ref<const std::string&>();
             if (type == "Button") {
                 const std::string target = c.value("target", "");
                 const std::string operation = c.value("operation", "");
@@ -257,13 +257,13 @@ void ScreenLoader::CheckReferences(const json& objects)
                     missing(name, "the button's operation \"" + operation + "\" is missing on " +
                                       (target.empty() ? name : target));
             } else if (type == "ClipPlayer") {
-                for (const auto& clipName : c.value("clips", json::array())) {
-                    const auto clip = engine.GetResources().Clip(clipName.get<std::string>());
+                for (const auto& clipName : ListAt(c, "clips")) {
+                    const auto clip = engine.GetResources().Clip(clipName.get_ref<const std::string&>());
                     if (!clip) continue;         // `Check` refused the screen already
                     std::set<std::string> told;  // one line for an operation however often the clip calls it
                     for (const auto& event : clip->events)
                         if (!Offers(*object, event.operation) && told.insert(event.operation).second)
-                            missing(name, "clip " + clipName.get<std::string>() + " calls operation \"" +
+                            missing(name, "clip " + clipName.get_ref<const std::string&>() + " calls operation \"" +
                                               event.operation + "\", which is missing on " + name);
                 }
             }

@@ -178,9 +178,12 @@ int Settings::Open(const std::filesystem::path& file, Access access, std::chrono
     sqlite3_busy_timeout(db, static_cast<int>(wait.count()));
     if (access == Access::ReadWrite) {
         // A new file holds nothing to lose yet: its switch to WAL and its empty table go without the
-        // flushes of a rollback journal and a first WAL (a file torn by a crash here is set aside at
-        // the next open, as any other).
-        if (newFile && (rc = Exec("PRAGMA synchronous=OFF", error)) != SQLITE_OK) return rc;
+        // flushes of a rollback journal and a first WAL, and the switch keeps its journal in memory
+        // (no journal file made and deleted); a file torn by a crash here is set aside at the next
+        // open, as any other.
+        if (newFile && ((rc = Exec("PRAGMA synchronous=OFF", error)) != SQLITE_OK ||
+                        (rc = Exec("PRAGMA journal_mode=MEMORY", error)) != SQLITE_OK))
+            return rc;
         if ((rc = Exec("PRAGMA journal_mode=WAL", error)) != SQLITE_OK) return rc;
         if ((rc = Exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
                        "WITHOUT ROWID",

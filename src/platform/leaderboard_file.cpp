@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <utility>
 
 #include "engine/log.h"
@@ -44,9 +45,11 @@ public:
         if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return false;
         sqlite3_busy_timeout(db, kOpenWaitMs);
         // A new file holds nothing to lose yet: its switch to WAL and its empty table go without the
-        // flushes of a rollback journal and a first WAL (a file torn by a crash here is set aside at
-        // the next open).
-        if ((absent || size == 0) && sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK)
+        // flushes of a rollback journal and a first WAL, the switch's journal in memory (a file torn
+        // by a crash here is set aside at the next open).
+        const bool created = absent || size == 0;
+        if (created && sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY", nullptr, nullptr,
+                                    nullptr) != SQLITE_OK)
             return false;
         const char* setup =
             "PRAGMA journal_mode=WAL;"
@@ -54,6 +57,7 @@ public:
             " score INTEGER NOT NULL, achieved INTEGER NOT NULL, PRIMARY KEY (leaderboard, player)) WITHOUT ROWID;"
             "SELECT count(*) FROM scores; PRAGMA synchronous=NORMAL;";
         if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+        if (created) createdVersion = DataVersion();
         sqlite3_busy_timeout(db, waitMs);
         // A lower report keeps the player's best, and the time it was first reached.
         return Prepare(
@@ -71,6 +75,7 @@ public:
     LeaderboardStep Record(const std::string& leaderboardId, const std::string& player, std::int64_t score,
                            std::string& error)
     {
+        recorded = true;
         sqlite3_bind_text(record, 1, leaderboardId.data(), static_cast<int>(leaderboardId.size()), SQLITE_STATIC);
         sqlite3_bind_text(record, 2, player.data(), static_cast<int>(player.size()), SQLITE_STATIC);
         sqlite3_bind_int64(record, 3, score);
@@ -105,8 +110,15 @@ public:
         sqlite3_finalize(record);
         sqlite3_finalize(top);
         record = top = nullptr;
+        // A file made by this connection that no one has written to since (no score recorded here,
+        // none committed by another connection) holds only its empty table, made without flushes:
+        // its close's checkpoint goes without them too (the WAL, the folder, the file).
+        if (db && createdVersion && !recorded && DataVersion() == createdVersion)
+            sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         if (db) sqlite3_close(db);
         db = nullptr;
+        createdVersion.reset();
+        recorded = false;
     }
 
 private:
@@ -121,8 +133,21 @@ private:
     {
         return sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK;
     }
+    /// Changes when another connection (this process's or another's) commits to the file.
+    std::optional<std::int64_t> DataVersion() const
+    {
+        sqlite3_stmt* statement = nullptr;
+        std::optional<std::int64_t> version;
+        if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            version = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        return version;
+    }
 
     sqlite3* db = nullptr;
+    std::optional<std::int64_t> createdVersion;  // the file's data version once this connection made it
+    bool recorded = false;                       // a score was recorded through this connection
     sqlite3_stmt* record = nullptr;
     sqlite3_stmt* top = nullptr;
 };

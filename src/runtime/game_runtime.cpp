@@ -31,6 +31,7 @@ engine::EngineConfig EngineConfigOf(const RunOptions& options)
     config.maxDeltaTime = options.maxDeltaTime;
     config.logToFile = !options.offline;
     config.keepScreens = options.keepScreens;
+    config.assetPack = options.assetPack;
     return config;
 }
 

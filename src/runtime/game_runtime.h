@@ -50,6 +50,8 @@ struct RunOptions {
     bool framesFollowTheClock = false;
     /// Each screen is read from the assets once and built again from that at each load.
     bool keepScreens = false;
+    /// The asset pack made at build time; empty parses every clip's and skeleton's JSON.
+    std::filesystem::path assetPack;
 };
 
 /// A run with nothing outside it, as the verifier, the benchmarks and the tools play: no HTTP, nobody

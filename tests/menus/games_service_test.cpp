@@ -1,14 +1,37 @@
 // games_service_test.cpp: the local games service against a real engine's frames: timed sign-in, its
 // completion dropped with the screen, reports completing a frame later, the leaderboard file, and a
 // leaderboard file that another process holds.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 
+#include "engine/log.h"
 #include "menus/game_harness.h"
+#include "platform/leaderboard_file.h"
 #include "support/temp_folder.h"
+
+// Flushes this process asks of the system, SQLite's among them: defined at the top level, these take
+// the C library's place, count, and pass each call on.
+std::atomic<int> flushes{0};
+
+extern "C" int fdatasync(int fd)
+{
+    static const auto next = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    ++flushes;
+    return next(fd);
+}
+
+extern "C" int fsync(int fd)
+{
+    static const auto next = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    ++flushes;
+    return next(fd);
+}
 
 namespace {
 
@@ -132,6 +155,52 @@ TEST(GamesService, AnUnreadableLeaderboardFileIsSetAsideAndAFreshOneUsed)
     screens.Step(1);
     EXPECT_EQ(report, true);
     EXPECT_EQ(rgtest::TopScores(screens, games, kBoard).size(), 1u);
+}
+
+TEST(GamesService, ANewLeaderboardFileFlushesNothingUntilAScoreIsRecordedAndNotOnTheFrame)
+{
+    for (const bool record : {false, true}) {
+        rgtest::TempFolder folder;
+        engine::Log log{{}, false};
+        const int start = flushes;
+        int recording = 0;
+        {
+            platform::LeaderboardFile file(folder / "games_service.db", log);
+            if (record) {
+                const int before = flushes;
+                std::optional<bool> recorded;
+                file.Record(kBoard, "Aiko", 5, [&](bool done) { recorded = done; });
+                recording = flushes - before;
+                EXPECT_EQ(recorded, true);
+            }
+        }
+        EXPECT_EQ(recording, 0) << "a score's commit waits for no flush on the main thread";
+        if (record)
+            EXPECT_GE(flushes - start, 2) << "the close's checkpoint makes the score durable";
+        else
+            EXPECT_EQ(flushes - start, 0) << "an empty new file has nothing to make durable";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((folder / "games_service.db").c_str(), &db), SQLITE_OK);
+        std::string mode;
+        int rows = -1;
+        sqlite3_exec(
+            db, "PRAGMA journal_mode",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) = values[0];
+                return 0;
+            },
+            &mode, nullptr);
+        sqlite3_exec(
+            db, "SELECT count(*) FROM scores",
+            [](void* out, int, char** values, char**) {
+                *static_cast<int*>(out) = std::atoi(values[0]);
+                return 0;
+            },
+            &rows, nullptr);
+        sqlite3_close(db);
+        EXPECT_EQ(mode, "wal");
+        EXPECT_EQ(rows, record ? 1 : 0);
+    }
 }
 
 // Another process's write on the leaderboard file, held until Release.
