@@ -39,6 +39,7 @@ bool Engine::Boot(const std::string& name, std::optional<std::uint64_t> seed)
     pendingOverlay.reset();
     closeOverlay = false;
     pendingLoad.reset();
+    endedAt.clear();
     input.Reset();
     const bool booted = CarryOutLoad(name, seed);
     log.Flush();
@@ -111,7 +112,10 @@ void Engine::Frame(double realSeconds, const std::function<void(const Screen&)>&
     if (pendingLoad) {
         const std::string name = std::move(*pendingLoad);
         pendingLoad.reset();
-        CarryOutLoad(name);
+        if (std::find(config.endScreens.begin(), config.endScreens.end(), name) != config.endScreens.end())
+            EndRun(name);
+        else
+            CarryOutLoad(name);
     }
     // The frame's lines go out together (headless, with the frames of the last few milliseconds).
     log.EndFrame();
@@ -143,6 +147,14 @@ bool Engine::CarryOutLoad(const std::string& name, std::optional<std::uint64_t> 
     screen->Finish();
     if (screenLoadObserver) screenLoadObserver(*screen);
     return true;
+}
+
+void Engine::EndRun(const std::string& name)
+{
+    for (FrameService* service : frameServices) service->OnScreenUnload();
+    screen.reset();  // nothing of the old screen runs after this, as after a load
+    endedAt = name;
+    log.Line("Run ended at: " + name);
 }
 
 Vec2 Engine::PixelsToCanvas(Vec2 pixels) const

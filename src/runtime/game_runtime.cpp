@@ -28,6 +28,7 @@ engine::EngineConfig EngineConfigOf(const RunOptions& options)
     config.dataFolder = options.dataDir;
     config.seed = options.seed;
     config.echoLog = options.echoLog;
+    config.endScreens = options.endScreens;
     config.maxDeltaTime = options.maxDeltaTime;
     config.logToFile = !options.offline;
     config.keepScreens = options.keepScreens;
