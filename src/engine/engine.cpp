@@ -13,6 +13,16 @@
 
 namespace engine {
 
+namespace {
+
+// SQLite's name for a database that lives in memory only.
+std::filesystem::path SettingsFile(const EngineConfig& config)
+{
+    return config.settingsInMemory ? ":memory:" : config.dataFolder / "settings.db";
+}
+
+}  // namespace
+
 Engine::Engine(const EngineConfig& config, Host& host, const BehaviourRegistry& behaviours)
     : config(config)
     , host(host)
@@ -20,7 +30,7 @@ Engine::Engine(const EngineConfig& config, Host& host, const BehaviourRegistry& 
     , data(config.dataFolder)
     , log(config.dataFolder.empty() || !config.logToFile ? std::filesystem::path() : config.dataFolder / "log.txt",
           config.echoLog)
-    , settings(std::make_unique<Settings>(config.dataFolder / "settings.db", log))
+    , settings(std::make_unique<Settings>(SettingsFile(config), log))
     , resources(config.assets, log)
     , keptScreens(config.keepScreens ? std::make_unique<KeptScreens>() : nullptr)
 {

@@ -33,6 +33,9 @@ struct EngineConfig {
     bool echoLog = true;
     /// Log lines also go to log.txt in the data folder.
     bool logToFile = true;
+    /// The settings live in memory for the engine's life, never in a file: for offline runs, whose
+    /// data folder is a scratch one, so that their writes cost no system calls.
+    bool settingsInMemory = false;
     /// Screens an offline run ends at (the verifier's score screen, the balance's level end): asking
     /// for one unloads the screen and builds nothing, so the run pays nothing for a screen it never
     /// plays. A player's run has none.

@@ -1,7 +1,7 @@
 // kept_screens_test.cpp: a run that keeps its screens (the offline runs: the verifier, the balance)
 // reads each screen's files once and builds it again from that reading, logging what the reading
 // logged each time; a screen that could not be read is read again next time. An end screen it names
-// ends its run without being read or built.
+// ends its run without being read or built, and its settings live in memory, not in a file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -96,6 +96,21 @@ TEST_F(KeptScreens, AnEndScreenEndsTheRunWithoutBeingReadOrBuilt)
     engine.Frame(1.0 / 60);
     ASSERT_NE(engine.CurrentScreen(), nullptr);
     EXPECT_EQ(engine.CurrentScreen()->Name(), "Next");
+}
+
+TEST_F(KeptScreens, AnOfflineRunsSettingsLastItsLifeInMemoryOnly)
+{
+    {
+        auto offline = Runtime(true);
+        engine::Settings& settings = offline->Engine().GetSettings();
+        settings.SetInt("BestScore", 12);
+        EXPECT_TRUE(settings.Transaction([&] { settings.SetString("CurrentLevelNumber", "3"); }));
+        EXPECT_EQ(settings.GetInt("BestScore"), 12);
+        EXPECT_EQ(settings.GetString("CurrentLevelNumber"), "3");
+        EXPECT_TRUE(settings.Keeps());
+        EXPECT_FALSE(std::filesystem::exists(data / "settings.db"));
+    }
+    EXPECT_EQ(Runtime(true)->Engine().GetSettings().GetInt("BestScore"), 0);  // nothing carried over
 }
 
 }  // namespace
