@@ -2,8 +2,8 @@
 """Replay verification under load: how many raises a second one ropeguard-scored --verify checks (each
 one plays a survival replay of about 110 points to its end) while a steady GET keeps its p99 low.
 Prints each figure beside its goal and its baseline from the same run: the GET p99 of the same service
-before the raises start, and one raise at a time (its latency, and twice its rate: two workers with
-nothing between the verifications). Every client is a process of its own, so the figures are the
+before the raises start, and one client raising alone (one raise at a time: a verification and the
+round trip around it). Every client is a process of its own, so the figures are the
 service's, not the wait for one Python interpreter. Exits 1 when a raise is answered otherwise than
 with the refusal of a replay played to its end (so a replay refused before it plays, which measures
 nothing, fails the run).
@@ -93,8 +93,9 @@ def merged(got):
 
 
 multiprocessing.set_start_method("fork")
-_, quiet, _ = run([(reading, ())], 2)
-(alone,), _, alone_elapsed = run([(raising, ("127.0.0.2",))], 2)
+baseline_seconds = 0.5 if os.environ.get("ROPEGUARD_BENCH_SMOKE") else 2  # ./test's smoke run: brief
+_, quiet, _ = run([(reading, ())], baseline_seconds)
+(alone,), _, alone_elapsed = run([(raising, ("127.0.0.2",))], baseline_seconds)
 got, loaded_get, elapsed = run([(raising, (f"127.0.0.{i + 2}",)) for i in range(8)] + [(reading, ())], seconds)
 service.terminate(); service.wait()
 
@@ -103,11 +104,11 @@ everything = merged([alone] + got)
 checked = answers.get("played", 0)
 one = sorted(alone[1])[len(alone[1]) // 2] * 1000
 print(f"replay: {score} points, {len(replay)} bytes, header {len(header)} bytes")
-print(f"one raise at a time: {one:.2f} ms median, {len(alone[1]) / alone_elapsed:.0f} a second "
-      f"(baseline: two workers with nothing between verifications, {2000 / one:.0f} a second)")
+alone_rate = len(alone[1]) / alone_elapsed
+print(f"one client raising alone: {alone_rate:.0f} a second, {one:.2f} ms median a raise")
 rate = checked / elapsed
 print(f"verifications: {rate:.0f} a second with 8 clients raising, two workers "
-      f"(goal: at least 1,500; baseline {2000 / one:.0f}): {'met' if rate >= 1500 else 'MISSED'}  {answers}")
+      f"(goal: at least 1,500; baseline, one client alone: {alone_rate:.0f}): {'met' if rate >= 1500 else 'MISSED'}  {answers}")
 print(f"GET p99 meanwhile: {p99(loaded_get):.2f} ms over {len(loaded_get)} GETs "
       f"(goal: under 5 ms; baseline, no raises: {p99(quiet):.2f} ms): {'met' if p99(loaded_get) < 5 else 'MISSED'}")
 print(f"load average: {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores")
