@@ -10,7 +10,7 @@ nothing, fails the run).
 
 Usage: bench/scored/verify_load.py BUILD_DIR [seconds]   (a release build: build/release)
 Loopback only; bounded in time; it starts and stops its own service."""
-import base64, http.client, multiprocessing, os, socket, subprocess, sys, tempfile, time, zlib
+import base64, http.client, multiprocessing, os, shutil, socket, subprocess, sys, tempfile, time, zlib
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build/release"
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10
@@ -98,6 +98,7 @@ _, quiet, _ = run([(reading, ())], baseline_seconds)
 (alone,), _, alone_elapsed = run([(raising, ("127.0.0.2",))], baseline_seconds)
 got, loaded_get, elapsed = run([(raising, (f"127.0.0.{i + 2}",)) for i in range(8)] + [(reading, ())], seconds)
 service.terminate(); service.wait()
+shutil.rmtree(work, ignore_errors=True)  # the recorded run and the service's database
 
 answers = merged(got)
 everything = merged([alone] + got)
