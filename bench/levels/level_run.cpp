@@ -46,6 +46,9 @@ struct LevelPlayer::Parts {
     {
         game::RunOptions options = game::OfflineRunOptions(assets, data);
         options.keepScreens = keep;
+        // Kept, a run also ends where the level leaves its screen, building neither screen it goes to
+        // (the stars are stored by then); the baseline builds them, as a player's run does.
+        if (keep) options.endScreens = {game::screens::kLevelEnd, game::screens::kLevelSelect};
         return options;
     }
     Parts(const std::filesystem::path& assets, bool keepScreens) : game(Options(assets, data, keepScreens), host) {}
@@ -72,15 +75,17 @@ LevelOutcome LevelPlayer::Play(int level, std::uint64_t seed, double reactionSec
     if (!engine.Boot(game::screens::kLevel, seed)) throw std::runtime_error("LevelScene does not load");
     game::SimulatedPlayer player(reactionSeconds);
     const double start = engine.GetTime().gameTime;
-    while (engine.CurrentScreen()->Name() == game::screens::kLevel &&
-           engine.GetTime().gameTime - start < limitSeconds) {
+    const auto at = [&engine] {
+        const engine::Screen* screen = engine.CurrentScreen();
+        return screen ? screen->Name() : engine.EndedAt();
+    };
+    while (at() == game::screens::kLevel && engine.GetTime().gameTime - start < limitSeconds) {
         player.BeforeFrame(engine);
         engine.Frame(1.0 / 60);
     }
     LevelOutcome outcome;
     outcome.gameSeconds = engine.GetTime().gameTime - start;
-    if (engine.CurrentScreen()->Name() != game::screens::kLevelEnd)
-        return outcome;  // still going, or back at the select
+    if (at() != game::screens::kLevelEnd) return outcome;  // still going, or back at the select
     const std::string stars = settings.GetString(game::keys::kCurrentLevelStars);
     outcome.won = !stars.empty();
     outcome.stars = outcome.won ? std::stoi(stars) : 0;

@@ -14,6 +14,16 @@
 
 namespace engine {
 
+namespace {
+
+// SQLite's name for a database that lives in memory only.
+std::filesystem::path SettingsFile(const EngineConfig& config)
+{
+    return config.settingsInMemory ? ":memory:" : config.dataFolder / "settings.db";
+}
+
+}  // namespace
+
 Engine::Engine(const EngineConfig& config, Host& host, const BehaviourRegistry& behaviours)
     : config(config)
     , host(host)
@@ -21,7 +31,7 @@ Engine::Engine(const EngineConfig& config, Host& host, const BehaviourRegistry& 
     , data(config.dataFolder)
     , log(config.dataFolder.empty() || !config.logToFile ? std::filesystem::path() : config.dataFolder / "log.txt",
           config.echoLog)
-    , settings(std::make_unique<Settings>(config.dataFolder / "settings.db", log))
+    , settings(std::make_unique<Settings>(SettingsFile(config), log))
     , resources(config.assets, log)
     , keptScreens(config.keepScreens ? std::make_unique<KeptScreens>() : nullptr)
 {
@@ -47,6 +57,7 @@ bool Engine::Boot(const std::string& name, std::optional<std::uint64_t> seed)
     pendingOverlay.reset();
     closeOverlay = false;
     pendingLoad.reset();
+    endedAt.clear();
     input.Reset();
     const bool booted = CarryOutLoad(name, seed);
     log.Flush();
@@ -119,7 +130,10 @@ void Engine::Frame(double realSeconds, const std::function<void(const Screen&)>&
     if (pendingLoad) {
         const std::string name = std::move(*pendingLoad);
         pendingLoad.reset();
-        CarryOutLoad(name);
+        if (std::find(config.endScreens.begin(), config.endScreens.end(), name) != config.endScreens.end())
+            EndRun(name);
+        else
+            CarryOutLoad(name);
     }
     // The frame's lines go out together (headless, with the frames of the last few milliseconds).
     log.EndFrame();
@@ -151,6 +165,14 @@ bool Engine::CarryOutLoad(const std::string& name, std::optional<std::uint64_t> 
     screen->Finish();
     if (screenLoadObserver) screenLoadObserver(*screen);
     return true;
+}
+
+void Engine::EndRun(const std::string& name)
+{
+    for (FrameService* service : frameServices) service->OnScreenUnload();
+    screen.reset();  // nothing of the old screen runs after this, as after a load
+    endedAt = name;
+    log.Line("Run ended at: " + name);
 }
 
 Vec2 Engine::PixelsToCanvas(Vec2 pixels) const

@@ -33,6 +33,13 @@ struct EngineConfig {
     bool echoLog = true;
     /// Log lines also go to log.txt in the data folder.
     bool logToFile = true;
+    /// The settings live in memory for the engine's life, never in a file: for offline runs, whose
+    /// data folder is a scratch one, so that their writes cost no system calls.
+    bool settingsInMemory = false;
+    /// Screens an offline run ends at (the verifier's score screen, the balance's level end): asking
+    /// for one unloads the screen and builds nothing, so the run pays nothing for a screen it never
+    /// plays. A player's run has none.
+    std::vector<std::string> endScreens;
     /// Real seconds a frame may count at most, so a stall does not jump the game.
     double maxDeltaTime = 0.1;
     /// Each screen's files are read once and the screen built again from that reading at each load
@@ -97,6 +104,9 @@ public:
     Screen* Overlay() const { return overlay.get(); }
     /// Bumps each time a screen is loaded.
     int ScreenLoads() const { return screenLoads; }
+    /// The end screen (`EngineConfig::endScreens`) the run asked for, which unloaded its screen;
+    /// empty while it plays. `Boot` starts a new run.
+    const std::string& EndedAt() const { return endedAt; }
 
     /// Game seconds per real second (0 pauses) until changed or a new screen loads.
     void SetTimeScale(float scale) { time.timeScale = scale; }
@@ -152,6 +162,8 @@ public:
 private:
     bool CarryOutLoad(const std::string& name, std::optional<std::uint64_t> seed = std::nullopt);
     std::unique_ptr<Screen> Build(const std::string& name, std::optional<std::uint64_t> seed = std::nullopt);
+    /// Unloads the screen for the end screen `name` instead of loading it.
+    void EndRun(const std::string& name);
 
     EngineConfig config;
     Host& host;
@@ -172,6 +184,7 @@ private:
     std::optional<bool> pendingFocus;
     bool quitRequested = false;
     int screenLoads = 0;
+    std::string endedAt;
     std::unique_ptr<KeptScreens> keptScreens;  // when `config.keepScreens`
     std::vector<FrameService*> frameServices;
     std::unordered_map<std::type_index, void*> provided;

@@ -28,6 +28,8 @@ engine::EngineConfig EngineConfigOf(const RunOptions& options)
     config.dataFolder = options.dataDir;
     config.seed = options.seed;
     config.echoLog = options.echoLog;
+    config.endScreens = options.endScreens;
+    config.settingsInMemory = options.settingsInMemory;
     config.maxDeltaTime = options.maxDeltaTime;
     config.logToFile = !options.offline;
     config.keepScreens = options.keepScreens;
@@ -82,6 +84,7 @@ RunOptions OfflineRunOptions(const std::filesystem::path& assets, const std::fil
     options.dataDir = dataDir;
     options.echoLog = false;
     options.offline = true;
+    options.settingsInMemory = true;
     options.signedOut = true;
     options.keepScreens = true;
     return options;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/behaviour.h"
 #include "engine/engine.h"
@@ -45,6 +46,10 @@ struct RunOptions {
     std::string player;
     /// A run that plays for a verifier: no HTTP client offered, no log file, no replays recorded.
     bool offline = false;
+    /// The settings are kept in memory only (`EngineConfig::settingsInMemory`).
+    bool settingsInMemory = false;
+    /// The screens an offline run ends at, built never (`EngineConfig::endScreens`).
+    std::vector<std::string> endScreens;
     /// The frames follow the clock (the window): a saved game's answer waits for its disk work
     /// instead of a frame waiting for it. Headless runs keep every answer on the next frame.
     bool framesFollowTheClock = false;
@@ -55,7 +60,7 @@ struct RunOptions {
 };
 
 /// A run with nothing outside it, as the verifier, the benchmarks and the tools play: no HTTP, nobody
-/// signed in, the log not echoed, each screen read once.
+/// signed in, the log not echoed, each screen read once, the settings in memory.
 RunOptions OfflineRunOptions(const std::filesystem::path& assets, const std::filesystem::path& dataDir);
 
 /// The analytics file's name inside the data folder.

@@ -18,13 +18,13 @@ namespace {
 
 using Kind = engine::InputEvent::Kind;
 
-bool Attacking(const NinjaScript& ninja)
-{
-    const engine::ClipPlayer* clip = ninja.Object().Get<engine::ClipPlayer>();
-    return ninja.IsNinjaMoving && ninja.CanBeKilled() && clip && clip->IsPlaying();
-}
-
 }  // namespace
+
+bool PressWatcher::Attacking(std::size_t i) const
+{
+    const NinjaScript& ninja = *ninjas[i];
+    return ninja.IsNinjaMoving && ninja.CanBeKilled() && clips[i] && clips[i]->IsPlaying();
+}
 
 bool PressWatcher::Look(engine::Engine& engine)
 {
@@ -34,6 +34,7 @@ bool PressWatcher::Look(engine::Engine& engine)
         const engine::GameObject* object = screen.Find(name);
         if (!object || !object->Get<NinjaScript>()) return false;
         ninjas[i] = object->Get<NinjaScript>();
+        clips[i] = object->Get<engine::ClipPlayer>();
         hitBoxes[i] = screen.Find(name + "Hitbox");
     }
     leaps.fill({});
@@ -46,13 +47,13 @@ int PressWatcher::Target(const ReplayInput& press) const
         for (const auto& spot : KeyControls::kSpots) {
             if (press.key != spot.key && press.key != spot.padButton) continue;
             for (std::size_t i = 0; i < ninjas.size(); ++i)
-                if (objects::kNinjasInSweepOrder[i] == std::string(spot.ninja) && Attacking(*ninjas[i]))
+                if (objects::kNinjasInSweepOrder[i] == std::string(spot.ninja) && Attacking(i))
                     return static_cast<int>(i);
         }
         return -1;
     }
     for (std::size_t i = 0; i < ninjas.size(); ++i)  // the order the battle asks its hit boxes in
-        if (hitBoxes[i] && Attacking(*ninjas[i]) && hitBoxes[i]->CanvasBounds().Contains(press.canvas))
+        if (hitBoxes[i] && Attacking(i) && hitBoxes[i]->CanvasBounds().Contains(press.canvas))
             return static_cast<int>(i);
     return -1;
 }
@@ -67,7 +68,7 @@ void PressWatcher::BeforeFrame(engine::Engine& engine, std::span<const ReplayInp
     if (!battle) return;
     const double now = engine.GetTime().gameTime;
     for (std::size_t i = 0; i < ninjas.size(); ++i) {
-        if (!Attacking(*ninjas[i])) continue;
+        if (!Attacking(i)) continue;
         Leap& leap = leaps[i];
         if (leap.start != ninjas[i]->AttackStartTime()) leap = {ninjas[i]->AttackStartTime(), -1, false};
         if (leap.inView < 0 && hitBoxes[i] && hitBoxes[i]->GetScreen().RootRect().Contains(hitBoxes[i]->CanvasCentre()))

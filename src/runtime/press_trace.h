@@ -10,6 +10,7 @@
 #include "runtime/replay.h"
 
 namespace engine {
+class ClipPlayer;
 class Engine;
 class GameObject;
 }  // namespace engine
@@ -42,11 +43,14 @@ private:
     bool Look(engine::Engine& engine);
     /// The attacking ninja a press answers, or -1: the one under the tap, or the key's spot's.
     int Target(const ReplayInput& press) const;
+    /// Ninja `i` is leaping at the samurai, its attack playing, and can be cut.
+    bool Attacking(std::size_t i) const;
 
     PressTrace trace;
     int screenLoads = -1;
     bool battle = false;
     std::array<const NinjaScript*, 4> ninjas{};
+    std::array<const engine::ClipPlayer*, 4> clips{};  // looked up once a screen, not every frame
     std::array<const engine::GameObject*, 4> hitBoxes{};
     // Each ninja's leap: its attack start, the game time it came into view (negative before), and
     // whether a press has answered it.

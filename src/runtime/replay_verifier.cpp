@@ -30,9 +30,12 @@ struct ReplayVerifier::Parts {
     // What a kill leaves of it is removed by the next verifier to start.
     ScratchFolder scratch{std::filesystem::temp_directory_path(), kVerifierScratchPrefix};
     GameRuntime game;
-    Parts(const std::filesystem::path& assets, engine::Host& host)
-        : game(OfflineRunOptions(assets, scratch.Path()), host)
+    Parts(const std::filesystem::path& assets, engine::Host& host) : game(Options(assets, scratch.Path()), host) {}
+    static RunOptions Options(const std::filesystem::path& assets, const std::filesystem::path& data)
     {
+        RunOptions options = OfflineRunOptions(assets, data);
+        options.endScreens = {screens::kScore, screens::kMainMenu};  // its total is stored by then
+        return options;
     }
 };
 
@@ -57,11 +60,15 @@ ReplayVerdict ReplayVerifier::Play(const Replay& replay, std::chrono::millisecon
     std::size_t next = 0;  // the first input of the coming frame
     std::int32_t reached = 0;
     ControllerOnScreen battle;  // found once a screen, not looked up every frame
-    int loads = engine.ScreenLoads();
+    int loads = -1;             // the screen is looked at again only when another one loads
     for (long frame = 0; frame < replay.frames; ++frame) {
         const engine::Screen* screen = engine.CurrentScreen();
-        if (!screen || screen->Name() != replay.screen) break;  // the run ended: its total is stored
-        if (engine.ScreenLoads() != std::exchange(loads, engine.ScreenLoads())) battle = {};
+        if (!screen) break;
+        if (engine.ScreenLoads() != loads) {
+            loads = engine.ScreenLoads();
+            if (screen->Name() != replay.screen) break;  // the run ended: its total is stored
+            battle = {};
+        }
         if (const auto* survival = battle.Playing(*screen, BattleMode::Survival))
             reached = std::max(reached, survival->TotalScore());
         if (frame % 1024 == 0 && std::chrono::steady_clock::now() > deadline)

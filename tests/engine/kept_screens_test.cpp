@@ -1,10 +1,12 @@
 // kept_screens_test.cpp: a run that keeps its screens (the offline runs: the verifier, the balance)
 // reads each screen's files once and builds it again from that reading, logging what the reading
-// logged each time; a screen that could not be read is read again next time.
+// logged each time; a screen that could not be read is read again next time. An end screen it names
+// ends its run without being read or built, and its settings live in memory, not in a file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -26,10 +28,11 @@ protected:
     }
 
     /// A runtime over the copied assets: an offline one keeps its screens, a player's does not.
-    std::unique_ptr<game::GameRuntime> Runtime(bool offline)
+    std::unique_ptr<game::GameRuntime> Runtime(bool offline, std::vector<std::string> endScreens = {})
     {
         game::RunOptions options = game::OfflineRunOptions(assets.Path(), data.Path());
         if (!offline) options.keepScreens = false;
+        options.endScreens = std::move(endScreens);
         auto runtime = std::make_unique<game::GameRuntime>(options, host);
         RegisterProbe(runtime->Registry());
         runtime->Engine().GetLog().AddSink([this](std::string_view line) {
@@ -72,6 +75,42 @@ TEST_F(KeptScreens, AScreenThatCouldNotBeReadIsReadAgain)
     std::filesystem::copy_file(assets / "screens/Stage.json", assets / "screens/NotJson.json",
                                std::filesystem::copy_options::overwrite_existing);
     EXPECT_TRUE(engine.Boot("NotJson"));
+}
+
+TEST_F(KeptScreens, AnEndScreenEndsTheRunWithoutBeingReadOrBuilt)
+{
+    auto offline = Runtime(true, {"NotJson"});  // a file that fails if it is ever read
+    engine::Engine& engine = offline->Engine();
+    ASSERT_TRUE(engine.Boot("Stage"));
+    engine.LoadScreen("NotJson");
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(engine.CurrentScreen(), nullptr);  // the old screen is gone, as after a load
+    EXPECT_EQ(engine.EndedAt(), "NotJson");
+    const int loads = engine.ScreenLoads();
+    engine.Frame(1.0 / 60);  // a frame after the end plays nothing and fails nothing
+    EXPECT_EQ(engine.ScreenLoads(), loads);
+
+    ASSERT_TRUE(engine.Boot("Stage"));  // the next run
+    EXPECT_EQ(engine.EndedAt(), "");
+    engine.LoadScreen("Next");  // any other screen loads as ever
+    engine.Frame(1.0 / 60);
+    ASSERT_NE(engine.CurrentScreen(), nullptr);
+    EXPECT_EQ(engine.CurrentScreen()->Name(), "Next");
+}
+
+TEST_F(KeptScreens, AnOfflineRunsSettingsLastItsLifeInMemoryOnly)
+{
+    {
+        auto offline = Runtime(true);
+        engine::Settings& settings = offline->Engine().GetSettings();
+        settings.SetInt("BestScore", 12);
+        EXPECT_TRUE(settings.Transaction([&] { settings.SetString("CurrentLevelNumber", "3"); }));
+        EXPECT_EQ(settings.GetInt("BestScore"), 12);
+        EXPECT_EQ(settings.GetString("CurrentLevelNumber"), "3");
+        EXPECT_TRUE(settings.Keeps());
+        EXPECT_FALSE(std::filesystem::exists(data / "settings.db"));
+    }
+    EXPECT_EQ(Runtime(true)->Engine().GetSettings().GetInt("BestScore"), 0);  // nothing carried over
 }
 
 }  // namespace
