@@ -48,7 +48,7 @@ void CheckClicks::Update()
 void CheckClicks::PauseGame()
 {
     IsGamePaused = true;
-    pausePopup->rect.anchoredPosition.y = 0;
+    pausePopup->SetAnchoredY(0);
     GetEngine().SetTimeScale(0);
 }
 

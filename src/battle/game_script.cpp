@@ -122,7 +122,7 @@ engine::Sequence GameScript::ShowRandomHalper()
         RequireOn<engine::Image>(RequireChild(*helper, 2)).sprite =
             GetResources().LoadImage(kImages[static_cast<std::size_t>(kind - 1)]);
         RequireOn<HelperScript>(*helper).HelperType = kind;
-        helperRect->rect.anchoredPosition.x = random.Range(1, 3) == 1 ? 660.0f : -660.0f;
+        helperRect->SetAnchoredX(random.Range(1, 3) == 1 ? 660.0f : -660.0f);
         RequireOn<engine::ClipPlayer>(*helper).Play();
         co_await engine::Wait(flagsRepeatTime);
     }

@@ -23,7 +23,7 @@ void PopupScript::Create()
 
 void PopupScript::Play()
 {
-    pausePopup->rect.anchoredPosition.y = 2000;
+    pausePopup->SetAnchoredY(2000);
     continueGame = true;
 }
 

@@ -218,13 +218,12 @@ void ClipPlayer::Apply(double at)
 {
     for (Bound& b : bound) {
         const auto v = Sample(*b.track, at, b.segment);
-        RectTransform& rect = b.target->rect;
         switch (b.track->property) {
-        case ClipData::Property::Position: rect.anchoredPosition = {v[0], v[1]}; break;
-        case ClipData::Property::X: rect.anchoredPosition.x = v[0]; break;
-        case ClipData::Property::Y: rect.anchoredPosition.y = v[0]; break;
-        case ClipData::Property::Rotation: rect.rotation = v[0]; break;
-        case ClipData::Property::Scale: rect.scale = {v[0], v[1]}; break;
+        case ClipData::Property::Position: b.target->SetAnchoredPosition({v[0], v[1]}); break;
+        case ClipData::Property::X: b.target->SetAnchoredX(v[0]); break;
+        case ClipData::Property::Y: b.target->SetAnchoredY(v[0]); break;
+        case ClipData::Property::Rotation: b.target->SetRotation(v[0]); break;
+        case ClipData::Property::Scale: b.target->SetScale({v[0], v[1]}); break;
         case ClipData::Property::Color:
         case ClipData::Property::Alpha: {
             const bool alphaOnly = b.track->property == ClipData::Property::Alpha;

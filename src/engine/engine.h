@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/bits.h"
 #include "engine/data_folder.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -118,9 +119,17 @@ public:
         if (input.ScreenWidth() != viewWidth || input.ScreenHeight() != viewHeight) {
             viewWidth = input.ScreenWidth();
             viewHeight = input.ScreenHeight();
-            view = FitCanvas(viewWidth, viewHeight).visible;
+            const Rect fitted = FitCanvas(viewWidth, viewHeight).visible;
+            if (!SameBits(fitted, view)) ++viewVersion;
+            view = fitted;
         }
         return view;
+    }
+    /// Grows each time `ViewRect` changes: the root objects' layouts hold while it stays.
+    std::uint64_t ViewVersion() const
+    {
+        ViewRect();
+        return viewVersion;
     }
 
     /// The window or app lost or regained focus; delivered to behaviours at the next frame's start.
@@ -177,6 +186,7 @@ private:
     mutable int viewWidth = -1;
     mutable int viewHeight = -1;
     mutable Rect view;
+    mutable std::uint64_t viewVersion = 1;
 };
 
 }  // namespace engine

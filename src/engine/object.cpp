@@ -7,6 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/bits.h"
 #include "engine/engine.h"
 #include "engine/screen.h"
 
@@ -27,6 +28,7 @@ GameObject* GameObject::Child(std::size_t index) const
 GameObject& GameObject::AddChild(std::unique_ptr<GameObject> child)
 {
     child->parent = this;
+    child->layout.version = 0;  // laid out as a root, or under another parent: its versions say nothing here
     screen->CountActivityChange();
     children.push_back(std::move(child));
     return *children.back();
@@ -37,6 +39,20 @@ void GameObject::AddComponent(std::unique_ptr<Component> component)
     component->owner = this;
     components.push_back(std::move(component));
     found.clear();
+}
+
+void GameObject::SetRect(const RectTransform& value)
+{
+    const RectTransform& was = transform;
+    const bool sameFrame = SameBits(was.anchorMin, value.anchorMin) && SameBits(was.anchorMax, value.anchorMax) &&
+                           SameBits(was.sizeDelta, value.sizeDelta) && SameBits(was.pivot, value.pivot);
+    const bool sameLocal = SameBits(was.rotation, value.rotation) && SameBits(was.rotationY, value.rotationY) &&
+                           SameBits(was.scale, value.scale);
+    if (sameFrame && sameLocal && SameBits(was.anchoredPosition, value.anchoredPosition)) return;
+    transform = value;
+    ++rectVersion;
+    if (!sameFrame) ++frameVersion;
+    if (!sameLocal) ++localVersion;
 }
 
 void GameObject::SetActive(bool value)
@@ -59,24 +75,6 @@ bool GameObject::CheckActive() const
 }
 
 namespace {
-
-/// Whether two values hold the same bits, a word at a time (a layout's inputs and results are floats).
-template <class T>
-bool SameBits(const T& a, const T& b)
-{
-    static_assert(sizeof(T) % sizeof(std::uint32_t) == 0 && std::is_trivially_copyable_v<T>);
-    using Word = std::conditional_t<sizeof(T) % sizeof(std::uint64_t) == 0, std::uint64_t, std::uint32_t>;
-    const auto* x = reinterpret_cast<const unsigned char*>(&a);
-    const auto* y = reinterpret_cast<const unsigned char*>(&b);
-    Word differ = 0;
-    for (std::size_t at = 0; at < sizeof(T); at += sizeof(Word)) {
-        Word u, v;
-        std::memcpy(&u, x + at, sizeof u);
-        std::memcpy(&v, y + at, sizeof v);
-        differ |= u ^ v;
-    }
-    return differ == 0;
-}
 
 /// The rect of `rect` in its own space, given its parent's rect.
 Rect OwnRect(const RectTransform& rect, const Rect& parent)
@@ -117,35 +115,34 @@ const GameObject::Layout& GameObject::LaidOut() const { return LaidOutUnder(pare
 
 const GameObject::Layout& GameObject::LaidOutUnder(const Layout* above) const
 {
-    // Compared bit for bit: the same inputs give the same layout, so the cached one is exact. A
-    // parent's rect holds while its version does; a root's is the view, which may change shape.
-    if (layout.version != 0 && layout.parentVersion == (above ? above->version : 0) && SameBits(layout.rect, rect) &&
-        (above || SameBits(layout.parentRect, screen->GetEngine().ViewRect())))
+    // The rect's changes are counted where it is written, so the cached layout holds while its
+    // versions and its parent's (for a root, the view's) are those it was worked out from.
+    if (layout.version != 0 && layout.rectVersion == rectVersion &&
+        layout.parentVersion == (above ? above->version : screen->GetEngine().ViewVersion()))
         return layout;
     return Relayout(above);
 }
 
 const GameObject::Layout& GameObject::Relayout(const Layout* above) const
 {
-    const Rect parentRect = above ? above->own : screen->GetEngine().ViewRect();
+    const Engine& engine = screen->GetEngine();
+    const Rect parentRect = above ? above->own : engine.ViewRect();
     // Each part is worked out again only when what it is made of changed, by the same sums, so the
     // result is the one a full layout gives: a moving object or a child of one redoes the least.
-    const RectTransform& was = layout.rect;
     const bool fresh = layout.version == 0;
-    const bool sameFrame = !fresh && SameBits(layout.parentRect, parentRect) &&
-                           SameBits(was.anchorMin, rect.anchorMin) && SameBits(was.anchorMax, rect.anchorMax) &&
-                           SameBits(was.sizeDelta, rect.sizeDelta) && SameBits(was.pivot, rect.pivot);
-    const bool sameLocal = !fresh && SameBits(was.rotation, rect.rotation) && SameBits(was.rotationY, rect.rotationY) &&
-                           SameBits(was.scale, rect.scale);
-    const bool samePlace = sameFrame && sameLocal && SameBits(was.anchoredPosition, rect.anchoredPosition);
-    const Rect own = sameFrame ? layout.own : OwnRect(rect, parentRect);
-    if (!sameFrame) layout.anchorPoint = AnchorPoint(rect, parentRect);
-    if (!sameLocal) layout.local = Local(rect);
-    if (!samePlace) layout.toParent = ToParent(layout.anchorPoint, rect.anchoredPosition, layout.local);
+    const bool sameFrame = !fresh && layout.frameVersion == frameVersion && SameBits(layout.parentRect, parentRect);
+    const bool sameLocal = !fresh && layout.localVersion == localVersion;
+    const bool samePlace = sameFrame && sameLocal && layout.rectVersion == rectVersion;
+    const Rect own = sameFrame ? layout.own : OwnRect(transform, parentRect);
+    if (!sameFrame) layout.anchorPoint = AnchorPoint(transform, parentRect);
+    if (!sameLocal) layout.local = Local(transform);
+    if (!samePlace) layout.toParent = ToParent(layout.anchorPoint, transform.anchoredPosition, layout.local);
     const Affine matrix = (above ? above->matrix : Affine{}) * layout.toParent;
-    layout.rect = rect;
+    layout.rectVersion = rectVersion;
+    layout.frameVersion = frameVersion;
+    layout.localVersion = localVersion;
     layout.parentRect = parentRect;
-    layout.parentVersion = above ? above->version : 0;
+    layout.parentVersion = above ? above->version : engine.ViewVersion();
     // A new version only when the result moved: the children's layouts then still hold.
     if (fresh || !SameBits(layout.own, own) || !SameBits(layout.matrix, matrix)) {
         ++layout.version;
@@ -213,13 +210,10 @@ bool GameObject::BoundsOverlap(const Rect& area, BoundsMark& mark, std::uint64_t
     // Under a parent laid out as at the mark, with only its position changed, the object's bounds have
     // moved by the parent's matrix times that change. Where they clear the area's edges by more than
     // that and the slack, or miss it by more, the exact bounds give the same answer.
-    const RectTransform& was = mark.rect;
-    if (mark.known && parent && SameBits(rect.anchorMin, was.anchorMin) && SameBits(rect.anchorMax, was.anchorMax) &&
-        SameBits(rect.sizeDelta, was.sizeDelta) && SameBits(rect.pivot, was.pivot) &&
-        SameBits(rect.rotation, was.rotation) && SameBits(rect.rotationY, was.rotationY) &&
-        SameBits(rect.scale, was.scale) && parent->LaidOutWithin(look).version == mark.parentVersion) {
-        const float dx = std::abs(rect.anchoredPosition.x - was.anchoredPosition.x);
-        const float dy = std::abs(rect.anchoredPosition.y - was.anchoredPosition.y);
+    if (mark.known && parent && mark.frameVersion == frameVersion && mark.localVersion == localVersion &&
+        parent->LaidOutWithin(look).version == mark.parentVersion) {
+        const float dx = std::abs(transform.anchoredPosition.x - mark.position.x);
+        const float dy = std::abs(transform.anchoredPosition.y - mark.position.y);
         const float ex = mark.moveX.x * dx + mark.moveX.y * dy + mark.slack;
         const float ey = mark.moveY.x * dx + mark.moveY.y * dy + mark.slack;
         const Rect& b = mark.bounds;
@@ -232,7 +226,9 @@ bool GameObject::BoundsOverlap(const Rect& area, BoundsMark& mark, std::uint64_t
             return false;
     }
     mark.bounds = CanvasBounds();
-    mark.rect = rect;
+    mark.position = transform.anchoredPosition;
+    mark.frameVersion = frameVersion;
+    mark.localVersion = localVersion;
     mark.known = true;
     mark.parentVersion = parent ? parent->layout.version : 0;
     // The bounds' sums have terms no larger than `size` (growing by `scale` with each unit the position
@@ -241,10 +237,10 @@ bool GameObject::BoundsOverlap(const Rect& area, BoundsMark& mark, std::uint64_t
     const Rect& b = mark.bounds;
     const float scale = std::max({1.0f, std::abs(m.a), std::abs(m.b), std::abs(m.c), std::abs(m.d)});
     const Rect& own = layout.own;
-    const float reach = std::abs(rect.anchoredPosition.x) + std::abs(rect.anchoredPosition.y) +
+    const float reach = std::abs(transform.anchoredPosition.x) + std::abs(transform.anchoredPosition.y) +
                         std::abs(layout.anchorPoint.x) + std::abs(layout.anchorPoint.y) +
                         std::max({std::abs(own.min.x), std::abs(own.max.x), std::abs(own.min.y), std::abs(own.max.y)}) *
-                            std::max({1.0f, std::abs(rect.scale.x), std::abs(rect.scale.y)});
+                            std::max({1.0f, std::abs(transform.scale.x), std::abs(transform.scale.y)});
     const float size = std::max({std::abs(b.min.x), std::abs(b.max.x), std::abs(b.min.y), std::abs(b.max.y),
                                  std::abs(m.tx), std::abs(m.ty), scale * reach});
     const float grow = 1e-3f * scale;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/bits.h"
 #include "engine/component.h"
 #include "engine/math.h"
 
@@ -39,7 +40,26 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     std::string name;
-    RectTransform rect;
+    /// Where the object sits, to read. It is written only through `SetRect` and the setters below,
+    /// which count each change: a layout, a raycast or the visibility check then asks one word
+    /// whether the rect moved instead of comparing it.
+    const RectTransform& rect = transform;
+
+    /// Each setter counts a change only when the bits differ (writing what is there moves nothing).
+    void SetRect(const RectTransform& value);
+    void SetAnchoredPosition(Vec2 position)
+    {
+        if (SameBits(position, transform.anchoredPosition)) return;
+        transform.anchoredPosition = position;
+        ++rectVersion;
+    }
+    void SetAnchoredX(float x) { SetAnchoredPosition({x, transform.anchoredPosition.y}); }
+    void SetAnchoredY(float y) { SetAnchoredPosition({transform.anchoredPosition.x, y}); }
+    /// Degrees about z, counter-clockwise.
+    void SetRotation(float degrees) { SetLocal(transform.rotation, degrees); }
+    /// Degrees about y: 0, or 180 to mirror.
+    void SetRotationY(float degrees) { SetLocal(transform.rotationY, degrees); }
+    void SetScale(Vec2 scale) { SetLocal(transform.scale, scale); }
 
     /// The object's own flag: an inactive object hides itself and its children.
     bool IsActive() const { return active; }
@@ -100,7 +120,8 @@ public:
     struct BoundsMark {
         bool known = false;
         Rect bounds;
-        RectTransform rect;
+        Vec2 position;  // the anchored position the bounds were worked out at
+        std::uint64_t frameVersion = 0, localVersion = 0;
         std::uint64_t parentVersion = 0;
         Vec2 moveX, moveY;  // how far the bounds move, each way, for a unit change of position
         float slack = 0;    // far above the rounding of the bounds' sums
@@ -131,13 +152,13 @@ private:
     /// The layout last computed, and what it was computed from: it holds while the object's rect
     /// and its parent's layout are as they were, so only what moved is laid out again.
     struct Layout {
-        RectTransform rect;
-        Rect parentRect;  // for a root: the view it was laid out in (the window may change shape)
-        std::uint64_t parentVersion = 0;
-        std::uint64_t version = 0;  // 0: not computed yet; grows with each new layout
-        Affine matrix;              // object space to canvas space
-        Rect own;                   // the rect in the object's own space
-        Vec2 anchorPoint;           // the parts the matrix is made of
+        std::uint64_t rectVersion = 0, frameVersion = 0, localVersion = 0;  // the rect's, as laid out
+        Rect parentRect;                  // for a root: the view it was laid out in (the window may change shape)
+        std::uint64_t parentVersion = 0;  // the parent layout's version; for a root, the view's
+        std::uint64_t version = 0;        // 0: not computed yet; grows with each new layout
+        Affine matrix;                    // object space to canvas space
+        Rect own;                         // the rect in the object's own space
+        Vec2 anchorPoint;                 // the parts the matrix is made of
         Affine local;
         Affine toParent;
         bool hasInverse = false;
@@ -146,6 +167,14 @@ private:
         Rect bounds;
     };
 
+    template <class T>
+    void SetLocal(T& part, const T& value)
+    {
+        if (SameBits(part, value)) return;
+        part = value;
+        ++rectVersion;
+        ++localVersion;
+    }
     void AddComponent(std::unique_ptr<Component> component);
     bool CheckActive() const;
     /// The layout as the rects are now: checked up the hierarchy, computed again where one changed.
@@ -157,6 +186,10 @@ private:
     [[gnu::noinline]] const Layout& Relayout(const Layout* above) const;
     bool Inside(const Layout& laid, Vec2 canvasPoint) const;
 
+    RectTransform transform;
+    /// Counted where the rect is written: `rectVersion` grows with any change, `frameVersion` with the
+    /// anchors, size or pivot, `localVersion` with the turn, mirror or scale (so a move alone is known).
+    std::uint64_t rectVersion = 1, frameVersion = 1, localVersion = 1;
     Screen* screen;
     bool active = true;
     mutable bool activeInHierarchy = false;
