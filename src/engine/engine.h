@@ -11,7 +11,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/bits.h"
 #include "engine/data_folder.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -119,17 +118,9 @@ public:
         if (input.ScreenWidth() != viewWidth || input.ScreenHeight() != viewHeight) {
             viewWidth = input.ScreenWidth();
             viewHeight = input.ScreenHeight();
-            const Rect fitted = FitCanvas(viewWidth, viewHeight).visible;
-            if (!SameBits(fitted, view)) ++viewVersion;
-            view = fitted;
+            view = FitCanvas(viewWidth, viewHeight).visible;
         }
         return view;
-    }
-    /// Grows each time `ViewRect` changes: the root objects' layouts hold while it stays.
-    std::uint64_t ViewVersion() const
-    {
-        ViewRect();
-        return viewVersion;
     }
 
     /// The window or app lost or regained focus; delivered to behaviours at the next frame's start.
@@ -186,7 +177,6 @@ private:
     mutable int viewWidth = -1;
     mutable int viewHeight = -1;
     mutable Rect view;
-    mutable std::uint64_t viewVersion = 1;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "engine/bits.h"
@@ -16,7 +17,10 @@ namespace engine {
 Screen& Component::GetScreen() const { return owner->GetScreen(); }
 
 GameObject::GameObject(std::string name, Screen& screen)
-    : name(std::move(name)), screen(&screen), activity(&screen.Activity())
+    : name(std::move(name))
+    , screen(&screen)
+    , activity(&screen.Activity())
+    , screenSizes(&screen.GetEngine().GetInput().ScreenSizes())
 {
 }
 
@@ -28,7 +32,7 @@ GameObject* GameObject::Child(std::size_t index) const
 GameObject& GameObject::AddChild(std::unique_ptr<GameObject> child)
 {
     child->parent = this;
-    child->layout.version = 0;  // laid out as a root, or under another parent: its versions say nothing here
+    child->ForgetLayout();  // laid out as a root, or under another parent
     screen->CountActivityChange();
     children.push_back(std::move(child));
     return *children.back();
@@ -50,9 +54,16 @@ void GameObject::SetRect(const RectTransform& value)
                            SameBits(was.scale, value.scale);
     if (sameFrame && sameLocal && SameBits(was.anchoredPosition, value.anchoredPosition)) return;
     transform = value;
-    ++rectVersion;
     if (!sameFrame) ++frameVersion;
     if (!sameLocal) ++localVersion;
+    Moved();
+}
+
+void GameObject::ForgetLayout() const
+{
+    layout.holds = false;
+    for (const auto& child : children)
+        if (child->layout.holds) child->ForgetLayout();
 }
 
 void GameObject::SetActive(bool value)
@@ -111,20 +122,12 @@ Affine ToParent(Vec2 anchorPoint, Vec2 anchoredPosition, const Affine& local)
 
 }  // namespace
 
-const GameObject::Layout& GameObject::LaidOut() const { return LaidOutUnder(parent ? &parent->LaidOut() : nullptr); }
+// Inline: every ask of a layout starts here, most of them answered by the flag.
+inline const GameObject::Layout& GameObject::LaidOut() const { return LayoutHolds() ? layout : Relayout(); }
 
-const GameObject::Layout& GameObject::LaidOutUnder(const Layout* above) const
+const GameObject::Layout& GameObject::Relayout() const
 {
-    // The rect's changes are counted where it is written, so the cached layout holds while its
-    // versions and its parent's (for a root, the view's) are those it was worked out from.
-    if (layout.version != 0 && layout.rectVersion == rectVersion &&
-        layout.parentVersion == (above ? above->version : screen->GetEngine().ViewVersion()))
-        return layout;
-    return Relayout(above);
-}
-
-const GameObject::Layout& GameObject::Relayout(const Layout* above) const
-{
+    const Layout* above = parent ? &parent->LaidOut() : nullptr;
     const Engine& engine = screen->GetEngine();
     const Rect parentRect = above ? above->own : engine.ViewRect();
     // Each part is worked out again only when what it is made of changed, by the same sums, so the
@@ -142,8 +145,10 @@ const GameObject::Layout& GameObject::Relayout(const Layout* above) const
     layout.frameVersion = frameVersion;
     layout.localVersion = localVersion;
     layout.parentRect = parentRect;
-    layout.parentVersion = above ? above->version : engine.ViewVersion();
-    // A new version only when the result moved: the children's layouts then still hold.
+    layout.viewVersion = *screenSizes;
+    layout.holds = true;
+    // A new version only when the result moved (the children's layouts were forgotten when a rect
+    // above them was written, or hold for another screen size).
     if (fresh || !SameBits(layout.own, own) || !SameBits(layout.matrix, matrix)) {
         ++layout.version;
         layout.own = own;
@@ -175,19 +180,6 @@ Vec2 GameObject::CanvasCentre() const
 
 bool GameObject::Contains(Vec2 canvasPoint) const { return Inside(LaidOut(), canvasPoint); }
 
-const GameObject::Layout& GameObject::LaidOutWithin(std::uint64_t look) const
-{
-    if (checkedInLook == look) return layout;
-    const Layout& laid = LaidOutUnder(parent ? &parent->LaidOutWithin(look) : nullptr);
-    checkedInLook = look;
-    return laid;
-}
-
-bool GameObject::ContainsWithin(std::uint64_t look, Vec2 canvasPoint) const
-{
-    return Inside(LaidOutWithin(look), canvasPoint);
-}
-
 Rect GameObject::CanvasBounds() const
 {
     const Layout& laid = LaidOut();
@@ -205,49 +197,67 @@ Rect GameObject::CanvasBounds() const
     return bounds;
 }
 
-bool GameObject::BoundsOverlap(const Rect& area, BoundsMark& mark, std::uint64_t look) const
+bool GameObject::MarkBounds(const Rect& area, BoundsMark& mark) const
 {
-    // Under a parent laid out as at the mark, with only its position changed, the object's bounds have
-    // moved by the parent's matrix times that change. Where they clear the area's edges by more than
-    // that and the slack, or miss it by more, the exact bounds give the same answer.
-    if (mark.known && parent && mark.frameVersion == frameVersion && mark.localVersion == localVersion &&
-        parent->LaidOutWithin(look).version == mark.parentVersion) {
-        const float dx = std::abs(transform.anchoredPosition.x - mark.position.x);
-        const float dy = std::abs(transform.anchoredPosition.y - mark.position.y);
-        const float ex = mark.moveX.x * dx + mark.moveX.y * dy + mark.slack;
-        const float ey = mark.moveY.x * dx + mark.moveY.y * dy + mark.slack;
-        const Rect& b = mark.bounds;
-        // Written so that a NaN or an infinity anywhere answers neither, and the exact path runs.
-        if (b.min.x + ex < area.max.x && b.max.x - ex > area.min.x && b.min.y + ey < area.max.y &&
-            b.max.y - ey > area.min.y)
-            return true;
-        if (b.min.x - ex > area.max.x || b.max.x + ex < area.min.x || b.min.y - ey > area.max.y ||
-            b.max.y + ey < area.min.y)
-            return false;
-    }
-    mark.bounds = CanvasBounds();
-    mark.position = transform.anchoredPosition;
+    const Rect b = CanvasBounds();
+    const Vec2 p = transform.anchoredPosition;
+    mark.known = true;
+    mark.answer = b.Overlaps(area);
+    mark.area = area;
+    mark.answeredAt = rectVersion;
     mark.frameVersion = frameVersion;
     mark.localVersion = localVersion;
-    mark.known = true;
     mark.parentVersion = parent ? parent->layout.version : 0;
-    // The bounds' sums have terms no larger than `size` (growing by `scale` with each unit the position
-    // moves); a float rounds to 6e-8 of a term, and the slack is a thousandth of the largest.
+    mark.positions = {p, p};  // none: only this one, which answers again through `answeredAt`
+
+    // A change of position by (dx, dy) moves the bounds by the parent's matrix times it: at most
+    // ax|dx| + cx|dy| across and by|dx| + dd|dy| up, plus `slack` for the sums' rounding. The bounds'
+    // sums have terms no larger than `size` (growing by `scale` with each unit the position moves); a
+    // float rounds to 6e-8 of a term, and the slack is a thousandth of the largest.
     const Affine m = parent ? parent->layout.matrix : Affine{};
-    const Rect& b = mark.bounds;
     const float scale = std::max({1.0f, std::abs(m.a), std::abs(m.b), std::abs(m.c), std::abs(m.d)});
     const Rect& own = layout.own;
-    const float reach = std::abs(transform.anchoredPosition.x) + std::abs(transform.anchoredPosition.y) +
-                        std::abs(layout.anchorPoint.x) + std::abs(layout.anchorPoint.y) +
+    const float reach = std::abs(p.x) + std::abs(p.y) + std::abs(layout.anchorPoint.x) +
+                        std::abs(layout.anchorPoint.y) +
                         std::max({std::abs(own.min.x), std::abs(own.max.x), std::abs(own.min.y), std::abs(own.max.y)}) *
                             std::max({1.0f, std::abs(transform.scale.x), std::abs(transform.scale.y)});
     const float size = std::max({std::abs(b.min.x), std::abs(b.max.x), std::abs(b.min.y), std::abs(b.max.y),
                                  std::abs(m.tx), std::abs(m.ty), scale * reach});
     const float grow = 1e-3f * scale;
-    mark.moveX = {std::abs(m.a) + grow, std::abs(m.c) + grow};
-    mark.moveY = {std::abs(m.b) + grow, std::abs(m.d) + grow};
-    mark.slack = 1 + 1e-3f * size;
-    return mark.bounds.Overlaps(area);
+    const float ax = std::abs(m.a) + grow, cx = std::abs(m.c) + grow;
+    const float by = std::abs(m.b) + grow, dd = std::abs(m.d) + grow;
+    const float slack = 1 + 1e-3f * size;
+
+    // The room, across and up, that the answer keeps: inside, to the nearer edge each way; outside, the
+    // widest gap. The moves it allows are shared so that every limit holds.
+    float roomX, roomY, hx, hy;
+    if (mark.answer) {
+        roomX = std::min(area.max.x - b.min.x, b.max.x - area.min.x) - slack;
+        roomY = std::min(area.max.y - b.min.y, b.max.y - area.min.y) - slack;
+        hx = roomX / ax;
+        hy = roomY / dd;
+    } else {
+        const float gapX = std::max(b.min.x - area.max.x, area.min.x - b.max.x) - slack;
+        const float gapY = std::max(b.min.y - area.max.y, area.min.y - b.max.y) - slack;
+        if (gapX / ax >= gapY / dd) {  // a gap across: the moves up only share a sixteenth of it
+            roomX = gapX;
+            roomY = std::numeric_limits<float>::infinity();
+            hx = gapX / ax;
+            hy = gapX / (16 * cx);
+        } else {
+            roomX = std::numeric_limits<float>::infinity();
+            roomY = gapY;
+            hx = gapY / (16 * by);
+            hy = gapY / dd;
+        }
+    }
+    const float k = 0.999f * std::min(roomX / (ax * hx + cx * hy), roomY / (by * hx + dd * hy));
+    hx *= k;
+    hy *= k;
+    // Finite and above zero, or no room at all (a NaN or an infinity anywhere fails here).
+    if (hx > 0 && hy > 0 && std::isfinite(hx) && std::isfinite(hy))
+        mark.positions = {{p.x - hx, p.y - hy}, {p.x + hx, p.y + hy}};
+    return mark.answer;
 }
 
 Vec2 GameObject::CanvasCentreOf(std::span<const RectTransform> fromRoot, const Rect& view)

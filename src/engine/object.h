@@ -41,8 +41,9 @@ public:
 
     std::string name;
     /// Where the object sits, to read. It is written only through `SetRect` and the setters below,
-    /// which count each change: a layout, a raycast or the visibility check then asks one word
-    /// whether the rect moved instead of comparing it.
+    /// which mark where it changed: the object's layout and its descendants' are then worked out
+    /// again when next asked for, and until then a layout, a raycast or the visibility check reads
+    /// one flag instead of comparing rects up the hierarchy.
     const RectTransform& rect = transform;
 
     /// Each setter counts a change only when the bits differ (writing what is there moves nothing).
@@ -51,7 +52,7 @@ public:
     {
         if (SameBits(position, transform.anchoredPosition)) return;
         transform.anchoredPosition = position;
-        ++rectVersion;
+        Moved();
     }
     void SetAnchoredX(float x) { SetAnchoredPosition({x, transform.anchoredPosition.y}); }
     void SetAnchoredY(float y) { SetAnchoredPosition({transform.anchoredPosition.x, y}); }
@@ -119,25 +120,37 @@ public:
     /// What `BoundsOverlap` last worked out exactly; its caller keeps one for each object it asks about.
     struct BoundsMark {
         bool known = false;
-        Rect bounds;
-        Vec2 position;  // the anchored position the bounds were worked out at
-        std::uint64_t frameVersion = 0, localVersion = 0;
-        std::uint64_t parentVersion = 0;
-        Vec2 moveX, moveY;  // how far the bounds move, each way, for a unit change of position
-        float slack = 0;    // far above the rounding of the bounds' sums
+        bool answer = false;  // the exact answer, in `area`, which holds all through `positions`
+        Rect area;
+        std::uint64_t answeredAt = 0;  // the rect's version at the last answer
+        std::uint64_t frameVersion = 0, localVersion = 0, parentVersion = 0;
+        Rect positions;  // the anchored positions, this side of each edge, where the answer cannot change
     };
     /// Whether `CanvasBounds()` overlaps `area`: the same answer, found without laying the object out
-    /// while it has only moved so little since `mark` that the answer is sure (a climbing ninja). Within
-    /// one look (see ContainsWithin) the parents' layouts are checked once.
-    bool BoundsOverlap(const Rect& area, BoundsMark& mark, std::uint64_t look) const;
+    /// while it has only moved so little since `mark` that the answer is sure (a climbing ninja).
+    bool BoundsOverlap(const Rect& area, BoundsMark& mark) const
+    {
+        // Under a parent laid out as at the mark, with only its position changed, the answer holds
+        // while the position stays within the marked ones (a rect not written since holds it too).
+        if (mark.known && parent && parent->LayoutHolds() && parent->layout.version == mark.parentVersion &&
+            SameBits(mark.area, area)) {
+            if (mark.answeredAt == rectVersion) return mark.answer;
+            const Vec2 p = transform.anchoredPosition;
+            const Rect& in = mark.positions;
+            // Written so that a NaN answers no, and the exact path runs.
+            if (mark.frameVersion == frameVersion && mark.localVersion == localVersion && p.x > in.min.x &&
+                p.x < in.max.x && p.y > in.min.y && p.y < in.max.y) {
+                mark.answeredAt = rectVersion;
+                return mark.answer;
+            }
+        }
+        return MarkBounds(area, mark);
+    }
     /// The canvas centre an object had when its rects, from its root down, were `fromRoot` and the
     /// view was `view`: the sums of its layout, for a place remembered without laying it out.
     static Vec2 CanvasCentreOf(std::span<const RectTransform> fromRoot, const Rect& view);
     /// Whether a canvas point lies on the object's rect (turned, scaled and mirrored as drawn).
     bool Contains(Vec2 canvasPoint) const;
-    /// The same, within one look at the screen (a raycast) during which no rect changes: each
-    /// layout up the hierarchy is checked once in the look numbered `look` (never 0).
-    bool ContainsWithin(std::uint64_t look, Vec2 canvasPoint) const;
     /// The pivot in world units (reference units / 108).
     Vec2 WorldPosition() const;
 
@@ -149,16 +162,17 @@ private:
         void* component;  // a T*, or null when the object has none
     };
 
-    /// The layout last computed, and what it was computed from: it holds while the object's rect
-    /// and its parent's layout are as they were, so only what moved is laid out again.
+    /// The layout last computed, and what it was computed from: it holds until the object's rect or
+    /// an ancestor's changes (`holds` is cleared then) and, for a root, while the view stays.
     struct Layout {
+        bool holds = false;
         std::uint64_t rectVersion = 0, frameVersion = 0, localVersion = 0;  // the rect's, as laid out
-        Rect parentRect;                  // for a root: the view it was laid out in (the window may change shape)
-        std::uint64_t parentVersion = 0;  // the parent layout's version; for a root, the view's
-        std::uint64_t version = 0;        // 0: not computed yet; grows with each new layout
-        Affine matrix;                    // object space to canvas space
-        Rect own;                         // the rect in the object's own space
-        Vec2 anchorPoint;                 // the parts the matrix is made of
+        Rect parentRect;                // for a root: the view it was laid out in (the window may change shape)
+        std::uint64_t viewVersion = 0;  // the count of the screen's sizes it was laid out at
+        std::uint64_t version = 0;      // 0: not computed yet; grows with each new layout
+        Affine matrix;                  // object space to canvas space
+        Rect own;                       // the rect in the object's own space
+        Vec2 anchorPoint;               // the parts the matrix is made of
         Affine local;
         Affine toParent;
         bool hasInverse = false;
@@ -172,18 +186,30 @@ private:
     {
         if (SameBits(part, value)) return;
         part = value;
-        ++rectVersion;
         ++localVersion;
+        Moved();
     }
+    /// Counts a change of the rect: the layouts of the object and its descendants no longer hold.
+    void Moved()
+    {
+        ++rectVersion;
+        if (layout.holds) ForgetLayout();
+    }
+    /// Clears `holds` here and below, down to the layouts already cleared: a cleared layout's
+    /// descendants are cleared too, since a layout is only worked out under its parent's.
+    void ForgetLayout() const;
     void AddComponent(std::unique_ptr<Component> component);
     bool CheckActive() const;
-    /// The layout as the rects are now: checked up the hierarchy, computed again where one changed.
+    /// Whether the kept layout is the one the rects give now. The roots' parent rect is the view, which
+    /// changes with the screen's size without a rect being written.
+    bool LayoutHolds() const { return layout.holds && layout.viewVersion == *screenSizes; }
+    /// The layout as the rects are now: the kept one while it holds, else worked out again.
     const Layout& LaidOut() const;
-    /// The same, given the parent's layout as it is now (null for a root).
-    const Layout& LaidOutUnder(const Layout* above) const;
-    const Layout& LaidOutWithin(std::uint64_t look) const;
-    /// Lays the object out again under `above`: the slow path, kept apart so the check stays small.
-    [[gnu::noinline]] const Layout& Relayout(const Layout* above) const;
+    /// Lays the object out again under its parent's layout: the slow path, kept apart so the check
+    /// stays small.
+    [[gnu::noinline]] const Layout& Relayout() const;
+    /// Works `BoundsOverlap`'s answer out exactly and marks where it holds.
+    [[gnu::noinline]] bool MarkBounds(const Rect& area, BoundsMark& mark) const;
     bool Inside(const Layout& laid, Vec2 canvasPoint) const;
 
     RectTransform transform;
@@ -195,11 +221,11 @@ private:
     mutable bool activeInHierarchy = false;
     mutable std::uint64_t activeAsOf = 0;  // the screen's activity count `activeInHierarchy` holds for
     const std::uint64_t* activity;         // the screen's count
+    const std::uint64_t* screenSizes;      // the input's count of the screen's sizes
     GameObject* parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> children;
     std::vector<std::unique_ptr<Component>> components;
     mutable Layout layout;
-    mutable std::uint64_t checkedInLook = 0;  // see ContainsWithin
     mutable std::vector<FoundComponent> found;
 };
 

@@ -132,18 +132,17 @@ inline bool Screen::Accepts(const Raycastable& r) const
     return false;
 }
 
-inline bool Screen::Hits(const Raycastable& r, std::uint64_t look, Vec2 point) const
+inline bool Screen::Hits(const Raycastable& r, Vec2 point) const
 {
-    return Accepts(r) && r.object->ActiveInHierarchy() && r.object->ContainsWithin(look, point);
+    return Accepts(r) && r.object->ActiveInHierarchy() && r.object->Contains(point);
 }
 
 std::vector<GameObject*> Screen::Raycast(Vec2 point) const
 {
     std::vector<GameObject*> hits;
     if (!RootRect().Contains(point)) return hits;
-    const std::uint64_t look = ++looks;  // nothing moves while it looks: each layout is checked once
     for (const Raycastable& r : raycastable)
-        if (Hits(r, look, point)) hits.push_back(r.object);
+        if (Hits(r, point)) hits.push_back(r.object);
     return hits;
 }
 
@@ -167,10 +166,9 @@ void Screen::RaycastHitsEach(std::span<const std::vector<std::uint32_t>> slotSet
 {
     std::fill(hits.begin(), hits.end(), false);
     if (!RootRect().Contains(point)) return;
-    const std::uint64_t look = ++looks;  // nothing moves between the sets: one look serves them all
     for (std::size_t i = 0; i < slotSets.size() && i < hits.size(); ++i)
         for (std::uint32_t slot : slotSets[i])
-            if (Hits(raycastable[slot], look, point)) {
+            if (Hits(raycastable[slot], point)) {
                 hits[i] = true;
                 break;
             }
@@ -179,9 +177,8 @@ void Screen::RaycastHitsEach(std::span<const std::vector<std::uint32_t>> slotSet
 GameObject* Screen::TopmostAt(Vec2 point) const
 {
     if (!RootRect().Contains(point)) return nullptr;
-    const std::uint64_t look = ++looks;
     for (const Raycastable& r : raycastable)
-        if (Hits(r, look, point)) return r.object;
+        if (Hits(r, point)) return r.object;
     return nullptr;
 }
 
@@ -240,15 +237,13 @@ void Screen::Animate(double gameSeconds)
 void Screen::CheckVisibility()
 {
     const Rect view = RootRect();
-    std::uint64_t look = ++looks;  // the ninjas' parent is checked once, until a behaviour is called
     for (Watched& w : watched) {
-        const bool visible = w.object->ActiveInHierarchy() && w.object->BoundsOverlap(view, w.mark, look);
+        const bool visible = w.object->ActiveInHierarchy() && w.object->BoundsOverlap(view, w.mark);
         const bool left = w.visible && !visible;
         w.visible = visible;
         if (!left) continue;
         for (Behaviour* b : w.behaviours)
             if (b->enabled && b->ReceivesLeftView()) Guarded([b] { b->OnLeftView(); });
-        look = ++looks;
     }
 }
 

@@ -125,13 +125,12 @@ private:
         std::uint32_t first, end;
     };
     bool Accepts(const Raycastable& r) const;
-    /// Whether `r` takes a raycast at `point` within look `look`. Inlined into each of the three
-    /// looks: a raycast asks it of some forty objects, where a call each cost more than the test.
-    [[gnu::always_inline]] inline bool Hits(const Raycastable& r, std::uint64_t look, Vec2 point) const;
+    /// Whether `r` takes a raycast at `point`. Inlined into each of the three looks: a raycast asks
+    /// it of some forty objects, where a call each cost more than the test.
+    [[gnu::always_inline]] inline bool Hits(const Raycastable& r, Vec2 point) const;
     std::vector<Raycastable> raycastable;
     std::vector<const Component*> raycastKinds;
     std::uint64_t activity = 1;
-    mutable std::uint64_t looks = 0;  // a raycast or a visibility check, numbered (see ContainsWithin)
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }

@@ -78,6 +78,11 @@ TEST_F(Layouts, KeptFromFrameToFrameHoldTheBitsOfALayoutWorkedOutAfresh)
     for (int step = 0; step < 2000; ++step) {
         auto objects = kept.Objects();
         Change(*objects[static_cast<std::size_t>(random.Range(0, 3))], random);
+        if (random.Range(0, 40) == 0) {  // the window changes shape: the roots' parent rect with it
+            const int sizes[][2] = {{1920, 1080}, {2400, 1080}, {1280, 1024}};
+            const auto& size = sizes[random.Range(0, 3)];
+            screen.GetEngine().GetInput().SetScreenSize(size[0], size[1]);
+        }
         if (step % 3 == 0) kept.grandchild->CanvasBounds();  // asked for now and then, as a frame would
         Chain fresh(screen);
         const auto laidOut = fresh.Objects();
@@ -114,10 +119,9 @@ TEST_F(Layouts, AnOverlapFoundWithoutALayoutIsTheOneTheBoundsGive)
             Change(moved, random);
         else  // mostly a small step, as a climbing ninja's
             moved.SetAnchoredY(moved.rect.anchoredPosition.y + static_cast<float>(random.Range(-24, 25)) / 8);
-        const std::uint64_t look = static_cast<std::uint64_t>(step) + 1;  // a new look after each move
         for (std::size_t a = 0; a < std::size(areas); ++a)
             for (std::size_t i = 0; i < objects.size(); ++i)
-                ASSERT_EQ(objects[i]->BoundsOverlap(areas[a], marks[a][i], look),
+                ASSERT_EQ(objects[i]->BoundsOverlap(areas[a], marks[a][i]),
                           objects[i]->CanvasBounds().Overlaps(areas[a]))
                     << "step " << step << ", " << objects[i]->name << ", area " << a;
     }
