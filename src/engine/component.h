@@ -16,11 +16,15 @@ public:
     GameObject& Object() const { return *owner; }
 
     /// Found by the UI raycast while enabled (pictures and texts that ask for it).
-    virtual bool AcceptsRaycasts() const { return false; }
-    /// Whether this kind of component can ever answer `AcceptsRaycasts` with true (a kind that
-    /// overrides one overrides both): a screen asks once, when it is built, and its raycast looks
-    /// only at the objects that carry such a component.
-    virtual bool CanAcceptRaycasts() const { return false; }
+    bool AcceptsRaycasts() const
+    {
+        const bool* target = RaycastTarget();
+        return target && *target;
+    }
+    /// The component's own flag that says whether the raycast finds it, for a kind that can be found
+    /// (null for the rest): a screen asks once, when it is built, and its raycast then reads the
+    /// flags of the objects that carry such a component, with no call.
+    virtual const bool* RaycastTarget() const { return nullptr; }
     /// Takes pointer clicks while enabled (buttons, behaviours that ask for them).
     virtual bool TakesClicks() const { return false; }
     Screen& GetScreen() const;

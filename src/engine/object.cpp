@@ -178,7 +178,7 @@ Vec2 GameObject::CanvasCentre() const
     return laid.matrix.Apply(laid.own.Center());
 }
 
-bool GameObject::Contains(Vec2 canvasPoint) const { return Inside(LaidOut(), canvasPoint); }
+bool GameObject::ContainsLaidOut(Vec2 canvasPoint) const { return Inside(LaidOut(), canvasPoint); }
 
 Rect GameObject::CanvasBounds() const
 {

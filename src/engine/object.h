@@ -150,7 +150,12 @@ public:
     /// view was `view`: the sums of its layout, for a place remembered without laying it out.
     static Vec2 CanvasCentreOf(std::span<const RectTransform> fromRoot, const Rect& view);
     /// Whether a canvas point lies on the object's rect (turned, scaled and mirrored as drawn).
-    bool Contains(Vec2 canvasPoint) const;
+    bool Contains(Vec2 canvasPoint) const
+    {
+        // Most asks meet a layout that holds with its inverse worked out: the raycast's some forty a look.
+        if (LayoutHolds() && layout.hasInverse) return layout.own.Contains(layout.inverse.Apply(canvasPoint));
+        return ContainsLaidOut(canvasPoint);
+    }
     /// The pivot in world units (reference units / 108).
     Vec2 WorldPosition() const;
 
@@ -211,6 +216,7 @@ private:
     /// Works `BoundsOverlap`'s answer out exactly and marks where it holds.
     [[gnu::noinline]] bool MarkBounds(const Rect& area, BoundsMark& mark) const;
     bool Inside(const Layout& laid, Vec2 canvasPoint) const;
+    [[gnu::noinline]] bool ContainsLaidOut(Vec2 canvasPoint) const;
 
     RectTransform transform;
     /// Counted where the rect is written: `rectVersion` grows with any change, `frameVersion` with the

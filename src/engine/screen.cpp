@@ -102,7 +102,7 @@ void Screen::Finish()
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         Raycastable r{*it, static_cast<std::uint32_t>(raycastKinds.size()), 0};
         for (const auto& c : (*it)->Components())
-            if (c->CanAcceptRaycasts()) raycastKinds.push_back(c.get());
+            if (const bool* target = c->RaycastTarget()) raycastKinds.push_back({&c->enabled, target});
         r.end = static_cast<std::uint32_t>(raycastKinds.size());
         if (r.end > r.first) raycastable.push_back(r);
     }
@@ -127,8 +127,9 @@ Rect Screen::RootRect() const { return engine.ViewRect(); }
 inline bool Screen::Accepts(const Raycastable& r) const
 {
     // As GameObject::AcceptsRaycasts, asking only the components of a kind the raycast can find.
-    for (std::uint32_t i = r.first; i < r.end; ++i)
-        if (raycastKinds[i]->enabled && raycastKinds[i]->AcceptsRaycasts()) return true;
+    const RaycastKind* kinds = raycastKinds.data();
+    for (const RaycastKind *k = kinds + r.first, *end = kinds + r.end; k != end; ++k)
+        if (*k->enabled && *k->target) return true;
     return false;
 }
 

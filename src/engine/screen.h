@@ -129,7 +129,11 @@ private:
     /// it of some forty objects, where a call each cost more than the test.
     [[gnu::always_inline]] inline bool Hits(const Raycastable& r, Vec2 point) const;
     std::vector<Raycastable> raycastable;
-    std::vector<const Component*> raycastKinds;
+    struct RaycastKind {
+        const bool* enabled;  // the component's
+        const bool* target;   // its `RaycastTarget`
+    };
+    std::vector<RaycastKind> raycastKinds;
     std::uint64_t activity = 1;
     struct NameHash {
         using is_transparent = void;
