@@ -201,9 +201,7 @@ bool GameObject::MarkBounds(const Rect& area, BoundsMark& mark) const
 {
     const Rect b = CanvasBounds();
     const Vec2 p = transform.anchoredPosition;
-    mark.known = true;
     mark.answer = b.Overlaps(area);
-    mark.area = area;
     mark.answeredAt = rectVersion;
     mark.frameVersion = frameVersion;
     mark.localVersion = localVersion;

@@ -117,13 +117,13 @@ public:
     Vec2 CanvasCentre() const;
     /// The bounds of the rect in canvas space.
     Rect CanvasBounds() const;
-    /// What `BoundsOverlap` last worked out exactly; its caller keeps one for each object it asks about.
+    /// What `BoundsOverlap` last worked out exactly; its caller keeps one for each object and area it
+    /// asks about.
     struct BoundsMark {
-        bool known = false;
-        bool answer = false;  // the exact answer, in `area`, which holds all through `positions`
-        Rect area;
+        bool answer = false;           // the exact answer, which holds all through `positions`
         std::uint64_t answeredAt = 0;  // the rect's version at the last answer
-        std::uint64_t frameVersion = 0, localVersion = 0, parentVersion = 0;
+        std::uint64_t frameVersion = 0, localVersion = 0;
+        std::uint64_t parentVersion = 0;  // 0 before the first answer: a layout's version is never 0
         Rect positions;  // the anchored positions, this side of each edge, where the answer cannot change
     };
     /// Whether `CanvasBounds()` overlaps `area`: the same answer, found without laying the object out
@@ -132,8 +132,7 @@ public:
     {
         // Under a parent laid out as at the mark, with only its position changed, the answer holds
         // while the position stays within the marked ones (a rect not written since holds it too).
-        if (mark.known && parent && parent->LayoutHolds() && parent->layout.version == mark.parentVersion &&
-            SameBits(mark.area, area)) {
+        if (parent && parent->LayoutHolds() && parent->layout.version == mark.parentVersion) {
             if (mark.answeredAt == rectVersion) return mark.answer;
             const Vec2 p = transform.anchoredPosition;
             const Rect& in = mark.positions;
