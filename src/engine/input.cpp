@@ -37,8 +37,8 @@ void Input::BeginFrame()
         mouseWentUp = true;
         mouseUpPending = false;
     }
-    keysDown.clear();
-    if (queue.empty()) return;  // most frames nothing came
+    if (!keysDown.empty()) keysDown.clear();  // a set's clear walks its tree even when empty
+    if (queue.empty()) return;                // most frames nothing came
 
     // A pointer pressed again before its release has shown waits a frame, so quick taps each count;
     // its later events wait with it, in order.
