@@ -2,6 +2,7 @@
 #include "engine/screen.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/behaviour.h"
 #include "engine/clip.h"
@@ -202,10 +203,9 @@ void Screen::DispatchPointer(std::optional<Vec2> pressed, std::optional<Vec2> re
 {
     if (pressed) pressedHandler = ClickHandlerAt(*pressed);
     if (released) {
-        GameObject* handler = ClickHandlerAt(*released);
-        GameObject* wasPressed = pressedHandler;
-        pressedHandler = nullptr;
-        if (handler && handler == wasPressed) Click(*handler);
+        // A press that found no handler makes no click, wherever the release lands: no look then.
+        GameObject* wasPressed = std::exchange(pressedHandler, nullptr);
+        if (wasPressed && ClickHandlerAt(*released) == wasPressed) Click(*wasPressed);
     }
 }
 
