@@ -46,11 +46,11 @@ public:
     /// one flag instead of comparing rects up the hierarchy.
     const RectTransform& rect = transform;
 
-    /// Each setter counts a change only when the bits differ (writing what is there moves nothing).
+    /// Each setter counts a change at every write, the same bits too (a clip writes what moves, so a
+    /// compare would cost more than it saves); `SetRect` counts only the parts whose bits differ.
     void SetRect(const RectTransform& value);
     void SetAnchoredPosition(Vec2 position)
     {
-        if (SameBits(position, transform.anchoredPosition)) return;
         transform.anchoredPosition = position;
         Moved();
     }
@@ -188,7 +188,6 @@ private:
     template <class T>
     void SetLocal(T& part, const T& value)
     {
-        if (SameBits(part, value)) return;
         part = value;
         ++localVersion;
         Moved();
