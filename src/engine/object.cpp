@@ -147,15 +147,14 @@ const GameObject::Layout& GameObject::Relayout() const
     layout.parentRect = parentRect;
     layout.viewVersion = *screenSizes;
     layout.holds = true;
-    // A new version only when the result moved (the children's layouts were forgotten when a rect
-    // above them was written, or hold for another screen size).
-    if (fresh || !SameBits(layout.own, own) || !SameBits(layout.matrix, matrix)) {
-        ++layout.version;
-        layout.own = own;
-        layout.matrix = matrix;
-        layout.hasInverse = false;
-        layout.hasBounds = false;
-    }
+    // A layout is worked out again only after a write above it or a new screen size, so it has nearly
+    // always moved: a new version without comparing (the children's layouts were forgotten already,
+    // or hold for another screen size).
+    ++layout.version;
+    layout.own = own;
+    layout.matrix = matrix;
+    layout.hasInverse = false;
+    layout.hasBounds = false;
     return layout;
 }
 
