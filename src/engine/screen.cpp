@@ -211,11 +211,10 @@ void Screen::DispatchPointer(std::optional<Vec2> pressed, std::optional<Vec2> re
 
 void Screen::Update()
 {
-    // By index: nothing is added during a screen's life, but stay safe if a behaviour reads the list.
-    // Only this loop calls a behaviour's `Update`, so only here does one give it up.
+    // Nothing is added to the list during a screen's life, and only the erase below changes it: only
+    // this loop calls a behaviour's `Update`, so only here does one give it up.
     bool gaveUp = false;
-    for (std::size_t i = 0; i < updating.size(); ++i) {
-        Behaviour* b = updating[i];
+    for (Behaviour* b : updating) {
         if (b->enabled && b->Object().ActiveInHierarchy()) {
             Guarded([b] { b->Update(); });
             gaveUp |= !b->Updates();
