@@ -19,7 +19,7 @@ public:
     bool AcceptsRaycasts() const
     {
         const bool* target = RaycastTarget();
-        return target && *target;
+        return target != nullptr && *target;
     }
     /// The component's own flag that says whether the raycast finds it, for a kind that can be found
     /// (null for the rest): a screen asks once, when it is built, and its raycast then reads the

@@ -102,8 +102,10 @@ void Screen::Finish()
     // The raycast's order: topmost (last in hierarchy order) first.
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         Raycastable r{*it, static_cast<std::uint32_t>(raycastKinds.size()), 0};
-        for (const auto& c : (*it)->Components())
-            if (const bool* target = c->RaycastTarget()) raycastKinds.push_back({&c->enabled, target});
+        for (const auto& c : (*it)->Components()) {
+            const bool* target = c->RaycastTarget();
+            if (target != nullptr) raycastKinds.push_back({&c->enabled, target});
+        }
         r.end = static_cast<std::uint32_t>(raycastKinds.size());
         if (r.end > r.first) raycastable.push_back(r);
     }
