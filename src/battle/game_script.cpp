@@ -3,6 +3,7 @@
 #include "battle/game_script.h"
 
 #include <array>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ constexpr PaceBand kPace[] = {
     {48, 0.45f}, {58, 0.3f}, {70, 0.225f}, {80, 0.15f}, {110, 0.1f}, {135, 0.08f}, {165, 0.05f},
 };
 
+constexpr float kFastestRepeatTime = 0.03f;
+
 struct WaveStep {
     std::int32_t wave;
     float flagsRepeatTime;
@@ -40,10 +43,12 @@ struct WaveStep {
 
 float SurvivalRepeatTime(std::int32_t score, float current)
 {
+    // Past the last band first: a long run spends nearly all its frames there, asked every frame.
+    if (score > std::end(kPace)[-1].lastScore) return kFastestRepeatTime;
     if (score >= 4 && score <= 9) return current;
     for (const PaceBand& band : kPace)
         if (score <= band.lastScore) return band.repeatTime;
-    return 0.03f;
+    return kFastestRepeatTime;
 }
 
 void GameScript::Create()
