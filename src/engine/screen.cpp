@@ -101,13 +101,13 @@ void Screen::Finish()
     for (const auto& root : roots) Index(*root);
     // The raycast's order: topmost (last in hierarchy order) first.
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        Raycastable r{*it, static_cast<std::uint32_t>(raycastKinds.size()), 0};
+        const auto first = static_cast<std::uint32_t>(raycastKinds.size());
         for (const auto& c : (*it)->Components()) {
             const bool* target = c->RaycastTarget();
             if (target != nullptr) raycastKinds.push_back({&c->enabled, target});
         }
-        r.end = static_cast<std::uint32_t>(raycastKinds.size());
-        if (r.end > r.first) raycastable.push_back(r);
+        const auto end = static_cast<std::uint32_t>(raycastKinds.size());
+        if (end > first) raycastable.push_back({*it, raycastKinds[first], first + 1, end});
     }
     for (GameObject* object : objects)
         if (WatchesView(*object) && IsDrawn(*object))
@@ -130,8 +130,9 @@ Rect Screen::RootRect() const { return engine.ViewRect(); }
 inline bool Screen::Accepts(const Raycastable& r) const
 {
     // As GameObject::AcceptsRaycasts, asking only the components of a kind the raycast can find.
+    if (*r.kind.enabled && *r.kind.target) return true;
     const RaycastKind* kinds = raycastKinds.data();
-    for (const RaycastKind *k = kinds + r.first, *end = kinds + r.end; k != end; ++k)
+    for (const RaycastKind *k = kinds + r.more, *end = kinds + r.end; k != end; ++k)
         if (*k->enabled && *k->target) return true;
     return false;
 }

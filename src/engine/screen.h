@@ -118,21 +118,22 @@ private:
     SequenceRunner sequences;
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<GameObject*> objects;
-    /// The objects with a component the raycast can find, in reverse hierarchy order, and those
-    /// components: [first, end) in `raycastKinds`.
+    /// The objects with a component the raycast can find, in reverse hierarchy order, and the flags
+    /// of those components.
+    struct RaycastKind {
+        const bool* enabled;  // the component's
+        const bool* target;   // its `RaycastTarget`
+    };
     struct Raycastable {
         GameObject* object;
-        std::uint32_t first, end;
+        RaycastKind kind;         // the first such component's, here: most objects have one
+        std::uint32_t more, end;  // the others': [more, end) in `raycastKinds`
     };
     bool Accepts(const Raycastable& r) const;
     /// Whether `r` takes a raycast at `point`. Inlined into each of the three looks: a raycast asks
     /// it of some forty objects, where a call each cost more than the test.
     [[gnu::always_inline]] inline bool Hits(const Raycastable& r, Vec2 point) const;
     std::vector<Raycastable> raycastable;
-    struct RaycastKind {
-        const bool* enabled;  // the component's
-        const bool* target;   // its `RaycastTarget`
-    };
     std::vector<RaycastKind> raycastKinds;
     std::uint64_t activity = 1;
     struct NameHash {
