@@ -204,25 +204,32 @@ bool GameObject::MarkBounds(const Rect& area, BoundsMark& mark) const
     mark.answeredAt = rectVersion;
     mark.frameVersion = frameVersion;
     mark.localVersion = localVersion;
-    mark.parentVersion = parent ? parent->layout.version : 0;
     mark.positions = {p, p};  // none: only this one, which answers again through `answeredAt`
 
     // A change of position by (dx, dy) moves the bounds by the parent's matrix times it: at most
     // ax|dx| + cx|dy| across and by|dx| + dd|dy| up, plus `slack` for the sums' rounding. The bounds'
     // sums have terms no larger than `size` (growing by `scale` with each unit the position moves); a
     // float rounds to 6e-8 of a term, and the slack is a thousandth of the largest.
-    const Affine m = parent ? parent->layout.matrix : Affine{};
-    const float scale = std::max({1.0f, std::abs(m.a), std::abs(m.b), std::abs(m.c), std::abs(m.d)});
+    const std::uint64_t parentVersion = parent ? parent->layout.version : 0;
+    if (parentVersion == 0 || parentVersion != mark.parentVersion) {
+        const Affine m = parent ? parent->layout.matrix : Affine{};
+        mark.scale = std::max({1.0f, std::abs(m.a), std::abs(m.b), std::abs(m.c), std::abs(m.d)});
+        const float grow = 1e-3f * mark.scale;
+        mark.ax = std::abs(m.a) + grow;
+        mark.cx = std::abs(m.c) + grow;
+        mark.by = std::abs(m.b) + grow;
+        mark.dd = std::abs(m.d) + grow;
+        mark.shift = std::max(std::abs(m.tx), std::abs(m.ty));
+        mark.parentVersion = parentVersion;
+    }
+    const float scale = mark.scale, ax = mark.ax, cx = mark.cx, by = mark.by, dd = mark.dd;
     const Rect& own = layout.own;
     const float reach = std::abs(p.x) + std::abs(p.y) + std::abs(layout.anchorPoint.x) +
                         std::abs(layout.anchorPoint.y) +
                         std::max({std::abs(own.min.x), std::abs(own.max.x), std::abs(own.min.y), std::abs(own.max.y)}) *
                             std::max({1.0f, std::abs(transform.scale.x), std::abs(transform.scale.y)});
-    const float size = std::max({std::abs(b.min.x), std::abs(b.max.x), std::abs(b.min.y), std::abs(b.max.y),
-                                 std::abs(m.tx), std::abs(m.ty), scale * reach});
-    const float grow = 1e-3f * scale;
-    const float ax = std::abs(m.a) + grow, cx = std::abs(m.c) + grow;
-    const float by = std::abs(m.b) + grow, dd = std::abs(m.d) + grow;
+    const float size = std::max(
+        {std::abs(b.min.x), std::abs(b.max.x), std::abs(b.min.y), std::abs(b.max.y), mark.shift, scale * reach});
     const float slack = 1 + 1e-3f * size;
 
     // The room, across and up, that the answer keeps: inside, to the nearer edge each way; outside, the

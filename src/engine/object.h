@@ -125,6 +125,10 @@ public:
         std::uint64_t frameVersion = 0, localVersion = 0;
         std::uint64_t parentVersion = 0;  // 0 before the first answer: a layout's version is never 0
         Rect positions;  // the anchored positions, this side of each edge, where the answer cannot change
+        // How far the bounds move for a unit move of the position, from the parent's matrix: kept
+        // while the parent's layout stays (`parentVersion`).
+        float ax = 0, cx = 0, by = 0, dd = 0;
+        float scale = 0, shift = 0;  // the matrix's largest factor (at least 1), and translation
     };
     /// Whether `CanvasBounds()` overlaps `area`: the same answer, found without laying the object out
     /// while it has only moved so little since `mark` that the answer is sure (a climbing ninja).
