@@ -27,13 +27,15 @@ public:
     virtual const bool* RaycastTarget() const { return nullptr; }
     /// Takes pointer clicks while enabled (buttons, behaviours that ask for them).
     virtual bool TakesClicks() const { return false; }
-    Screen& GetScreen() const;
+    /// Inline: behaviours reach their engine through it many times a frame.
+    Screen& GetScreen() const { return *screen; }
     /// Whether an object carries it yet (a component made on its own has none).
     bool Attached() const { return owner != nullptr; }
 
 private:
     friend class GameObject;
     GameObject* owner = nullptr;  // the object owns its components
+    Screen* screen = nullptr;     // the owner's
 };
 
 }  // namespace engine

@@ -14,8 +14,6 @@
 
 namespace engine {
 
-Screen& Component::GetScreen() const { return owner->GetScreen(); }
-
 GameObject::GameObject(std::string name, Screen& screen)
     : name(std::move(name))
     , screen(&screen)
@@ -41,6 +39,7 @@ GameObject& GameObject::AddChild(std::unique_ptr<GameObject> child)
 void GameObject::AddComponent(std::unique_ptr<Component> component)
 {
     component->owner = this;
+    component->screen = screen;
     components.push_back(std::move(component));
     found.clear();
 }
