@@ -20,13 +20,16 @@ void Input::Push(InputEvent event) { queue.push_back(std::move(event)); }
 
 void Input::BeginFrame()
 {
-    // Touches that ended last frame leave; the others stand still unless an event moves them.
-    std::erase_if(touches,
-                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
-    for (auto& t : touches) t.phase = TouchPhase::Stationary;
-    for (auto& ended : pendingEnds) {
-        for (auto& t : touches)
-            if (t.fingerId == ended.fingerId) t = ended;
+    // Touches that ended last frame leave; the others stand still unless an event moves them. (Most
+    // frames have none: the search's set-up alone cost more than the rest.)
+    if (!touches.empty()) {
+        std::erase_if(touches,
+                      [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+        for (auto& t : touches) t.phase = TouchPhase::Stationary;
+        for (auto& ended : pendingEnds) {
+            for (auto& t : touches)
+                if (t.fingerId == ended.fingerId) t = ended;
+        }
     }
     pendingEnds.clear();
 
