@@ -2,6 +2,7 @@
 // folder's replays/, keeps the one that set the personal best and prunes the rest to a few.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -48,6 +49,7 @@ private:
     std::optional<Replay> recording;
     long startFrame = 0;
     std::optional<engine::Vec2> lastView;  // the view's size last recorded
+    std::uint64_t lastSizes = 0;           // the input's count of screen sizes it was found at
     int written = 0;
     std::optional<std::string> lastWritten;
     compat::jthread writer;
