@@ -105,7 +105,8 @@ public:
     void FocusChanged(bool focused);
 
 private:
-    GameObject* ClickHandlerAt(Vec2 canvasPoint) const;
+    /// Apart from the pointer's dispatch, which most frames leave at once (no press, no release).
+    [[gnu::noinline]] GameObject* ClickHandlerAt(Vec2 canvasPoint) const;
     /// The first object `Raycast` would give, found without looking further.
     GameObject* TopmostAt(Vec2 canvasPoint) const;
     bool Focusable(const GameObject& object) const;
