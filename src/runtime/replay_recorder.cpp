@@ -78,6 +78,13 @@ void ReplayRecorder::Begin(engine::Screen& screen)
 void ReplayRecorder::Record(long frame, const std::vector<engine::InputEvent>& events, std::optional<bool> focus)
 {
     if (!recording || recording->input.size() >= kMaxReplayInputs) return;
+    // Most frames bring nothing to record: no event, no focus change, the screen's size as it was.
+    if (events.empty() && !focus && lastView && engine.GetInput().ScreenSizes() == lastSizes) return;
+    RecordFrame(frame, events, focus);
+}
+
+void ReplayRecorder::RecordFrame(long frame, const std::vector<engine::InputEvent>& events, std::optional<bool> focus)
+{
     const long battleFrame = frame - startFrame;
     if (focus) recording->input.push_back({battleFrame, {}, 0, {}, {}, focus});
     // The window's shape, first and whenever it changes: the view follows the screen's size alone.

@@ -42,6 +42,8 @@ public:
 private:
     void Begin(engine::Screen& screen);
     void Record(long frame, const std::vector<engine::InputEvent>& events, std::optional<bool> focus);
+    [[gnu::noinline]] void RecordFrame(long frame, const std::vector<engine::InputEvent>& events,
+                                       std::optional<bool> focus);
     void Write(const Replay& replay, bool best);
 
     engine::Engine& engine;
