@@ -41,8 +41,11 @@ void Input::BeginFrame()
         mouseUpPending = false;
     }
     if (!keysDown.empty()) keysDown.clear();  // a set's clear walks its tree even when empty
-    if (queue.empty()) return;                // most frames nothing came
+    if (!queue.empty()) TakeQueued();         // most frames nothing came
+}
 
+void Input::TakeQueued()
+{
     // A pointer pressed again before its release has shown waits a frame, so quick taps each count;
     // its later events wait with it, in order.
     std::vector<InputEvent> later;

@@ -82,6 +82,9 @@ public:
     int ScreenHeight() const { return screenHeight; }
 
 private:
+    /// The queued events turned into this frame's state: apart, as most frames bring none.
+    [[gnu::noinline]] void TakeQueued();
+
     std::uint64_t screenSizes = 1;
     std::vector<InputEvent> queue;
     std::vector<Touch> touches;
