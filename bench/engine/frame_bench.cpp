@@ -17,7 +17,10 @@ namespace {
 // Moves its object a little each frame, as an actor walking along does.
 class Walker : public engine::Behaviour {
 public:
-    void Update() override { Object().rect.anchoredPosition.x += GetInput().PrimaryPointerDown() ? 0.0f : 0.01f; }
+    void Update() override
+    {
+        Object().SetAnchoredX(Object().rect.anchoredPosition.x + (GetInput().PrimaryPointerDown() ? 0.0f : 0.01f));
+    }
 };
 
 // Starts the screen's 20 sequences, each nudging one panel on its own beat.
@@ -33,7 +36,7 @@ private:
     {
         for (;;) {
             co_await engine::Wait(period);
-            panel->rect.rotation += 0.5f;
+            panel->SetRotation(panel->rect.rotation + 0.5f);
         }
     }
 };

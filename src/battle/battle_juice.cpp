@@ -88,7 +88,7 @@ void BattleJuice::Pop(engine::Vec2 point, const std::string& text, engine::Color
     popup.text->text = text;
     popup.text->color = color;
     popup.object->SetActive(true);
-    popup.object->rect.anchoredPosition = point;
+    popup.object->SetAnchoredPosition(point);
 }
 
 void BattleJuice::Update()
@@ -141,9 +141,9 @@ void BattleJuice::Animate(float seconds)
         popup.age = std::min(kPopupSeconds, popup.age + seconds);
         const float t = popup.age / kPopupSeconds;
         const float eased = 1 - (1 - t) * (1 - t);
-        popup.object->rect.anchoredPosition = {popup.start.x, popup.start.y + kRise * eased};
+        popup.object->SetAnchoredPosition({popup.start.x, popup.start.y + kRise * eased});
         const float grow = t < 0.15f ? 0.6f + 0.4f * t / 0.15f : 1.0f;
-        popup.object->rect.scale = {grow, grow};
+        popup.object->SetScale({grow, grow});
         popup.text->color.a = t < 0.6f ? 1.0f : 1 - (t - 0.6f) / 0.4f;
         if (popup.age >= kPopupSeconds) popup.object->SetActive(false);
     }
@@ -157,8 +157,8 @@ void BattleJuice::Animate(float seconds)
         const float left = 1 - flinchAge / kFlinchSeconds;
         // He faces left at rest, so leaning back is clockwise until a tap turns him right.
         const float facing = std::abs(samurai->rect.rotationY) > 90 ? 1.0f : -1.0f;
-        samurai->rect.rotation = 7 * left * facing * std::sin(flinchAge / kFlinchSeconds * 3.14159265f * 2.5f);
-        samurai->rect.scale = {1 + 0.05f * left, 1 - 0.08f * left};
+        samurai->SetRotation(7 * left * facing * std::sin(flinchAge / kFlinchSeconds * 3.14159265f * 2.5f));
+        samurai->SetScale({1 + 0.05f * left, 1 - 0.08f * left});
     }
 }
 

@@ -29,10 +29,14 @@ void CheckClicks::Create()
 void CheckClicks::Update()
 {
     const auto pointer = GetInput().PrimaryPointerDown();
-    if (!pointer || IsGamePaused) return;
-    if (!raycaster) return;
+    if (!pointer || IsGamePaused || !raycaster) return;
+    TapAt(*pointer);
+}
+
+void CheckClicks::TapAt(engine::Vec2 pointer)
+{
     // Only the hit boxes are asked what a whole raycast would say of them, all before any tap acts.
-    const engine::Vec2 at = GetEngine().PixelsToCanvas(*pointer);
+    const engine::Vec2 at = GetEngine().PixelsToCanvas(pointer);
     std::array<bool, 5> hit{};
     raycaster->RaycastHitsEach(boxes, at, hit);
     const bool helperHit = hit[4];
@@ -48,7 +52,7 @@ void CheckClicks::Update()
 void CheckClicks::PauseGame()
 {
     IsGamePaused = true;
-    pausePopup->rect.anchoredPosition.y = 0;
+    pausePopup->SetAnchoredY(0);
     GetEngine().SetTimeScale(0);
 }
 

@@ -28,6 +28,8 @@ public:
     void PauseGame();
 
 private:
+    /// A tap's hit boxes asked and answered: apart, so that the frames without a tap stay short.
+    [[gnu::noinline]] void TapAt(engine::Vec2 pointer);
     engine::Screen* raycaster = nullptr;
     engine::GameObject* ninjaRL = nullptr;
     engine::GameObject* ninjaRR = nullptr;

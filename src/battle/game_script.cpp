@@ -3,6 +3,7 @@
 #include "battle/game_script.h"
 
 #include <array>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ constexpr PaceBand kPace[] = {
     {48, 0.45f}, {58, 0.3f}, {70, 0.225f}, {80, 0.15f}, {110, 0.1f}, {135, 0.08f}, {165, 0.05f},
 };
 
+constexpr float kFastestRepeatTime = 0.03f;
+
 struct WaveStep {
     std::int32_t wave;
     float flagsRepeatTime;
@@ -40,10 +43,12 @@ struct WaveStep {
 
 float SurvivalRepeatTime(std::int32_t score, float current)
 {
+    // Past the last band first: a long run spends nearly all its frames there, asked every frame.
+    if (score > std::end(kPace)[-1].lastScore) return kFastestRepeatTime;
     if (score >= 4 && score <= 9) return current;
     for (const PaceBand& band : kPace)
         if (score <= band.lastScore) return band.repeatTime;
-    return 0.03f;
+    return kFastestRepeatTime;
 }
 
 void GameScript::Create()
@@ -122,7 +127,7 @@ engine::Sequence GameScript::ShowRandomHalper()
         RequireOn<engine::Image>(RequireChild(*helper, 2)).sprite =
             GetResources().LoadImage(kImages[static_cast<std::size_t>(kind - 1)]);
         RequireOn<HelperScript>(*helper).HelperType = kind;
-        helperRect->rect.anchoredPosition.x = random.Range(1, 3) == 1 ? 660.0f : -660.0f;
+        helperRect->SetAnchoredX(random.Range(1, 3) == 1 ? 660.0f : -660.0f);
         RequireOn<engine::ClipPlayer>(*helper).Play();
         co_await engine::Wait(flagsRepeatTime);
     }

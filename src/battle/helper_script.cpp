@@ -34,7 +34,7 @@ void HelperScript::ClickHelper()
         }
     }
     currentAnimation->Stop();
-    Object().rect.anchoredPosition.y = defaultYPosition;
+    Object().SetAnchoredY(defaultYPosition);
 }
 
 void CloudAnimationScript::StartCloudAnimation2()

@@ -49,8 +49,12 @@ std::optional<engine::Vec2> KeyControls::SpotPoint(std::size_t spot) const
 
 void KeyControls::Update()
 {
+    if (GetInput().AnyKeyDown()) AnswerKeys();  // every control here answers a key
+}
+
+void KeyControls::AnswerKeys()
+{
     const engine::Input& input = GetInput();
-    if (!input.AnyKeyDown()) return;  // every control here answers a key
     engine::Engine& engine = GetEngine();
     const auto tap = [&engine](engine::Vec2 point) { engine::TouchCanvasPoint(engine, point, true, true, true); };
     // Back (Escape, the phone's Back key, a pad's B) pauses a battle and resumes it, as P does; a

@@ -35,6 +35,8 @@ public:
     void Update() override;
 
 private:
+    /// The keys that went down, answered: apart, so that the frames without a key stay short.
+    [[gnu::noinline]] void AnswerKeys();
     std::optional<engine::Vec2> SpotPoint(std::size_t spot) const;
     bool InView(engine::Vec2 point) const;
 

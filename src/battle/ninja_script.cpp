@@ -165,7 +165,7 @@ void NinjaScript::KillNinja()
     IsNinjaMoving = false;
     skeletalAnimation->SetToSetupPose();
     skeletalAnimation->ClearTracks();
-    ninjaTransform->rect.anchoredPosition = ninjaPosition;
+    ninjaTransform->SetAnchoredPosition(ninjaPosition);
     canBeKilled = true;
 }
 
@@ -179,8 +179,7 @@ void NinjaScript::HowToPlayMoveNinja()
 void NinjaScript::RepositionTutorialBackground()
 {
     // Only the lesson screens carry the second backdrop; the clip that calls this may play elsewhere.
-    if (engine::GameObject* background = Find(objects::kHowToPlayBackground2))
-        background->rect.anchoredPosition = {0, 0};
+    if (engine::GameObject* background = Find(objects::kHowToPlayBackground2)) background->SetAnchoredPosition({0, 0});
 }
 
 }  // namespace game

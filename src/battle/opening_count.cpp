@@ -62,7 +62,7 @@ void OpeningCount::Finish() const
 {
     if (SoundOn(*settings)) audio->PlayOneShot(beepSound);
     text->text.clear();
-    pauseButton->rect.anchoredPosition = {-20, 20};
+    pauseButton->SetAnchoredPosition({-20, 20});
 }
 
 }  // namespace game

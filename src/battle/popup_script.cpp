@@ -23,7 +23,7 @@ void PopupScript::Create()
 
 void PopupScript::Play()
 {
-    pausePopup->rect.anchoredPosition.y = 2000;
+    pausePopup->SetAnchoredY(2000);
     continueGame = true;
 }
 
@@ -33,6 +33,11 @@ void PopupScript::Update()
         oldTimeValue = 0;
         return;
     }
+    CountDown();
+}
+
+void PopupScript::CountDown()
+{
     auto* text = &RequireOn<engine::Text>(*countdownText);
     if (text->text.empty()) text->text.push_back('2');  // the first figure of the resume countdown
     const auto wholeSeconds = static_cast<std::int32_t>(std::floor(GetTime().realTime));

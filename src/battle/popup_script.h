@@ -26,6 +26,8 @@ public:
     void LevelsMenu();
 
 private:
+    /// The resume countdown's step: apart, so that the frames of a running battle stay short.
+    [[gnu::noinline]] void CountDown();
     void Leave(const char* screen);
 
     engine::GameObject* countdownText = nullptr;

@@ -55,7 +55,7 @@ void SamuraiScript::Update()
     const auto pointer = GetInput().PrimaryPointerDown();
     if (!pointer || checkClicks->IsGamePaused) return;
     const int half = GetInput().ScreenWidth() / 2;
-    Object().rect.rotationY = pointer->x > static_cast<float>(half) ? 180.0f : 0.0f;
+    Object().SetRotationY(pointer->x > static_cast<float>(half) ? 180.0f : 0.0f);
     if (SoundOn(GetSettings())) audioData->Play();
     skeletalAnimation->timeScale = 2.2f;
     skeletalAnimation->SetAnimation(0, attackName, false);

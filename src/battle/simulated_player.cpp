@@ -173,7 +173,11 @@ void SimulatedPlayer::BeforeFrame(engine::Engine& engine)
         return;
     }
     if (now - lastTap < (person ? kShortestGap : kFollowUpSeconds)) return;
+    LookAndTap(engine, now);
+}
 
+void SimulatedPlayer::LookAndTap(engine::Engine& engine, double now)
+{
     const Attacker* chosen = nullptr;
     double nearest = std::numeric_limits<double>::infinity();  // a lesson leap, which never strikes, still counts
     bool ninjaWaits = false;

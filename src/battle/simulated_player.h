@@ -76,6 +76,8 @@ private:
     bool ClosePrompt(engine::Engine& engine);
     /// Whether attacker `index` (the `ninja`, in view when `inReach`) may be tapped now, `now` game seconds.
     bool Ready(std::size_t index, const NinjaScript& ninja, bool inReach, double now);
+    /// The battle's look once a tap may come: apart, so that the frames between taps stay short.
+    [[gnu::noinline]] void LookAndTap(engine::Engine& engine, double now);
     /// Taps `box` (the attacker's or the power-up's), or presses `key` when playing on keys.
     void Press(engine::Engine& engine, const engine::GameObject& box, const char* key);
 

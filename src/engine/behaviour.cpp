@@ -24,10 +24,6 @@ const std::string& Behaviour::TypeName() const
     return type ? type->name : unnamed;
 }
 
-Engine& Behaviour::GetEngine() const { return GetScreen().GetEngine(); }
-Settings& Behaviour::GetSettings() const { return GetEngine().GetSettings(); }
-const Time& Behaviour::GetTime() const { return GetEngine().GetTime(); }
-Input& Behaviour::GetInput() const { return GetEngine().GetInput(); }
 Log& Behaviour::GetLog() const { return GetEngine().GetLog(); }
 Resources& Behaviour::GetResources() const { return GetEngine().GetResources(); }
 GameObject* Behaviour::Find(std::string_view name) const { return GetScreen().Find(name); }

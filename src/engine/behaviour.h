@@ -13,9 +13,11 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/component.h"
+#include "engine/engine.h"
 #include "engine/missing_object.h"
 #include "engine/object.h"
 #include "engine/random.h"
+#include "engine/screen.h"
 #include "engine/sequence.h"
 
 namespace engine {
@@ -87,10 +89,11 @@ public:
     }
 
 protected:
-    Engine& GetEngine() const;
-    Settings& GetSettings() const;
-    const Time& GetTime() const;
-    Input& GetInput() const;
+    // Inline: behaviours ask for these several times a frame.
+    Engine& GetEngine() const { return GetScreen().GetEngine(); }
+    Settings& GetSettings() const { return GetEngine().GetSettings(); }
+    const Time& GetTime() const { return GetEngine().GetTime(); }
+    Input& GetInput() const { return GetEngine().GetInput(); }
     Log& GetLog() const;
     Resources& GetResources() const;
     /// The screen object with this exact name, or null: for objects a behaviour can do without.

@@ -311,13 +311,13 @@ void ClipPlayer::WriteHeld(const Bound& b)
 // Inline where a value is sampled, so the value stays in registers on its way to the rect.
 [[gnu::always_inline]] inline void ClipPlayer::Write(const Bound& b, const std::array<float, 4>& v)
 {
-    RectTransform& rect = b.target->rect;
+    GameObject& target = *b.target;
     switch (b.track->property) {
-    case ClipData::Property::Position: rect.anchoredPosition = {v[0], v[1]}; break;
-    case ClipData::Property::X: rect.anchoredPosition.x = v[0]; break;
-    case ClipData::Property::Y: rect.anchoredPosition.y = v[0]; break;
-    case ClipData::Property::Rotation: rect.rotation = v[0]; break;
-    case ClipData::Property::Scale: rect.scale = {v[0], v[1]}; break;
+    case ClipData::Property::Position: target.SetAnchoredPosition({v[0], v[1]}); break;
+    case ClipData::Property::X: target.SetAnchoredX(v[0]); break;
+    case ClipData::Property::Y: target.SetAnchoredY(v[0]); break;
+    case ClipData::Property::Rotation: target.SetRotation(v[0]); break;
+    case ClipData::Property::Scale: target.SetScale({v[0], v[1]}); break;
     case ClipData::Property::Color:
     case ClipData::Property::Alpha: {
         const bool alphaOnly = b.track->property == ClipData::Property::Alpha;
@@ -333,7 +333,7 @@ void ClipPlayer::WriteHeld(const Bound& b)
         }
         break;
     }
-    case ClipData::Property::Active: b.target->SetActive(v[0] > 0.5f); break;
+    case ClipData::Property::Active: target.SetActive(v[0] > 0.5f); break;
     case ClipData::Property::ImageEnabled:
         for (std::uint32_t i = b.firstImage; i < b.endImage; ++i) boundImages[i]->enabled = v[0] > 0.5f;
         break;

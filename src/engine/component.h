@@ -16,20 +16,26 @@ public:
     GameObject& Object() const { return *owner; }
 
     /// Found by the UI raycast while enabled (pictures and texts that ask for it).
-    virtual bool AcceptsRaycasts() const { return false; }
-    /// Whether this kind of component can ever answer `AcceptsRaycasts` with true (a kind that
-    /// overrides one overrides both): a screen asks once, when it is built, and its raycast looks
-    /// only at the objects that carry such a component.
-    virtual bool CanAcceptRaycasts() const { return false; }
+    bool AcceptsRaycasts() const
+    {
+        const bool* target = RaycastTarget();
+        return target != nullptr && *target;
+    }
+    /// The component's own flag that says whether the raycast finds it, for a kind that can be found
+    /// (null for the rest): a screen asks once, when it is built, and its raycast then reads the
+    /// flags of the objects that carry such a component, with no call.
+    virtual const bool* RaycastTarget() const { return nullptr; }
     /// Takes pointer clicks while enabled (buttons, behaviours that ask for them).
     virtual bool TakesClicks() const { return false; }
-    Screen& GetScreen() const;
+    /// Inline: behaviours reach their engine through it many times a frame.
+    Screen& GetScreen() const { return *screen; }
     /// Whether an object carries it yet (a component made on its own has none).
     bool Attached() const { return owner != nullptr; }
 
 private:
     friend class GameObject;
     GameObject* owner = nullptr;  // the object owns its components
+    Screen* screen = nullptr;     // the owner's
 };
 
 }  // namespace engine

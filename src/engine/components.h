@@ -21,8 +21,7 @@ public:
     float cornerRadius = 16;
     /// Found by the UI raycast (hit boxes are transparent images that accept raycasts).
     bool raycastTarget = true;
-    bool AcceptsRaycasts() const override { return raycastTarget; }
-    bool CanAcceptRaycasts() const override { return true; }
+    const bool* RaycastTarget() const override { return &raycastTarget; }
 };
 
 /// A line or lines of text drawn in the object's rect, centred on it upright.
@@ -42,8 +41,7 @@ public:
     /// A text too big for its rect is drawn smaller until it fits (down to a quarter of its size).
     bool shrinkToFit = false;
     bool raycastTarget = false;
-    bool AcceptsRaycasts() const override { return raycastTarget; }
-    bool CanAcceptRaycasts() const override { return true; }
+    const bool* RaycastTarget() const override { return &raycastTarget; }
 };
 
 /// A click on the object (press and release over it) calls a named operation on a named object.

@@ -66,6 +66,12 @@ bool Engine::Boot(const std::string& name, std::optional<std::uint64_t> seed)
 
 void Engine::LoadScreen(const std::string& name) { pendingLoad = name; }
 
+namespace {
+const std::function<void(const Screen&)> kNoDraw;
+}  // namespace
+
+void Engine::Frame(double realSeconds) { Frame(realSeconds, kNoDraw); }
+
 void Engine::Frame(double realSeconds, const std::function<void(const Screen&)>& draw)
 {
     // 1. Input, focus.

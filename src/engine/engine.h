@@ -89,7 +89,9 @@ public:
 
     /// Runs one frame of `realSeconds`; `draw` (may be empty) draws the screen, then the overlay when
     /// one is shown, at step 8.
-    void Frame(double realSeconds, const std::function<void(const Screen&)>& draw = {});
+    void Frame(double realSeconds, const std::function<void(const Screen&)>& draw);
+    /// The same without drawing (headless runs): no empty function made and dropped each frame.
+    void Frame(double realSeconds);
 
     /// Asks for `name` to replace the loaded screen at the end of this frame. When it loads, the time
     /// scale goes back to 1; when it cannot, the loaded screen stays as it was, time scale and all.

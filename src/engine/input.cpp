@@ -20,13 +20,16 @@ void Input::Push(InputEvent event) { queue.push_back(std::move(event)); }
 
 void Input::BeginFrame()
 {
-    // Touches that ended last frame leave; the others stand still unless an event moves them.
-    std::erase_if(touches,
-                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
-    for (auto& t : touches) t.phase = TouchPhase::Stationary;
-    for (auto& ended : pendingEnds) {
-        for (auto& t : touches)
-            if (t.fingerId == ended.fingerId) t = ended;
+    // Touches that ended last frame leave; the others stand still unless an event moves them. (Most
+    // frames have none: the search's set-up alone cost more than the rest.)
+    if (!touches.empty()) {
+        std::erase_if(touches,
+                      [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+        for (auto& t : touches) t.phase = TouchPhase::Stationary;
+        for (auto& ended : pendingEnds) {
+            for (auto& t : touches)
+                if (t.fingerId == ended.fingerId) t = ended;
+        }
     }
     pendingEnds.clear();
 
@@ -37,9 +40,12 @@ void Input::BeginFrame()
         mouseWentUp = true;
         mouseUpPending = false;
     }
-    keysDown.clear();
-    if (queue.empty()) return;  // most frames nothing came
+    if (!keysDown.empty()) keysDown.clear();  // a set's clear walks its tree even when empty
+    if (!queue.empty()) TakeQueued();         // most frames nothing came
+}
 
+void Input::TakeQueued()
+{
     // A pointer pressed again before its release has shown waits a frame, so quick taps each count;
     // its later events wait with it, in order.
     std::vector<InputEvent> later;

@@ -1,6 +1,7 @@
 // input.h: platform events queued by a backend, turned once a frame into touches, mouse and keys.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -70,13 +71,21 @@ public:
 
     void SetScreenSize(int width, int height)
     {
+        if (width == screenWidth && height == screenHeight) return;
         screenWidth = width;
         screenHeight = height;
+        ++screenSizes;
     }
+    /// Grows each time the screen's size changes: the root objects' layouts hold while it stays.
+    const std::uint64_t& ScreenSizes() const { return screenSizes; }
     int ScreenWidth() const { return screenWidth; }
     int ScreenHeight() const { return screenHeight; }
 
 private:
+    /// The queued events turned into this frame's state: apart, as most frames bring none.
+    [[gnu::noinline]] void TakeQueued();
+
+    std::uint64_t screenSizes = 1;
     std::vector<InputEvent> queue;
     std::vector<Touch> touches;
     std::vector<Touch> pendingEnds;  // touches whose release waits for the next frame

@@ -5,17 +5,20 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
+#include "engine/bits.h"
 #include "engine/engine.h"
 #include "engine/screen.h"
 
 namespace engine {
 
-Screen& Component::GetScreen() const { return owner->GetScreen(); }
-
 GameObject::GameObject(std::string name, Screen& screen)
-    : name(std::move(name)), screen(&screen), activity(&screen.Activity())
+    : name(std::move(name))
+    , screen(&screen)
+    , activity(&screen.Activity())
+    , screenSizes(&screen.GetEngine().GetInput().ScreenSizes())
 {
 }
 
@@ -27,6 +30,7 @@ GameObject* GameObject::Child(std::size_t index) const
 GameObject& GameObject::AddChild(std::unique_ptr<GameObject> child)
 {
     child->parent = this;
+    child->ForgetLayout();  // laid out as a root, or under another parent
     screen->CountActivityChange();
     children.push_back(std::move(child));
     return *children.back();
@@ -35,8 +39,30 @@ GameObject& GameObject::AddChild(std::unique_ptr<GameObject> child)
 void GameObject::AddComponent(std::unique_ptr<Component> component)
 {
     component->owner = this;
+    component->screen = screen;
     components.push_back(std::move(component));
     found.clear();
+}
+
+void GameObject::SetRect(const RectTransform& value)
+{
+    const RectTransform& was = transform;
+    const bool sameFrame = SameBits(was.anchorMin, value.anchorMin) && SameBits(was.anchorMax, value.anchorMax) &&
+                           SameBits(was.sizeDelta, value.sizeDelta) && SameBits(was.pivot, value.pivot);
+    const bool sameLocal = SameBits(was.rotation, value.rotation) && SameBits(was.rotationY, value.rotationY) &&
+                           SameBits(was.scale, value.scale);
+    if (sameFrame && sameLocal && SameBits(was.anchoredPosition, value.anchoredPosition)) return;
+    transform = value;
+    if (!sameFrame) ++frameVersion;
+    if (!sameLocal) ++localVersion;
+    Moved();
+}
+
+void GameObject::ForgetLayout() const
+{
+    layout.holds = false;
+    for (const auto& child : children)
+        if (child->layout.holds) child->ForgetLayout();
 }
 
 void GameObject::SetActive(bool value)
@@ -59,24 +85,6 @@ bool GameObject::CheckActive() const
 }
 
 namespace {
-
-/// Whether two values hold the same bits, a word at a time (a layout's inputs and results are floats).
-template <class T>
-bool SameBits(const T& a, const T& b)
-{
-    static_assert(sizeof(T) % sizeof(std::uint32_t) == 0 && std::is_trivially_copyable_v<T>);
-    using Word = std::conditional_t<sizeof(T) % sizeof(std::uint64_t) == 0, std::uint64_t, std::uint32_t>;
-    const auto* x = reinterpret_cast<const unsigned char*>(&a);
-    const auto* y = reinterpret_cast<const unsigned char*>(&b);
-    Word differ = 0;
-    for (std::size_t at = 0; at < sizeof(T); at += sizeof(Word)) {
-        Word u, v;
-        std::memcpy(&u, x + at, sizeof u);
-        std::memcpy(&v, y + at, sizeof v);
-        differ |= u ^ v;
-    }
-    return differ == 0;
-}
 
 /// The rect of `rect` in its own space, given its parent's rect.
 Rect OwnRect(const RectTransform& rect, const Rect& parent)
@@ -113,47 +121,39 @@ Affine ToParent(Vec2 anchorPoint, Vec2 anchoredPosition, const Affine& local)
 
 }  // namespace
 
-const GameObject::Layout& GameObject::LaidOut() const { return LaidOutUnder(parent ? &parent->LaidOut() : nullptr); }
+// Inline: every ask of a layout starts here, most of them answered by the flag.
+inline const GameObject::Layout& GameObject::LaidOut() const { return LayoutHolds() ? layout : Relayout(); }
 
-const GameObject::Layout& GameObject::LaidOutUnder(const Layout* above) const
+const GameObject::Layout& GameObject::Relayout() const
 {
-    // Compared bit for bit: the same inputs give the same layout, so the cached one is exact. A
-    // parent's rect holds while its version does; a root's is the view, which may change shape.
-    if (layout.version != 0 && layout.parentVersion == (above ? above->version : 0) && SameBits(layout.rect, rect) &&
-        (above || SameBits(layout.parentRect, screen->GetEngine().ViewRect())))
-        return layout;
-    return Relayout(above);
-}
-
-const GameObject::Layout& GameObject::Relayout(const Layout* above) const
-{
-    const Rect parentRect = above ? above->own : screen->GetEngine().ViewRect();
+    const Layout* above = parent ? &parent->LaidOut() : nullptr;
+    const Engine& engine = screen->GetEngine();
+    const Rect parentRect = above ? above->own : engine.ViewRect();
     // Each part is worked out again only when what it is made of changed, by the same sums, so the
     // result is the one a full layout gives: a moving object or a child of one redoes the least.
-    const RectTransform& was = layout.rect;
     const bool fresh = layout.version == 0;
-    const bool sameFrame = !fresh && SameBits(layout.parentRect, parentRect) &&
-                           SameBits(was.anchorMin, rect.anchorMin) && SameBits(was.anchorMax, rect.anchorMax) &&
-                           SameBits(was.sizeDelta, rect.sizeDelta) && SameBits(was.pivot, rect.pivot);
-    const bool sameLocal = !fresh && SameBits(was.rotation, rect.rotation) && SameBits(was.rotationY, rect.rotationY) &&
-                           SameBits(was.scale, rect.scale);
-    const bool samePlace = sameFrame && sameLocal && SameBits(was.anchoredPosition, rect.anchoredPosition);
-    const Rect own = sameFrame ? layout.own : OwnRect(rect, parentRect);
-    if (!sameFrame) layout.anchorPoint = AnchorPoint(rect, parentRect);
-    if (!sameLocal) layout.local = Local(rect);
-    if (!samePlace) layout.toParent = ToParent(layout.anchorPoint, rect.anchoredPosition, layout.local);
+    const bool sameFrame = !fresh && layout.frameVersion == frameVersion && SameBits(layout.parentRect, parentRect);
+    const bool sameLocal = !fresh && layout.localVersion == localVersion;
+    const bool samePlace = sameFrame && sameLocal && layout.rectVersion == rectVersion;
+    const Rect own = sameFrame ? layout.own : OwnRect(transform, parentRect);
+    if (!sameFrame) layout.anchorPoint = AnchorPoint(transform, parentRect);
+    if (!sameLocal) layout.local = Local(transform);
+    if (!samePlace) layout.toParent = ToParent(layout.anchorPoint, transform.anchoredPosition, layout.local);
     const Affine matrix = (above ? above->matrix : Affine{}) * layout.toParent;
-    layout.rect = rect;
+    layout.rectVersion = rectVersion;
+    layout.frameVersion = frameVersion;
+    layout.localVersion = localVersion;
     layout.parentRect = parentRect;
-    layout.parentVersion = above ? above->version : 0;
-    // A new version only when the result moved: the children's layouts then still hold.
-    if (fresh || !SameBits(layout.own, own) || !SameBits(layout.matrix, matrix)) {
-        ++layout.version;
-        layout.own = own;
-        layout.matrix = matrix;
-        layout.hasInverse = false;
-        layout.hasBounds = false;
-    }
+    layout.viewVersion = *screenSizes;
+    layout.holds = true;
+    // A layout is worked out again only after a write above it or a new screen size, so it has nearly
+    // always moved: a new version without comparing (the children's layouts were forgotten already,
+    // or hold for another screen size).
+    ++layout.version;
+    layout.own = own;
+    layout.matrix = matrix;
+    layout.hasInverse = false;
+    layout.hasBounds = false;
     return layout;
 }
 
@@ -176,20 +176,7 @@ Vec2 GameObject::CanvasCentre() const
     return laid.matrix.Apply(laid.own.Center());
 }
 
-bool GameObject::Contains(Vec2 canvasPoint) const { return Inside(LaidOut(), canvasPoint); }
-
-const GameObject::Layout& GameObject::LaidOutWithin(std::uint64_t look) const
-{
-    if (checkedInLook == look) return layout;
-    const Layout& laid = LaidOutUnder(parent ? &parent->LaidOutWithin(look) : nullptr);
-    checkedInLook = look;
-    return laid;
-}
-
-bool GameObject::ContainsWithin(std::uint64_t look, Vec2 canvasPoint) const
-{
-    return Inside(LaidOutWithin(look), canvasPoint);
-}
+bool GameObject::ContainsLaidOut(Vec2 canvasPoint) const { return Inside(LaidOut(), canvasPoint); }
 
 Rect GameObject::CanvasBounds() const
 {
@@ -208,50 +195,72 @@ Rect GameObject::CanvasBounds() const
     return bounds;
 }
 
-bool GameObject::BoundsOverlap(const Rect& area, BoundsMark& mark, std::uint64_t look) const
+bool GameObject::MarkBounds(const Rect& area, BoundsMark& mark) const
 {
-    // Under a parent laid out as at the mark, with only its position changed, the object's bounds have
-    // moved by the parent's matrix times that change. Where they clear the area's edges by more than
-    // that and the slack, or miss it by more, the exact bounds give the same answer.
-    const RectTransform& was = mark.rect;
-    if (mark.known && parent && SameBits(rect.anchorMin, was.anchorMin) && SameBits(rect.anchorMax, was.anchorMax) &&
-        SameBits(rect.sizeDelta, was.sizeDelta) && SameBits(rect.pivot, was.pivot) &&
-        SameBits(rect.rotation, was.rotation) && SameBits(rect.rotationY, was.rotationY) &&
-        SameBits(rect.scale, was.scale) && parent->LaidOutWithin(look).version == mark.parentVersion) {
-        const float dx = std::abs(rect.anchoredPosition.x - was.anchoredPosition.x);
-        const float dy = std::abs(rect.anchoredPosition.y - was.anchoredPosition.y);
-        const float ex = mark.moveX.x * dx + mark.moveX.y * dy + mark.slack;
-        const float ey = mark.moveY.x * dx + mark.moveY.y * dy + mark.slack;
-        const Rect& b = mark.bounds;
-        // Written so that a NaN or an infinity anywhere answers neither, and the exact path runs.
-        if (b.min.x + ex < area.max.x && b.max.x - ex > area.min.x && b.min.y + ey < area.max.y &&
-            b.max.y - ey > area.min.y)
-            return true;
-        if (b.min.x - ex > area.max.x || b.max.x + ex < area.min.x || b.min.y - ey > area.max.y ||
-            b.max.y + ey < area.min.y)
-            return false;
+    const Rect b = CanvasBounds();
+    const Vec2 p = transform.anchoredPosition;
+    mark.answer = b.Overlaps(area);
+    mark.answeredAt = rectVersion;
+    mark.frameVersion = frameVersion;
+    mark.localVersion = localVersion;
+    mark.positions = {p, p};  // none: only this one, which answers again through `answeredAt`
+
+    // A change of position by (dx, dy) moves the bounds by the parent's matrix times it: at most
+    // ax|dx| + cx|dy| across and by|dx| + dd|dy| up, plus `slack` for the sums' rounding. The bounds'
+    // sums have terms no larger than `size` (growing by `scale` with each unit the position moves); a
+    // float rounds to 6e-8 of a term, and the slack is a thousandth of the largest.
+    const std::uint64_t parentVersion = parent ? parent->layout.version : 0;
+    if (parentVersion == 0 || parentVersion != mark.parentVersion) {
+        const Affine m = parent ? parent->layout.matrix : Affine{};
+        mark.scale = std::max({1.0f, std::abs(m.a), std::abs(m.b), std::abs(m.c), std::abs(m.d)});
+        const float grow = 1e-3f * mark.scale;
+        mark.ax = std::abs(m.a) + grow;
+        mark.cx = std::abs(m.c) + grow;
+        mark.by = std::abs(m.b) + grow;
+        mark.dd = std::abs(m.d) + grow;
+        mark.shift = std::max(std::abs(m.tx), std::abs(m.ty));
+        mark.parentVersion = parentVersion;
     }
-    mark.bounds = CanvasBounds();
-    mark.rect = rect;
-    mark.known = true;
-    mark.parentVersion = parent ? parent->layout.version : 0;
-    // The bounds' sums have terms no larger than `size` (growing by `scale` with each unit the position
-    // moves); a float rounds to 6e-8 of a term, and the slack is a thousandth of the largest.
-    const Affine m = parent ? parent->layout.matrix : Affine{};
-    const Rect& b = mark.bounds;
-    const float scale = std::max({1.0f, std::abs(m.a), std::abs(m.b), std::abs(m.c), std::abs(m.d)});
+    const float scale = mark.scale, ax = mark.ax, cx = mark.cx, by = mark.by, dd = mark.dd;
     const Rect& own = layout.own;
-    const float reach = std::abs(rect.anchoredPosition.x) + std::abs(rect.anchoredPosition.y) +
-                        std::abs(layout.anchorPoint.x) + std::abs(layout.anchorPoint.y) +
+    const float reach = std::abs(p.x) + std::abs(p.y) + std::abs(layout.anchorPoint.x) +
+                        std::abs(layout.anchorPoint.y) +
                         std::max({std::abs(own.min.x), std::abs(own.max.x), std::abs(own.min.y), std::abs(own.max.y)}) *
-                            std::max({1.0f, std::abs(rect.scale.x), std::abs(rect.scale.y)});
-    const float size = std::max({std::abs(b.min.x), std::abs(b.max.x), std::abs(b.min.y), std::abs(b.max.y),
-                                 std::abs(m.tx), std::abs(m.ty), scale * reach});
-    const float grow = 1e-3f * scale;
-    mark.moveX = {std::abs(m.a) + grow, std::abs(m.c) + grow};
-    mark.moveY = {std::abs(m.b) + grow, std::abs(m.d) + grow};
-    mark.slack = 1 + 1e-3f * size;
-    return mark.bounds.Overlaps(area);
+                            std::max({1.0f, std::abs(transform.scale.x), std::abs(transform.scale.y)});
+    const float size = std::max(
+        {std::abs(b.min.x), std::abs(b.max.x), std::abs(b.min.y), std::abs(b.max.y), mark.shift, scale * reach});
+    const float slack = 1 + 1e-3f * size;
+
+    // The room, across and up, that the answer keeps: inside, to the nearer edge each way; outside, the
+    // widest gap. The moves it allows are shared so that every limit holds.
+    float roomX, roomY, hx, hy;
+    if (mark.answer) {
+        roomX = std::min(area.max.x - b.min.x, b.max.x - area.min.x) - slack;
+        roomY = std::min(area.max.y - b.min.y, b.max.y - area.min.y) - slack;
+        hx = roomX / ax;
+        hy = roomY / dd;
+    } else {
+        const float gapX = std::max(b.min.x - area.max.x, area.min.x - b.max.x) - slack;
+        const float gapY = std::max(b.min.y - area.max.y, area.min.y - b.max.y) - slack;
+        if (gapX / ax >= gapY / dd) {  // a gap across: the moves up only share a sixteenth of it
+            roomX = gapX;
+            roomY = std::numeric_limits<float>::infinity();
+            hx = gapX / ax;
+            hy = gapX / (16 * cx);
+        } else {
+            roomX = std::numeric_limits<float>::infinity();
+            roomY = gapY;
+            hx = gapY / (16 * by);
+            hy = gapY / dd;
+        }
+    }
+    const float k = 0.999f * std::min(roomX / (ax * hx + cx * hy), roomY / (by * hx + dd * hy));
+    hx *= k;
+    hy *= k;
+    // Finite and above zero, or no room at all (a NaN or an infinity anywhere fails here).
+    if (hx > 0 && hy > 0 && std::isfinite(hx) && std::isfinite(hy))
+        mark.positions = {{p.x - hx, p.y - hy}, {p.x + hx, p.y + hy}};
+    return mark.answer;
 }
 
 Vec2 GameObject::CanvasCentreOf(std::span<const RectTransform> fromRoot, const Rect& view)

@@ -2,6 +2,7 @@
 #include "engine/screen.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/behaviour.h"
 #include "engine/clip.h"
@@ -100,11 +101,13 @@ void Screen::Finish()
     for (const auto& root : roots) Index(*root);
     // The raycast's order: topmost (last in hierarchy order) first.
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        Raycastable r{*it, static_cast<std::uint32_t>(raycastKinds.size()), 0};
-        for (const auto& c : (*it)->Components())
-            if (c->CanAcceptRaycasts()) raycastKinds.push_back(c.get());
-        r.end = static_cast<std::uint32_t>(raycastKinds.size());
-        if (r.end > r.first) raycastable.push_back(r);
+        const auto first = static_cast<std::uint32_t>(raycastKinds.size());
+        for (const auto& c : (*it)->Components()) {
+            const bool* target = c->RaycastTarget();
+            if (target != nullptr) raycastKinds.push_back({&c->enabled, target});
+        }
+        const auto end = static_cast<std::uint32_t>(raycastKinds.size());
+        if (end > first) raycastable.push_back({*it, raycastKinds[first], first + 1, end});
     }
     for (GameObject* object : objects)
         if (WatchesView(*object) && IsDrawn(*object))
@@ -127,23 +130,24 @@ Rect Screen::RootRect() const { return engine.ViewRect(); }
 inline bool Screen::Accepts(const Raycastable& r) const
 {
     // As GameObject::AcceptsRaycasts, asking only the components of a kind the raycast can find.
-    for (std::uint32_t i = r.first; i < r.end; ++i)
-        if (raycastKinds[i]->enabled && raycastKinds[i]->AcceptsRaycasts()) return true;
+    if (*r.kind.enabled && *r.kind.target) return true;
+    const RaycastKind* kinds = raycastKinds.data();
+    for (const RaycastKind *k = kinds + r.more, *end = kinds + r.end; k != end; ++k)
+        if (*k->enabled && *k->target) return true;
     return false;
 }
 
-inline bool Screen::Hits(const Raycastable& r, std::uint64_t look, Vec2 point) const
+inline bool Screen::Hits(const Raycastable& r, Vec2 point) const
 {
-    return Accepts(r) && r.object->ActiveInHierarchy() && r.object->ContainsWithin(look, point);
+    return Accepts(r) && r.object->ActiveInHierarchy() && r.object->Contains(point);
 }
 
 std::vector<GameObject*> Screen::Raycast(Vec2 point) const
 {
     std::vector<GameObject*> hits;
     if (!RootRect().Contains(point)) return hits;
-    const std::uint64_t look = ++looks;  // nothing moves while it looks: each layout is checked once
     for (const Raycastable& r : raycastable)
-        if (Hits(r, look, point)) hits.push_back(r.object);
+        if (Hits(r, point)) hits.push_back(r.object);
     return hits;
 }
 
@@ -167,10 +171,9 @@ void Screen::RaycastHitsEach(std::span<const std::vector<std::uint32_t>> slotSet
 {
     std::fill(hits.begin(), hits.end(), false);
     if (!RootRect().Contains(point)) return;
-    const std::uint64_t look = ++looks;  // nothing moves between the sets: one look serves them all
     for (std::size_t i = 0; i < slotSets.size() && i < hits.size(); ++i)
         for (std::uint32_t slot : slotSets[i])
-            if (Hits(raycastable[slot], look, point)) {
+            if (Hits(raycastable[slot], point)) {
                 hits[i] = true;
                 break;
             }
@@ -179,9 +182,8 @@ void Screen::RaycastHitsEach(std::span<const std::vector<std::uint32_t>> slotSet
 GameObject* Screen::TopmostAt(Vec2 point) const
 {
     if (!RootRect().Contains(point)) return nullptr;
-    const std::uint64_t look = ++looks;
     for (const Raycastable& r : raycastable)
-        if (Hits(r, look, point)) return r.object;
+        if (Hits(r, point)) return r.object;
     return nullptr;
 }
 
@@ -204,20 +206,18 @@ void Screen::DispatchPointer(std::optional<Vec2> pressed, std::optional<Vec2> re
 {
     if (pressed) pressedHandler = ClickHandlerAt(*pressed);
     if (released) {
-        GameObject* handler = ClickHandlerAt(*released);
-        GameObject* wasPressed = pressedHandler;
-        pressedHandler = nullptr;
-        if (handler && handler == wasPressed) Click(*handler);
+        // A press that found no handler makes no click, wherever the release lands: no look then.
+        GameObject* wasPressed = std::exchange(pressedHandler, nullptr);
+        if (wasPressed && ClickHandlerAt(*released) == wasPressed) Click(*wasPressed);
     }
 }
 
 void Screen::Update()
 {
-    // By index: nothing is added during a screen's life, but stay safe if a behaviour reads the list.
-    // Only this loop calls a behaviour's `Update`, so only here does one give it up.
+    // Nothing is added to the list during a screen's life, and only the erase below changes it: only
+    // this loop calls a behaviour's `Update`, so only here does one give it up.
     bool gaveUp = false;
-    for (std::size_t i = 0; i < updating.size(); ++i) {
-        Behaviour* b = updating[i];
+    for (Behaviour* b : updating) {
         if (b->enabled && b->Object().ActiveInHierarchy()) {
             Guarded([b] { b->Update(); });
             gaveUp |= !b->Updates();
@@ -244,15 +244,13 @@ void Screen::Animate(double gameSeconds)
 void Screen::CheckVisibility()
 {
     const Rect view = RootRect();
-    std::uint64_t look = ++looks;  // the ninjas' parent is checked once, until a behaviour is called
     for (Watched& w : watched) {
-        const bool visible = w.object->ActiveInHierarchy() && w.object->BoundsOverlap(view, w.mark, look);
+        const bool visible = w.object->ActiveInHierarchy() && w.object->BoundsOverlap(view, w.mark);
         const bool left = w.visible && !visible;
         w.visible = visible;
         if (!left) continue;
         for (Behaviour* b : w.behaviours)
             if (b->enabled && b->ReceivesLeftView()) Guarded([b] { b->OnLeftView(); });
-        look = ++looks;
     }
 }
 

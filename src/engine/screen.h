@@ -109,7 +109,8 @@ public:
     void FocusChanged(bool focused);
 
 private:
-    GameObject* ClickHandlerAt(Vec2 canvasPoint) const;
+    /// Apart from the pointer's dispatch, which most frames leave at once (no press, no release).
+    [[gnu::noinline]] GameObject* ClickHandlerAt(Vec2 canvasPoint) const;
     /// The first object `Raycast` would give, found without looking further.
     GameObject* TopmostAt(Vec2 canvasPoint) const;
     bool Focusable(const GameObject& object) const;
@@ -122,20 +123,24 @@ private:
     SequenceRunner sequences;
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<GameObject*> objects;
-    /// The objects with a component the raycast can find, in reverse hierarchy order, and those
-    /// components: [first, end) in `raycastKinds`.
+    /// The objects with a component the raycast can find, in reverse hierarchy order, and the flags
+    /// of those components.
+    struct RaycastKind {
+        const bool* enabled;  // the component's
+        const bool* target;   // its `RaycastTarget`
+    };
     struct Raycastable {
         GameObject* object;
-        std::uint32_t first, end;
+        RaycastKind kind;         // the first such component's, here: most objects have one
+        std::uint32_t more, end;  // the others': [more, end) in `raycastKinds`
     };
     bool Accepts(const Raycastable& r) const;
-    /// Whether `r` takes a raycast at `point` within look `look`. Inlined into each of the three
-    /// looks: a raycast asks it of some forty objects, where a call each cost more than the test.
-    [[gnu::always_inline]] inline bool Hits(const Raycastable& r, std::uint64_t look, Vec2 point) const;
+    /// Whether `r` takes a raycast at `point`. Inlined into each of the three looks: a raycast asks
+    /// it of some forty objects, where a call each cost more than the test.
+    [[gnu::always_inline]] inline bool Hits(const Raycastable& r, Vec2 point) const;
     std::vector<Raycastable> raycastable;
-    std::vector<const Component*> raycastKinds;
+    std::vector<RaycastKind> raycastKinds;
     std::uint64_t activity = 1;
-    mutable std::uint64_t looks = 0;  // a raycast or a visibility check, numbered (see ContainsWithin)
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }

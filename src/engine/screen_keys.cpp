@@ -57,6 +57,7 @@ void Screen::NavigateByKeys(const Input& input, bool& keysUsed)
         keysLookedAt = true;
         if (keysUsed) keyFocus = FirstFocusable();
     }
+    if (!input.AnyKeyDown()) return;  // every key below went down this frame, or nothing happens
     if (!backOperations.empty() && (input.KeyDown(keys::kEscape) || input.KeyDown(keys::kPadB))) {
         for (std::size_t i = 0; i < backOperations.size(); ++i) {
             // The screen's own back or home control answers even out of view (a lesson's pause popup

@@ -314,7 +314,7 @@ std::unique_ptr<GameObject> ScreenLoader::MakeObject(const json& j, Screen& scre
 {
     auto object = std::make_unique<GameObject>(j["name"].get<std::string>(), screen);
     object->SetActive(BoolAt(j, "active", true));
-    RectTransform& rect = object->rect;
+    RectTransform rect;
     const Vec2 anchor = ReadVec(j, "anchor", {0.5f, 0.5f});
     rect.anchorMin = ReadVec(j, "anchorMin", anchor);
     rect.anchorMax = ReadVec(j, "anchorMax", anchor);
@@ -324,6 +324,7 @@ std::unique_ptr<GameObject> ScreenLoader::MakeObject(const json& j, Screen& scre
     rect.rotation = FloatAt(j, "rotation", 0, -kMaxAngle, kMaxAngle);
     rect.rotationY = FloatAt(j, "rotationY", 0, -kMaxAngle, kMaxAngle);
     rect.scale = ReadVec(j, "scale", {1, 1}, kMaxScale);
+    object->SetRect(rect);
 
     Resources& resources = engine.GetResources();
     for (const auto& c : ListAt(j, "components")) {

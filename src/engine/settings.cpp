@@ -253,9 +253,9 @@ int Settings::Exec(const char* sql, std::string& error)
     return rc;
 }
 
-bool Settings::HasKey(const std::string& key) const { return values.find(key) != values.end(); }
+bool Settings::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
 
-std::int32_t Settings::GetInt(const std::string& key) const
+std::int32_t Settings::GetInt(std::string_view key) const
 {
     const auto it = values.find(key);
     if (it == values.end()) return 0;
@@ -263,7 +263,7 @@ std::int32_t Settings::GetInt(const std::string& key) const
     return value ? static_cast<std::int32_t>(*value) : 0;
 }
 
-std::string Settings::GetString(const std::string& key) const
+std::string Settings::GetString(std::string_view key) const
 {
     const auto it = values.find(key);
     if (it == values.end()) return {};

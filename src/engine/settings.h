@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -42,11 +43,12 @@ public:
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 
-    bool HasKey(const std::string& key) const;
+    /// Reads take the key as a view: a key named by a constant builds no string (a sound and a kill read some).
+    bool HasKey(std::string_view key) const;
     /// An absent key, or one holding a string, reads as 0.
-    std::int32_t GetInt(const std::string& key) const;
+    std::int32_t GetInt(std::string_view key) const;
     /// An absent key, or one holding an integer, reads as "".
-    std::string GetString(const std::string& key) const;
+    std::string GetString(std::string_view key) const;
     /// Each write is committed at once, and survives a killed process.
     void SetInt(const std::string& key, std::int32_t value);
     void SetString(const std::string& key, const std::string& value);

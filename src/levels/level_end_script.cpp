@@ -42,17 +42,17 @@ void LevelEndScript::Create()
     engine::Text& levelStatus = Require<engine::Text>("levelStatus");
     const std::string stars = settings.GetString(keys::kCurrentLevelStars);
     SwitchMusic(&Require(objects::kCanvas), settings);
-    engine::RectTransform& menuButton = Require("menuButton").rect;
-    engine::RectTransform& replayButton = Require("replayButton").rect;
-    engine::RectTransform& nextLevelButton = Require("nextLevelButton").rect;
+    engine::GameObject& menuButton = Require("menuButton");
+    engine::GameObject& replayButton = Require("replayButton");
+    engine::GameObject& nextLevelButton = Require("nextLevelButton");
 
     if (stars.empty()) {
         levelStatus.text = kLevelFailed;
         for (const char* frame : {"leftEmptyStar", "middleEmptyStar", "rightEmptyStar"})
             Require<engine::Image>(frame).enabled = true;
-        menuButton.anchoredPosition = kLostMenu;
-        replayButton.anchoredPosition = kLostReplay;
-        nextLevelButton.anchoredPosition = kOutOfView;
+        menuButton.SetAnchoredPosition(kLostMenu);
+        replayButton.SetAnchoredPosition(kLostReplay);
+        nextLevelButton.SetAnchoredPosition(kOutOfView);
         return;
     }
 
@@ -63,14 +63,14 @@ void LevelEndScript::Create()
     Require<engine::Image>("leftStar").enabled = true;
     if (earned >= 2) Require<engine::Image>("middleStar").enabled = true;
     if (earned >= 3) Require<engine::Image>("rightStar").enabled = true;
-    menuButton.anchoredPosition = kWonMenu;
-    replayButton.anchoredPosition = kWonReplay;
+    menuButton.SetAnchoredPosition(kWonMenu);
+    replayButton.SetAnchoredPosition(kWonReplay);
     // After the last level that has a definition there is no next level to open: its button goes out
     // of view as after a loss.
     const auto level = ParseLevelNumber(settings.GetString(keys::kCurrentLevelNumber));
     const bool hasNext =
         level && *level < kLastPossibleLevelNumber && HasKeptLevelDefinition(GetResources(), *level + 1);
-    nextLevelButton.anchoredPosition = hasNext ? kWonNextLevel : kOutOfView;
+    nextLevelButton.SetAnchoredPosition(hasNext ? kWonNextLevel : kOutOfView);
 }
 
 void LevelEndScript::ShowRatingPopup()
@@ -85,7 +85,7 @@ void LevelEndScript::ShowRatingPopup()
     engine::Image& background = Require<engine::Image>("popupBackground");
     engine::GameObject& popup = Require("rateUsPopup");
     background.enabled = true;
-    popup.rect.anchoredPosition.y = 0;
+    popup.SetAnchoredY(0);
 }
 
 void LevelEndScript::Replay() { LoadScreen(screens::kLevel); }

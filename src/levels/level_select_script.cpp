@@ -84,7 +84,7 @@ void LevelSelectScript::TapLockedLevel(int levelNumber)
 {
     engine::GameObject* tile = Find(LevelObject(levelNumber, "Banner"));
     if (!tile) return;
-    if (shaken) shaken->rect.anchoredPosition.x = shakenRestX;  // one shake at a time
+    if (shaken) shaken->SetAnchoredX(shakenRestX);  // one shake at a time
     shaken = tile;
     shakenRestX = tile->rect.anchoredPosition.x;
     shakeAge = 0;
@@ -110,9 +110,9 @@ void LevelSelectScript::Update()
         shakeAge += GetTime().unscaledDeltaTime;
         const double left = 1 - std::min(1.0, shakeAge / kShakeSeconds);
         const double wave = std::sin(shakeAge / kShakeSeconds * 3.14159265 * 6);
-        shaken->rect.anchoredPosition.x = shakenRestX + static_cast<float>(kShakeUnits * left * wave);
+        shaken->SetAnchoredX(shakenRestX + static_cast<float>(kShakeUnits * left * wave));
         if (shakeAge >= kShakeSeconds) {
-            shaken->rect.anchoredPosition.x = shakenRestX;
+            shaken->SetAnchoredX(shakenRestX);
             shaken = nullptr;
         }
     }

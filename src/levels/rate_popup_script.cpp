@@ -29,7 +29,7 @@ void RatePopupScript::Rate()
 void RatePopupScript::Hide()
 {
     engine::Image& background = Require<engine::Image>("popupBackground");
-    Object().rect.anchoredPosition.y = kOutOfViewY;
+    Object().SetAnchoredY(kOutOfViewY);
     background.enabled = false;
 }
 

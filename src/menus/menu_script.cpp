@@ -173,8 +173,8 @@ void MenuScript::SetAudio(bool mute)
         else
             audioSource->Play();
     }
-    if (muteButton) muteButton->rect.anchoredPosition = mute ? kSoundButtonShown : kSoundButtonHidden;
-    if (unMuteButton) unMuteButton->rect.anchoredPosition = mute ? kSoundButtonHidden : kSoundButtonShown;
+    if (muteButton) muteButton->SetAnchoredPosition(mute ? kSoundButtonShown : kSoundButtonHidden);
+    if (unMuteButton) unMuteButton->SetAnchoredPosition(mute ? kSoundButtonHidden : kSoundButtonShown);
 }
 
 }  // namespace game

@@ -92,6 +92,7 @@ std::unique_ptr<InterstitialAd> HouseAdNetwork::CreateInterstitial(const std::st
 void HouseAdNetwork::Pump()
 {
     // Our cards are part of the game, so a load always succeeds, one frame after it was asked.
+    if (loading.empty()) return;  // most frames nothing was asked
     const auto finished = std::move(loading);
     loading.clear();
     for (House* ad : finished) ad->Finish();

@@ -181,6 +181,11 @@ void LocalGamesService::Pump()
         if (leaderboard) leaderboard->Pump();  // most frames nothing was asked: only answers may come
         return;
     }
+    PumpAsked();
+}
+
+void LocalGamesService::PumpAsked()
+{
     // Take what is due first: a completion may ask the service for more.
     std::vector<PendingSignIn> dueSignIns;
     const double now = Now();

@@ -180,6 +180,8 @@ public:
     static std::string DesktopUserName();
 
 private:
+    /// The pump's work when something was asked, apart so that the frames that ask nothing stay short.
+    [[gnu::noinline]] void PumpAsked();
     struct PendingSignIn {
         double dueAt;  // real seconds on the engine's clock
         std::function<void(bool)> done;

@@ -20,13 +20,13 @@ using Kind = engine::InputEvent::Kind;
 
 struct KindName {
     Kind kind;
-    const char* name;
+    std::string_view name;
 };
 constexpr KindName kKinds[] = {{Kind::TouchDown, "down"},  {Kind::TouchMove, "move"},  {Kind::TouchUp, "up"},
                                {Kind::MouseDown, "mdown"}, {Kind::MouseMove, "mmove"}, {Kind::MouseUp, "mup"},
                                {Kind::KeyDown, "key"}};
 
-const char* NameOf(Kind kind)
+std::string_view NameOf(Kind kind)
 {
     for (const auto& k : kKinds)
         if (k.kind == kind) return k.name;
@@ -70,13 +70,14 @@ void Number(std::string& out, Integer value)
 /// kept by its bits and written again from there, the same text as printing it anew.
 class Coordinates {
 public:
-    void Write(std::string& out, float value)
+    /// The text, which stays where it is while the writer lives (the map's nodes never move).
+    const std::string& Text(float value)
     {
         std::uint32_t bits;
         std::memcpy(&bits, &value, sizeof bits);
         auto [known, added] = texts.try_emplace(bits);
         if (added) Number(known->second, static_cast<double>(value));
-        out += known->second;
+        return known->second;
     }
 
 private:
@@ -102,6 +103,31 @@ std::string WriteReplay(const Replay& replay)
     Coordinates coordinates;
     for (std::size_t i = 0; i < replay.input.size(); ++i) {
         const ReplayInput& in = replay.input[i];
+        if (!in.view && !in.focus && in.kind != Kind::KeyDown) {
+            // A touch or a mouse event, nearly every input of a run: its head put together here, then
+            // the coordinates' texts, in a few appends instead of a dozen.
+            const std::string& x = coordinates.Text(in.canvas.x);
+            const std::string& y = coordinates.Text(in.canvas.y);
+            char head[64];
+            char* at = head;
+            if (i > 0) *at++ = ',';
+            *at++ = '[';
+            at = std::to_chars(at, head + 24, in.frame).ptr;
+            *at++ = ',';
+            *at++ = '"';
+            const std::string_view name = NameOf(in.kind);
+            at = std::copy(name.begin(), name.end(), at);
+            *at++ = '"';
+            *at++ = ',';
+            at = std::to_chars(at, head + sizeof head - 1, in.fingerId).ptr;
+            *at++ = ',';
+            out.append(head, at);
+            out += x;
+            out += ',';
+            out += y;
+            out += ']';
+            continue;
+        }
         if (i > 0) out += ',';
         out += '[';
         Number(out, in.frame);
@@ -112,18 +138,9 @@ std::string WriteReplay(const Replay& replay)
             Number(out, static_cast<double>(in.view->y));
         } else if (in.focus) {
             out += *in.focus ? ",\"focus\",true" : ",\"focus\",false";
-        } else if (in.kind == Kind::KeyDown) {
+        } else {  // a key
             out += ",\"key\",";
             Text(out, in.key);
-        } else {
-            out += ",\"";
-            out += NameOf(in.kind);
-            out += "\",";
-            Number(out, in.fingerId);
-            out += ',';
-            coordinates.Write(out, in.canvas.x);
-            out += ',';
-            coordinates.Write(out, in.canvas.y);
         }
         out += ']';
     }

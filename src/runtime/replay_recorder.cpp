@@ -78,13 +78,24 @@ void ReplayRecorder::Begin(engine::Screen& screen)
 void ReplayRecorder::Record(long frame, const std::vector<engine::InputEvent>& events, std::optional<bool> focus)
 {
     if (!recording || recording->input.size() >= kMaxReplayInputs) return;
+    // Most frames bring nothing to record: no event, no focus change, the screen's size as it was.
+    if (events.empty() && !focus && lastView && engine.GetInput().ScreenSizes() == lastSizes) return;
+    RecordFrame(frame, events, focus);
+}
+
+void ReplayRecorder::RecordFrame(long frame, const std::vector<engine::InputEvent>& events, std::optional<bool> focus)
+{
     const long battleFrame = frame - startFrame;
     if (focus) recording->input.push_back({battleFrame, {}, 0, {}, {}, focus});
-    const engine::Rect view = engine.ViewRect();
-    const engine::Vec2 size{view.Width(), view.Height()};
-    if (!lastView || !(*lastView == size)) {  // the window's shape, first and whenever it changes
-        lastView = size;
-        recording->input.push_back({battleFrame, {}, 0, {}, {}, {}, size});
+    // The window's shape, first and whenever it changes: the view follows the screen's size alone.
+    if (const std::uint64_t sizes = engine.GetInput().ScreenSizes(); !lastView || sizes != lastSizes) {
+        lastSizes = sizes;
+        const engine::Rect view = engine.ViewRect();
+        const engine::Vec2 size{view.Width(), view.Height()};
+        if (!lastView || !(*lastView == size)) {
+            lastView = size;
+            recording->input.push_back({battleFrame, {}, 0, {}, {}, {}, size});
+        }
     }
     for (const engine::InputEvent& event : events) {
         if (event.derived) continue;  // the replay's own keys make it again

@@ -2,6 +2,7 @@
 // folder's replays/, keeps the one that set the personal best and prunes the rest to a few.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,8 @@ public:
 private:
     void Begin(engine::Screen& screen);
     void Record(long frame, const std::vector<engine::InputEvent>& events, std::optional<bool> focus);
+    [[gnu::noinline]] void RecordFrame(long frame, const std::vector<engine::InputEvent>& events,
+                                       std::optional<bool> focus);
     void Write(const Replay& replay, bool best);
 
     engine::Engine& engine;
@@ -48,6 +51,7 @@ private:
     std::optional<Replay> recording;
     long startFrame = 0;
     std::optional<engine::Vec2> lastView;  // the view's size last recorded
+    std::uint64_t lastSizes = 0;           // the input's count of screen sizes it was found at
     int written = 0;
     std::optional<std::string> lastWritten;
     engine::SerialWorker writer;  // one file at a time, in order; never waited for by a frame

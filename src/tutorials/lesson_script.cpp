@@ -51,7 +51,7 @@ void LessonScript::OnCountZero()
     countdownText->fontSize = kInstructionFontSize;
     countdownText->text = kInstruction;
     // Above the samurai's head, below the score: the countdown's own place would cross his face.
-    countdownText->Object().rect.anchoredPosition.y = kInstructionY;
+    countdownText->Object().SetAnchoredY(kInstructionY);
     countdownPulse->Play();
 }
 
@@ -66,7 +66,7 @@ void LessonScript::IncreaseScore(std::int32_t score, bool isExtra)
     scoreText->text = std::to_string(TotalScore());
     scorePulse->Play();
 
-    howToPlayBackground2->rect.anchoredPosition = kBackground2Away;
+    howToPlayBackground2->SetAnchoredPosition(kBackground2Away);
     countdownText->text = kPraise;
     countdownPulse->Play();
     Start(ShowHelpers());
@@ -76,9 +76,9 @@ engine::Sequence LessonScript::ShowHelpers()
 {
     co_await engine::Wait(2);
     countdownText->text.clear();
-    for (std::size_t i = 0; i < page.size(); ++i) page[i]->rect.anchoredPosition = plan.page[i].position;
+    for (std::size_t i = 0; i < page.size(); ++i) page[i]->SetAnchoredPosition(plan.page[i].position);
     co_await engine::Wait(3);
-    touchToPlay->rect.anchoredPosition = kTouchToPlay;
+    touchToPlay->SetAnchoredPosition(kTouchToPlay);
 }
 
 void LessonScript::Play() { LoadScreen(plan.playScreen); }

@@ -23,7 +23,7 @@ void Hold(rgtest::ScreenHarness& h, game::NinjaScript& ninja, const char* name)
 {
     ninja.MoveNinja(game::NinjaType::Normal);
     h.Get<engine::ClipPlayer>(name)->Stop();
-    h.Find(name)->rect.anchoredPosition = {kJuiceSpot.x, kJuiceSpot.y - 140};  // the hit box's centre on the spot
+    h.Find(name)->SetAnchoredPosition({kJuiceSpot.x, kJuiceSpot.y - 140});  // the hit box's centre on the spot
 }
 
 TEST_F(BattleTest, AKillShowsAPlusOneRisingFromTheNinjaThatFades)
@@ -48,7 +48,7 @@ TEST_F(BattleTest, AKillShowsAPlusOneRisingFromTheNinjaThatFades)
 TEST_F(BattleTest, TheFivePointPowerUpShowsPlusFiveWhereItWasTapped)
 {
     Boot();
-    h.Find("helper")->rect.anchoredPosition = {kJuiceSpot.x, kJuiceSpot.y + 540};  // anchored to the bottom edge
+    h.Find("helper")->SetAnchoredPosition({kJuiceSpot.x, kJuiceSpot.y + 540});  // anchored to the bottom edge
     h.Step();
     h.Get<game::HelperScript>("helper")->HelperType = 1;
     h.Tap(kJuiceSpot);

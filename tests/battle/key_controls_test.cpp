@@ -61,7 +61,7 @@ TEST_F(BattleTest, SpaceTakesThePowerUpWhenItIsUp)
     h.Get<game::HelperScript>("helper")->HelperType = 1;
     Press(h, engine::keys::kSpace);
     EXPECT_EQ(Game().ExtraScore, 0) << "down out of view, it is not there to take";
-    h.Find("helper")->rect.anchoredPosition = {300, 640};  // anchored to the bottom edge: in view
+    h.Find("helper")->SetAnchoredPosition({300, 640});  // anchored to the bottom edge: in view
     Press(h, engine::keys::kSpace);
     EXPECT_EQ(Game().ExtraScore, 5);
 }

@@ -13,7 +13,7 @@ constexpr engine::Vec2 kSpot{0, 200};  // in view, clear of the samurai
 void PlaceAt(rgtest::ScreenHarness& h, const std::string& ninja, engine::Vec2 canvasPoint)
 {
     // Ninjas stand on their feet: lift the rect so its centre (the hit box) lands on the point.
-    h.Find(ninja)->rect.anchoredPosition = {canvasPoint.x, canvasPoint.y - 140};
+    h.Find(ninja)->SetAnchoredPosition({canvasPoint.x, canvasPoint.y - 140});
 }
 
 struct OverlapCase {
@@ -45,7 +45,7 @@ TEST_F(BattleTest, ATapOnANinjaAndThePowerUpReachesBoth)
 {
     Boot();
     PlaceAt(h, "NinjaLL", kSpot);
-    h.Find("helper")->rect.anchoredPosition = {kSpot.x, kSpot.y + 540};  // anchored to the bottom edge
+    h.Find("helper")->SetAnchoredPosition({kSpot.x, kSpot.y + 540});  // anchored to the bottom edge
     h.Get<game::HelperScript>("helper")->HelperType = 1;
     h.Tap(kSpot);
     EXPECT_EQ(Game().Score, 1);

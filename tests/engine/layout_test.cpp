@@ -30,31 +30,40 @@ struct Chain {
 };
 
 template <class T>
-bool SameBits(const T& a, const T& b)
+bool SameMemory(const T& a, const T& b)
 {
     // The bits are the point: -0 against 0 and one NaN against another must count as they are stored.
     return std::memcmp(&a, &b, sizeof(T)) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
 }
 
-/// One of the rect's parts moved, as a clip or a behaviour moves it (a zero, a mirror, a turn).
-void Change(engine::RectTransform& rect, engine::Random& random)
+/// One of the rect's parts moved, as a clip or a behaviour moves it (a zero, a mirror, a turn), or
+/// was written as it stands.
+void Change(engine::GameObject& object, engine::Random& random)
 {
     const auto value = [&random] { return static_cast<float>(random.Range(-400, 401)) / 8; };
-    switch (random.Range(0, 9)) {
-    case 0: rect.anchoredPosition = {value(), value()}; break;
-    case 1: rect.anchoredPosition.x = value(); break;
-    case 2: rect.rotation = random.Range(0, 3) == 0 ? 0 : value(); break;
-    case 3: rect.rotationY = random.Range(0, 2) == 0 ? 0 : 180; break;
-    case 4: rect.scale = {value() / 20, value() / 20}; break;
-    case 5: rect.sizeDelta = {value() * 4, value() * 4}; break;
+    engine::RectTransform rect = object.rect;
+    switch (random.Range(0, 10)) {
+    case 0: object.SetAnchoredPosition({value(), value()}); break;
+    case 1: object.SetAnchoredX(value()); break;
+    case 2: object.SetRotation(random.Range(0, 3) == 0 ? 0 : value()); break;
+    case 3: object.SetRotationY(random.Range(0, 2) == 0 ? 0 : 180); break;
+    case 4: object.SetScale({value() / 20, value() / 20}); break;
+    case 5:
+        rect.sizeDelta = {value() * 4, value() * 4};
+        object.SetRect(rect);
+        break;
     case 6:
         rect.pivot = {static_cast<float>(random.Range(0, 5)) / 4, static_cast<float>(random.Range(0, 5)) / 4};
+        object.SetRect(rect);
         break;
     case 7:
         rect.anchorMin = {static_cast<float>(random.Range(0, 3)) / 2, static_cast<float>(random.Range(0, 3)) / 2};
         rect.anchorMax = {rect.anchorMin.x + static_cast<float>(random.Range(0, 2)) / 2, rect.anchorMin.y};
+        rect.anchoredPosition.y = value();
+        object.SetRect(rect);
         break;
-    default: break;  // nothing moved
+    case 8: object.SetRect(rect); break;  // the same bits again
+    default: break;                       // nothing moved
     }
 }
 
@@ -68,22 +77,27 @@ TEST_F(Layouts, KeptFromFrameToFrameHoldTheBitsOfALayoutWorkedOutAfresh)
     engine::Random random(7);
     for (int step = 0; step < 2000; ++step) {
         auto objects = kept.Objects();
-        Change(objects[static_cast<std::size_t>(random.Range(0, 3))]->rect, random);
+        Change(*objects[static_cast<std::size_t>(random.Range(0, 3))], random);
+        if (random.Range(0, 40) == 0) {  // the window changes shape: the roots' parent rect with it
+            const int sizes[][2] = {{1920, 1080}, {2400, 1080}, {1280, 1024}};
+            const auto& size = sizes[random.Range(0, 3)];
+            screen.GetEngine().GetInput().SetScreenSize(size[0], size[1]);
+        }
         if (step % 3 == 0) kept.grandchild->CanvasBounds();  // asked for now and then, as a frame would
         Chain fresh(screen);
         const auto laidOut = fresh.Objects();
-        for (std::size_t i = 0; i < objects.size(); ++i) laidOut[i]->rect = objects[i]->rect;
+        for (std::size_t i = 0; i < objects.size(); ++i) laidOut[i]->SetRect(objects[i]->rect);
         for (std::size_t i = 0; i < objects.size(); ++i) {
             const engine::GameObject& a = *objects[i];
             const engine::GameObject& b = *laidOut[i];
-            ASSERT_TRUE(SameBits(a.CanvasMatrix(), b.CanvasMatrix())) << "step " << step << ", " << a.name;
-            ASSERT_TRUE(SameBits(a.LocalRect(), b.LocalRect())) << "step " << step << ", " << a.name;
-            ASSERT_TRUE(SameBits(a.CanvasBounds(), b.CanvasBounds())) << "step " << step << ", " << a.name;
+            ASSERT_TRUE(SameMemory(a.CanvasMatrix(), b.CanvasMatrix())) << "step " << step << ", " << a.name;
+            ASSERT_TRUE(SameMemory(a.LocalRect(), b.LocalRect())) << "step " << step << ", " << a.name;
+            ASSERT_TRUE(SameMemory(a.CanvasBounds(), b.CanvasBounds())) << "step " << step << ", " << a.name;
             const engine::Vec2 centre = b.CanvasCentre();
             ASSERT_EQ(a.Contains(centre), b.Contains(centre)) << "step " << step << ", " << a.name;
             std::vector<engine::RectTransform> fromRoot;  // a place remembered by its rects
             for (std::size_t j = 0; j <= i; ++j) fromRoot.push_back(objects[j]->rect);
-            ASSERT_TRUE(SameBits(a.CanvasCentre(), engine::GameObject::CanvasCentreOf(fromRoot, screen.RootRect())))
+            ASSERT_TRUE(SameMemory(a.CanvasCentre(), engine::GameObject::CanvasCentreOf(fromRoot, screen.RootRect())))
                 << "step " << step << ", " << a.name;
         }
     }
@@ -102,13 +116,12 @@ TEST_F(Layouts, AnOverlapFoundWithoutALayoutIsTheOneTheBoundsGive)
     for (int step = 0; step < 4000; ++step) {
         engine::GameObject& moved = *objects[static_cast<std::size_t>(random.Range(0, 3))];
         if (random.Range(0, 4) == 0)
-            Change(moved.rect, random);
+            Change(moved, random);
         else  // mostly a small step, as a climbing ninja's
-            moved.rect.anchoredPosition.y += static_cast<float>(random.Range(-24, 25)) / 8;
-        const std::uint64_t look = static_cast<std::uint64_t>(step) + 1;  // a new look after each move
+            moved.SetAnchoredY(moved.rect.anchoredPosition.y + static_cast<float>(random.Range(-24, 25)) / 8);
         for (std::size_t a = 0; a < std::size(areas); ++a)
             for (std::size_t i = 0; i < objects.size(); ++i)
-                ASSERT_EQ(objects[i]->BoundsOverlap(areas[a], marks[a][i], look),
+                ASSERT_EQ(objects[i]->BoundsOverlap(areas[a], marks[a][i]),
                           objects[i]->CanvasBounds().Overlaps(areas[a]))
                     << "step " << step << ", " << objects[i]->name << ", area " << a;
     }

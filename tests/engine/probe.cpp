@@ -30,8 +30,9 @@ void Probe::Update()
     ++Updates;
     if (GetInput().PrimaryPointerDown()) ++Presses;
     if (wander) {
-        Object().rect.anchoredPosition.x += static_cast<float>(random.Range(-5, 6));
-        Object().rect.anchoredPosition.y += static_cast<float>(random.Range(-5, 6));
+        const float dx = static_cast<float>(random.Range(-5, 6));
+        const float dy = static_cast<float>(random.Range(-5, 6));
+        Object().SetAnchoredPosition(Object().rect.anchoredPosition + engine::Vec2{dx, dy});
     }
     if (!load.empty()) {
         LoadScreen(load);

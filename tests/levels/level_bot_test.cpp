@@ -79,7 +79,7 @@ class PromptProbe : public engine::Behaviour {
 public:
     void Hide()
     {
-        Object().rect.anchoredPosition.y = 2000;
+        Object().SetAnchoredY(2000);
         ++hidden;
     }
     int hidden = 0;

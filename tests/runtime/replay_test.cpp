@@ -321,6 +321,9 @@ TEST(Replay, IsWrittenAsItsJsonDocumentDumps)
     replay.input.clear();
     replay.settings.clear();
     EXPECT_EQ(game::WriteReplay(replay), AsDocument(replay));
+    replay.input.push_back({-9, Kind::MouseUp, -2147483647, engine::Vec2{-7.5f, 2.25f}, {}, {}});  // a touch first
+    EXPECT_EQ(game::WriteReplay(replay), AsDocument(replay));
+    replay.input.clear();
     replay.player = game::kSimulatedPlayer;
     EXPECT_EQ(game::WriteReplay(replay), AsDocument(replay));
 }

@@ -145,11 +145,11 @@ TEST_F(Suits, PartsShrunkWhenReadAheadDrawLikeWholeOnesAndAreReadWholeOnceDrawnL
     EXPECT_TRUE(Near(screen.AtCanvas({-380, 0}), {255, 0, 0, 255})) << "the body's red half";
     EXPECT_TRUE(Near(screen.AtCanvas({-220, 0}), {0, 0, 255, 255})) << "the body's blue half";
 
-    screen.Engine().CurrentScreen()->Find("Fighter")->rect.scale = {1.1f, 1.1f};  // within the tenth spare
+    screen.Engine().CurrentScreen()->Find("Fighter")->SetScale({1.1f, 1.1f});  // within the tenth spare
     screen.Draw();
     ASSERT_NE(texture(), nullptr);
     EXPECT_TRUE(texture()->Shrunk());
-    screen.Engine().CurrentScreen()->Find("Fighter")->rect.scale = {2.5f, 2.5f};  // 500 pixels wide
+    screen.Engine().CurrentScreen()->Find("Fighter")->SetScale({2.5f, 2.5f});  // 500 pixels wide
     screen.Draw();
     ASSERT_NE(texture(), nullptr);
     EXPECT_FALSE(texture()->Shrunk()) << "read again, whole";

@@ -158,7 +158,7 @@ TEST(CroppedPictures, KeepWhatShowsDrawTheSamePixelsAndAreReadWholeOnceMoreShows
     EXPECT_TRUE(Near(cropped.At(400, 270), kRed) && Near(cropped.At(560, 270), kBlue));
 
     for (DrawnScreen* screen : {&whole, &cropped})  // a third of the way over: another part shows
-        screen->Engine().CurrentScreen()->Find("Backdrop")->rect.anchoredPosition = {1920, 0};
+        screen->Engine().CurrentScreen()->Find("Backdrop")->SetAnchoredPosition({1920, 0});
     EXPECT_TRUE(samePixels());
     ASSERT_NE(texture(), nullptr);
     EXPECT_TRUE(texture()->Whole()) << "read again, whole";
@@ -266,8 +266,8 @@ TEST_P(CostlyPictures, AreLeftUndrawnAndTheRestOfTheScreenDraws)
     ASSERT_TRUE(screen.Booted());
     engine::GameObject* wide = screen.Engine().CurrentScreen()->Find("Wide");
     ASSERT_NE(wide, nullptr);
-    wide->rect.scale = {GetParam().scale, GetParam().scale};
-    wide->rect.rotation = GetParam().rotation;
+    wide->SetScale({GetParam().scale, GetParam().scale});
+    wide->SetRotation(GetParam().rotation);
     screen.Draw();
     EXPECT_TRUE(Near(screen.AtCanvas({0, 0}), kBackdrop));
 }

@@ -78,7 +78,7 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
     return events;
 }
 
-void ScriptPlayer::Feed(Engine& engine, double clock)
+void ScriptPlayer::FeedDue(Engine& engine, double clock)
 {
     while (next < events.size() && events[next].time <= clock + 1e-9) {
         const ScriptEvent& e = events[next++];

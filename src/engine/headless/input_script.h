@@ -29,10 +29,15 @@ public:
     explicit ScriptPlayer(std::vector<ScriptEvent> events) : events(std::move(events)) {}
 
     /// Pushes the events whose time has come by `clock` (the clock of the frame about to run).
-    void Feed(Engine& engine, double clock);
+    void Feed(Engine& engine, double clock)
+    {
+        if (!Finished()) FeedDue(engine, clock);  // most runs (a bot's) have no script, or it has ended
+    }
     bool Finished() const { return next >= events.size(); }
 
 private:
+    void FeedDue(Engine& engine, double clock);
+
     std::vector<ScriptEvent> events;
     std::size_t next = 0;
 };
