@@ -71,7 +71,10 @@ TEST_P(HostileSkeletons, AreRefusedWithTheirProblem)
 std::string ManyBones(int count)
 {
     std::string bones = "{\"bones\": [";
-    for (int i = 0; i < count; ++i) bones += (i ? "," : "") + std::string("{\"name\": \"b") + std::to_string(i) + "\"}";
+    for (int i = 0; i < count; ++i) {
+        if (i) bones += ',';
+        bones += "{\"name\": \"b" + std::to_string(i) + "\"}";
+    }
     return bones + "]}";
 }
 
