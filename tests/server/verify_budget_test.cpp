@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -103,10 +104,52 @@ struct Verdicts {
     }
 };
 
+/// Holds the one worker inside a verdict's answer (its slot already given back) until the gate is
+/// opened or goes, so the replays after it wait in the order they came however fast they would play.
+class WorkerGate {
+public:
+    WorkerGate() = default;
+    ~WorkerGate() { Open(); }
+    WorkerGate(const WorkerGate&) = delete;
+    WorkerGate& operator=(const WorkerGate&) = delete;
+
+    scored::RaiseCheck::Done Hold()
+    {
+        return [state = state](int, const std::string&) {
+            std::unique_lock lock(state->mutex);
+            state->entered = true;
+            state->changed.notify_all();
+            state->changed.wait(lock, [&] { return state->open; });
+        };
+    }
+    bool WaitHeld()
+    {
+        std::unique_lock lock(state->mutex);
+        return state->changed.wait_for(lock, std::chrono::seconds(30), [&] { return state->entered; });
+    }
+    void Open()
+    {
+        std::lock_guard lock(state->mutex);
+        state->open = true;
+        state->changed.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false, open = false;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();  // the worker may still hold it as the gate goes
+};
+
 TEST(RaiseVerifier, OneAddressCannotHoldEverySlotAndOthersTakeTheirTurn)
 {
     scored::RaiseVerifier verifier(OneWorker());
     const std::string slow = Header(Made(scored::ReplayBudget{}.baseFrames, 0));  // a minute of play, claim 0
+    WorkerGate gate;
+    verifier.Check(slow, 0, "10.0.0.9", gate.Hold());
+    ASSERT_TRUE(gate.WaitHeld());
     Verdicts verdicts;
     for (int i = 0; i < 5; ++i) verifier.Check(slow, 0, "10.0.0.1", verdicts.For("first"));
     // The fifth from that address is past its share, and refused at once.
@@ -117,6 +160,7 @@ TEST(RaiseVerifier, OneAddressCannotHoldEverySlotAndOthersTakeTheirTurn)
     }
     // Every slot is that address's: another address's replay takes the place of its newest.
     verifier.Check(slow, 0, "10.0.0.2", verdicts.For("second"));
+    gate.Open();
     verdicts.WaitFor(6);
     std::lock_guard lock(verdicts.mutex);
     int firstRefused = 0, secondAccepted = 0;
