@@ -169,7 +169,8 @@ TEST_F(CommandLine, SettingsWrittenByAProcessKilledAtOnceAreKept)
     const pid_t child = fork();
     if (child == 0) {
         std::freopen("/dev/null", "w", stdout);
-        execl(ROPEGUARD_EXE, ROPEGUARD_EXE, "--headless", "--data-dir", data.Path().c_str(), "--seconds", "100000",
+        // Long enough to outlast the wait below however cheap a frame at the menu gets (100,000 s took 0.3 s).
+        execl(ROPEGUARD_EXE, ROPEGUARD_EXE, "--headless", "--data-dir", data.Path().c_str(), "--seconds", "1000000000",
               static_cast<char*>(nullptr));
         _exit(127);
     }
