@@ -104,28 +104,36 @@ std::string WriteReplay(const Replay& replay)
     for (std::size_t i = 0; i < replay.input.size(); ++i) {
         const ReplayInput& in = replay.input[i];
         if (!in.view && !in.focus && in.kind != Kind::KeyDown) {
-            // A touch or a mouse event, nearly every input of a run: its head put together here, then
-            // the coordinates' texts, in a few appends instead of a dozen.
+            // A touch or a mouse event, nearly every input of a run: put together here with the
+            // coordinates' kept texts and appended once (a pair of pointers would append by a replace).
             const std::string& x = coordinates.Text(in.canvas.x);
             const std::string& y = coordinates.Text(in.canvas.y);
-            char head[64];
-            char* at = head;
+            char item[64 + 2 * 32];
+            char* at = item;
             if (i > 0) *at++ = ',';
             *at++ = '[';
-            at = std::to_chars(at, head + 24, in.frame).ptr;
+            at = std::to_chars(at, item + 24, in.frame).ptr;
             *at++ = ',';
             *at++ = '"';
             const std::string_view name = NameOf(in.kind);
             at = std::copy(name.begin(), name.end(), at);
             *at++ = '"';
             *at++ = ',';
-            at = std::to_chars(at, head + sizeof head - 1, in.fingerId).ptr;
+            at = std::to_chars(at, item + 63, in.fingerId).ptr;
             *at++ = ',';
-            out.append(head, at);
-            out += x;
-            out += ',';
-            out += y;
-            out += ']';
+            if (x.size() + y.size() + 2 <= static_cast<std::size_t>(item + sizeof item - at)) {
+                at = std::copy(x.begin(), x.end(), at);
+                *at++ = ',';
+                at = std::copy(y.begin(), y.end(), at);
+                *at++ = ']';
+                out.append(item, static_cast<std::size_t>(at - item));
+            } else {
+                out.append(item, static_cast<std::size_t>(at - item));
+                out += x;
+                out += ',';
+                out += y;
+                out += ']';
+            }
             continue;
         }
         if (i > 0) out += ',';
