@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -100,9 +101,25 @@ private:
     int transactionDepth = 0;
     std::optional<SettingsBatch> recording;  // the transaction in hand goes to the queue whole
     bool transactionFailed = false;
+    /// The keys are a few dozen short names, read by a sound or a kill: their length and their first and
+    /// last eight bytes tell them apart, for a fraction of a hash over every byte.
     struct Hash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+        std::size_t operator()(std::string_view key) const
+        {
+            const std::size_t size = key.size();
+            std::uint64_t head = 0;
+            std::uint64_t tail = 0;
+            if (size >= 8) {
+                std::memcpy(&head, key.data(), 8);
+                std::memcpy(&tail, key.data() + size - 8, 8);
+            } else {
+                for (std::size_t i = 0; i < size; ++i)
+                    head |= std::uint64_t{static_cast<unsigned char>(key[i])} << (8 * i);
+            }
+            std::uint64_t mixed = (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ size) * 0xFF51AFD7ED558CCDull;
+            return static_cast<std::size_t>(mixed ^ (mixed >> 32));
+        }
     };
     std::unordered_map<std::string, std::variant<std::int64_t, std::string>, Hash, std::equal_to<>> values;
 };
