@@ -85,6 +85,7 @@ void BattleJuice::Pop(engine::Vec2 point, const std::string& text, engine::Color
         *std::max_element(popups.begin(), popups.end(), [](const Popup& a, const Popup& b) { return a.age < b.age; });
     popup.start = point;
     popup.age = 0;
+    popup.grown = false;
     popup.text->text = text;
     popup.text->color = color;
     popup.object->SetActive(true);
@@ -142,8 +143,12 @@ void BattleJuice::Animate(float seconds)
         const float t = popup.age / kPopupSeconds;
         const float eased = 1 - (1 - t) * (1 - t);
         popup.object->SetAnchoredPosition({popup.start.x, popup.start.y + kRise * eased});
-        const float grow = t < 0.15f ? 0.6f + 0.4f * t / 0.15f : 1.0f;
-        popup.object->SetScale({grow, grow});
+        // Grown, it stays at 1 for the rest of its rise: written once, not every frame.
+        if (!popup.grown) {
+            const float grow = t < 0.15f ? 0.6f + 0.4f * t / 0.15f : 1.0f;
+            popup.object->SetScale({grow, grow});
+            popup.grown = t >= 0.15f;
+        }
         popup.text->color.a = t < 0.6f ? 1.0f : 1 - (t - 0.6f) / 0.4f;
         if (popup.age >= kPopupSeconds) popup.object->SetActive(false);
     }

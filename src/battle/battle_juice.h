@@ -52,6 +52,7 @@ private:
         engine::Text* text = nullptr;
         engine::Vec2 start;
         float age = kPopupSeconds;  // done
+        bool grown = false;         // its scale is 1 until it pops again
     };
     struct WatchedNinja {
         NinjaScript* ninja = nullptr;
