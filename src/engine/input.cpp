@@ -42,6 +42,16 @@ void Input::BeginFrame()
     }
     if (!keysDown.empty()) keysDown.clear();  // a set's clear walks its tree even when empty
     if (!queue.empty()) TakeQueued();         // most frames nothing came
+    primaryDown.reset();
+    primaryUp.reset();
+    if (!touches.empty()) {
+        const Touch& first = touches.front();
+        if (first.phase == TouchPhase::Began) primaryDown = first.position;
+        if (first.phase == TouchPhase::Ended || first.phase == TouchPhase::Canceled) primaryUp = first.position;
+    } else {
+        if (mouseWentDown) primaryDown = mousePosition;
+        if (mouseWentUp) primaryUp = mousePosition;
+    }
 }
 
 void Input::TakeQueued()
@@ -109,27 +119,6 @@ void Input::TakeQueued()
     // The queue keeps its room for the next frame's events, which then need no allocation.
     queue.clear();
     std::move(later.begin(), later.end(), std::back_inserter(queue));
-}
-
-std::optional<Vec2> Input::PrimaryPointerDown() const
-{
-    if (!touches.empty()) {
-        if (touches.front().phase == TouchPhase::Began) return touches.front().position;
-        return std::nullopt;
-    }
-    if (mouseWentDown) return mousePosition;
-    return std::nullopt;
-}
-
-std::optional<Vec2> Input::PrimaryPointerUp() const
-{
-    if (!touches.empty()) {
-        const auto phase = touches.front().phase;
-        if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) return touches.front().position;
-        return std::nullopt;
-    }
-    if (mouseWentUp) return mousePosition;
-    return std::nullopt;
 }
 
 }  // namespace engine

@@ -49,6 +49,8 @@ public:
         pendingEnds.clear();
         mouseWentDown = mouseWentUp = mouseHeld = mouseUpPending = false;
         keysDown.clear();
+        primaryDown.reset();
+        primaryUp.reset();
     }
     /// The events queued for the next frame, in order.
     const std::vector<InputEvent>& Queued() const { return queue; }
@@ -65,9 +67,9 @@ public:
 
     /// The primary pointer's position when it went down in this frame: the first touch, else the
     /// left mouse button.
-    std::optional<Vec2> PrimaryPointerDown() const;
+    std::optional<Vec2> PrimaryPointerDown() const { return primaryDown; }
     /// The primary pointer's position when it was released in this frame.
-    std::optional<Vec2> PrimaryPointerUp() const;
+    std::optional<Vec2> PrimaryPointerUp() const { return primaryUp; }
 
     void SetScreenSize(int width, int height)
     {
@@ -95,6 +97,9 @@ private:
     bool mouseUpPending = false;
     Vec2 mousePosition;
     std::set<std::string, std::less<>> keysDown;
+    // Worked out once at the frame's start: the engine, the hit boxes and the bot each ask.
+    std::optional<Vec2> primaryDown;
+    std::optional<Vec2> primaryUp;
     int screenWidth = 1920;
     int screenHeight = 1080;
 };
