@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/input.h"
 #include "engine/math.h"
 #include "engine/moving_set.h"
 #include "engine/object.h"
@@ -23,7 +24,6 @@ class Button;
 class Component;
 class ClipPlayer;
 class Engine;
-class Input;
 class Skeleton;
 
 class Screen {
@@ -92,7 +92,12 @@ public:
     /// Arrows and the D-pad move the key focus among the buttons in view; Return or the pad's A clicks
     /// it, the first control when nothing has the focus yet (see screen_keys.cpp). `keysUsed` is the
     /// run's: once a menu key was used, a screen opens with the focus shown on its first control.
-    void NavigateByKeys(const Input& input, bool& keysUsed);
+    void NavigateByKeys(const Input& input, bool& keysUsed)
+    {
+        // Nearly every frame: the screen's first frame is past and no key went down.
+        if (keysLookedAt && !input.AnyKeyDown()) return;
+        NavigateByKeysDown(input, keysUsed);
+    }
     /// The operations that Back (Escape, the phone's Back key, a pad's B) presses on this screen, as a
     /// tap on their control would: each but the last only while its control can be tapped (a prompt
     /// over the screen closes first), the last one always; empty when the screen's own code answers
@@ -111,6 +116,8 @@ public:
 private:
     /// Apart from the pointer's dispatch, which most frames leave at once (no press, no release).
     [[gnu::noinline]] GameObject* ClickHandlerAt(Vec2 canvasPoint) const;
+    /// The menu keys' work, in a frame where a key went down (or the screen's first).
+    void NavigateByKeysDown(const Input& input, bool& keysUsed);
     /// The first object `Raycast` would give, found without looking further.
     GameObject* TopmostAt(Vec2 canvasPoint) const;
     bool Focusable(const GameObject& object) const;

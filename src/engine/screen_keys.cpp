@@ -51,7 +51,7 @@ GameObject* Screen::FirstFocusable() const
     return nullptr;
 }
 
-void Screen::NavigateByKeys(const Input& input, bool& keysUsed)
+void Screen::NavigateByKeysDown(const Input& input, bool& keysUsed)
 {
     if (!keysLookedAt) {  // the screen's first frame: a player on keys sees where they start
         keysLookedAt = true;
