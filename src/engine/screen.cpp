@@ -202,7 +202,7 @@ void Screen::Click(GameObject& object)
         if (b->enabled && b->ReceivesPointerClicks()) Guarded([b] { b->OnPointerClick(); });
 }
 
-void Screen::DispatchPointer(std::optional<Vec2> pressed, std::optional<Vec2> released)
+void Screen::DispatchPointerNow(std::optional<Vec2> pressed, std::optional<Vec2> released)
 {
     if (pressed) pressedHandler = ClickHandlerAt(*pressed);
     if (released) {

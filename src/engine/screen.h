@@ -88,7 +88,10 @@ public:
 
     // The frame's steps, called by the engine in order.
     void Finish();  // after loading: index the objects, run the creation routines
-    void DispatchPointer(std::optional<Vec2> pressed, std::optional<Vec2> released);
+    void DispatchPointer(std::optional<Vec2> pressed, std::optional<Vec2> released)
+    {
+        if (pressed || released) DispatchPointerNow(pressed, released);  // most frames neither
+    }
     /// Arrows and the D-pad move the key focus among the buttons in view; Return or the pad's A clicks
     /// it, the first control when nothing has the focus yet (see screen_keys.cpp). `keysUsed` is the
     /// run's: once a menu key was used, a screen opens with the focus shown on its first control.
@@ -116,6 +119,7 @@ public:
 private:
     /// Apart from the pointer's dispatch, which most frames leave at once (no press, no release).
     [[gnu::noinline]] GameObject* ClickHandlerAt(Vec2 canvasPoint) const;
+    void DispatchPointerNow(std::optional<Vec2> pressed, std::optional<Vec2> released);
     /// The menu keys' work, in a frame where a key went down (or the screen's first).
     void NavigateByKeysDown(const Input& input, bool& keysUsed);
     /// The first object `Raycast` would give, found without looking further.
