@@ -2,6 +2,7 @@
 #include "runtime/replay.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -75,12 +76,22 @@ public:
     {
         std::uint32_t bits;
         std::memcpy(&bits, &value, sizeof bits);
+        // A small table in front of the map answers nearly every ask with one compare.
+        Recent& recent = recents[(bits * 0x9E3779B1u) >> (32 - kRecentBits)];
+        if (recent.text && recent.bits == bits) return *recent.text;
         auto [known, added] = texts.try_emplace(bits);
         if (added) Number(known->second, static_cast<double>(value));
+        recent = {bits, &known->second};
         return known->second;
     }
 
 private:
+    static constexpr unsigned kRecentBits = 8;
+    struct Recent {
+        std::uint32_t bits = 0;
+        const std::string* text = nullptr;
+    };
+    std::array<Recent, std::size_t{1} << kRecentBits> recents{};
     std::unordered_map<std::uint32_t, std::string> texts;
 };
 
