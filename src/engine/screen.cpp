@@ -89,9 +89,13 @@ void Screen::Index(GameObject& object)
     objects.push_back(&object);
     byName.emplace(object.name, &object);
     for (const auto& c : object.Components()) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
-        if (auto* p = dynamic_cast<ClipPlayer*>(c.get())) p->Numbered(*this, clipPlayers.Number(p));
-        if (auto* s = dynamic_cast<Skeleton*>(c.get())) s->Numbered(*this, skeletons.Number(s));
+        // One kind each: the casts after a match would only fail, each a walk of the type's bases.
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+            behaviours.push_back(b);
+        else if (auto* p = dynamic_cast<ClipPlayer*>(c.get()))
+            p->Numbered(*this, clipPlayers.Number(p));
+        else if (auto* s = dynamic_cast<Skeleton*>(c.get()))
+            s->Numbered(*this, skeletons.Number(s));
     }
     for (const auto& child : object.Children()) Index(*child);
 }
