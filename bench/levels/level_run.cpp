@@ -28,7 +28,7 @@ namespace {
 
 std::filesystem::path ScratchFolder()
 {
-    // In memory where the system has it: a won level writes the progress file each time.
+    // In memory where the system has it: the settings store and the services' files live here.
     const std::filesystem::path base =
         std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
     std::string pattern = (base / "ropeguard-levels-XXXXXX").string();
@@ -46,6 +46,8 @@ struct LevelPlayer::Parts {
     {
         game::RunOptions options = game::OfflineRunOptions(assets, data);
         options.keepScreens = keep;
+        // Its wins are nobody's progress: kept in memory, as its settings are.
+        options.progressInMemory = true;
         // Kept, a run also ends where the level leaves its screen, building neither screen it goes to
         // (the stars are stored by then); the baseline builds them, as a player's run does.
         if (keep) options.endScreens = {game::screens::kLevelEnd, game::screens::kLevelSelect};

@@ -1,6 +1,7 @@
 // json_limits.cpp: the nesting scan (one pass over the text, strings skipped) and the checked reads.
 #include "engine/json_limits.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -61,14 +62,40 @@ const json& Member(const json& object, const char* key)
     return it == object.end() ? null : *it;
 }
 
-const json& ListAt(const json& object, const char* key)
+void FindMembers(const json& object, std::span<const std::string_view> keys, std::span<const json*> found)
+{
+    std::fill(found.begin(), found.end(), nullptr);
+    if (!object.is_object()) return;
+    // Both in the same order: one step along the keys or the members at each comparison.
+    std::size_t k = 0;
+    for (const auto& [name, value] : object.get_ref<const json::object_t&>()) {
+        while (k < keys.size() && keys[k] < name) ++k;
+        if (k == keys.size()) return;
+        if (keys[k] == name) found[k++] = &value;
+    }
+}
+
+const json& ListOf(const json* member, const char* key)
 {
     static const json empty = json::array();
-    const json& member = Member(object, key);
-    if (member.is_null()) return empty;
-    if (!member.is_array()) throw JsonLimitError(std::string("\"") + key + "\" is not a list");
-    return member;
+    if (member == nullptr || member->is_null()) return empty;
+    if (!member->is_array()) throw JsonLimitError(std::string("\"") + key + "\" is not a list");
+    return *member;
 }
+
+double NumberOf(const json* member, const char* key, double fallback, double min, double max)
+{
+    return member == nullptr || member->is_null() ? fallback : NumberIn(*member, key, min, max);
+}
+
+bool BoolOf(const json* member, const char* key, bool fallback)
+{
+    if (member == nullptr || member->is_null()) return fallback;
+    if (!member->is_boolean()) throw JsonLimitError(std::string("\"") + key + "\" is not true or false");
+    return member->get<bool>();
+}
+
+const json& ListAt(const json& object, const char* key) { return ListOf(&Member(object, key), key); }
 
 const json& ObjectAt(const json& object, const char* key)
 {
@@ -90,8 +117,7 @@ double NumberIn(const json& value, std::string_view what, double min, double max
 
 double NumberAt(const json& object, const char* key, double fallback, double min, double max)
 {
-    const json& member = Member(object, key);
-    return member.is_null() ? fallback : NumberIn(member, key, min, max);
+    return NumberOf(&Member(object, key), key, fallback, min, max);
 }
 
 std::string StringAt(const json& object, const char* key, const std::string& fallback)
@@ -114,12 +140,6 @@ std::string StringIn(const json& value, std::string_view what)
     return value.get<std::string>();
 }
 
-bool BoolAt(const json& object, const char* key, bool fallback)
-{
-    const json& member = Member(object, key);
-    if (member.is_null()) return fallback;
-    if (!member.is_boolean()) throw JsonLimitError(std::string("\"") + key + "\" is not true or false");
-    return member.get<bool>();
-}
+bool BoolAt(const json& object, const char* key, bool fallback) { return BoolOf(&Member(object, key), key, fallback); }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,6 +52,16 @@ const nlohmann::json& Member(const nlohmann::json& object, const char* key);
 const nlohmann::json& ListAt(const nlohmann::json& object, const char* key);
 /// The object at `key`: an empty object when absent; JsonLimitError when present but not one.
 const nlohmann::json& ObjectAt(const nlohmann::json& object, const char* key);
+
+/// The members of `object` named by `keys`, which are in the order an object keeps its members (each
+/// before the next, as `<` has them), found in one walk of its members: `found[i]` points at the member
+/// named `keys[i]`, or is null when there is none (or `object` is not an object).
+void FindMembers(const nlohmann::json& object, std::span<const std::string_view> keys,
+                 std::span<const nlohmann::json*> found);
+/// As `ListAt`, `NumberAt` and `BoolAt`, for the member `key` already found (null when absent).
+const nlohmann::json& ListOf(const nlohmann::json* member, const char* key);
+double NumberOf(const nlohmann::json* member, const char* key, double fallback, double min, double max);
+bool BoolOf(const nlohmann::json* member, const char* key, bool fallback);
 
 /// `value` as a number in [min, max]; JsonLimitError naming `what` when it is not a finite number in range.
 double NumberIn(const nlohmann::json& value, std::string_view what, double min, double max);

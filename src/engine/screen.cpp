@@ -18,13 +18,6 @@ namespace {
 
 bool IsDrawn(const GameObject& object) { return object.Get<Image>() || object.Get<Text>() || object.Get<Skeleton>(); }
 
-bool WatchesView(const GameObject& object)
-{
-    for (const auto& c : object.Components())
-        if (const auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->ReceivesLeftView()) return true;
-    return false;
-}
-
 bool TakesClicks(const GameObject& object)
 {
     for (const auto& c : object.Components())
@@ -89,9 +82,13 @@ void Screen::Index(GameObject& object)
     objects.push_back(&object);
     byName.emplace(object.name, &object);
     for (const auto& c : object.Components()) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
-        if (auto* p = dynamic_cast<ClipPlayer*>(c.get())) p->Numbered(*this, clipPlayers.Number(p));
-        if (auto* s = dynamic_cast<Skeleton*>(c.get())) s->Numbered(*this, skeletons.Number(s));
+        // One kind each: the casts after a match would only fail, each a walk of the type's bases.
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+            behaviours.push_back(b);
+        else if (auto* p = dynamic_cast<ClipPlayer*>(c.get()))
+            p->Numbered(*this, clipPlayers.Number(p));
+        else if (auto* s = dynamic_cast<Skeleton*>(c.get()))
+            s->Numbered(*this, skeletons.Number(s));
     }
     for (const auto& child : object.Children()) Index(*child);
 }
@@ -109,9 +106,13 @@ void Screen::Finish()
         const auto end = static_cast<std::uint32_t>(raycastKinds.size());
         if (end > first) raycastable.push_back({*it, raycastKinds[first], first + 1, end});
     }
-    for (GameObject* object : objects)
-        if (WatchesView(*object) && IsDrawn(*object))
-            watched.push_back({object, false, {}, object->GetAll<Behaviour>()});
+    // The behaviours come in hierarchy order, an object's together: an object watches the view when
+    // one of its behaviours asks to, and is seen once.
+    for (Behaviour* b : behaviours) {
+        GameObject& object = b->Object();
+        if (!b->ReceivesLeftView() || (!watched.empty() && watched.back().object == &object)) continue;
+        if (IsDrawn(object)) watched.push_back({&object, false, {}, object.GetAll<Behaviour>()});
+    }
     updating = behaviours;
     for (Behaviour* b : behaviours) Guarded([b] { b->Create(); });
     for (GameObject* object : objects) {

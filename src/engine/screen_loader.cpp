@@ -1,7 +1,9 @@
 // screen_loader.cpp: screen files to objects and components.
 #include "engine/screen_loader.h"
 
+#include <array>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,14 +24,41 @@ namespace {
 
 using nlohmann::json;
 
+// The members of an object the loader reads, in the order an object keeps its members.
+constexpr std::array<std::string_view, 12> kObjectKeys = {"active",   "anchor",     "anchorMax", "anchorMin",
+                                                          "children", "components", "pivot",     "position",
+                                                          "rotation", "rotationY",  "scale",     "size"};
+constexpr bool InKeyOrder(const auto& keys)
+{
+    for (std::size_t k = 1; k < keys.size(); ++k)
+        if (!(keys[k - 1] < keys[k])) return false;
+    return true;
+}
+static_assert(InKeyOrder(kObjectKeys));
+enum ObjectKey : std::size_t {
+    kActive,
+    kAnchor,
+    kAnchorMax,
+    kAnchorMin,
+    kChildren,
+    kComponents,
+    kPivot,
+    kPosition,
+    kRotation,
+    kRotationY,
+    kScale,
+    kSize,
+};
+
 constexpr int kMaxIncludeDepth = 8;
 // Objects on one screen once its includes are expanded; far above any real screen.
 constexpr std::size_t kMaxObjects = 20000;
 
-Vec2 ReadVec(const json& j, const char* key, Vec2 fallback, double limit = kMaxCoordinate)
+// The pair found at `key`, or `fallback` when it is absent (null).
+Vec2 VecOf(const json* found, const char* key, Vec2 fallback, double limit = kMaxCoordinate)
 {
-    const json& v = Member(j, key);
-    if (v.is_null()) return fallback;
+    if (found == nullptr || found->is_null()) return fallback;
+    const json& v = *found;
     if (!v.is_array() || v.size() != 2) throw JsonLimitError("\"" + std::string(key) + "\" is not a pair of numbers");
     return {static_cast<float>(NumberIn(v[0], key, -limit, limit)),
             static_cast<float>(NumberIn(v[1], key, -limit, limit))};
@@ -312,22 +341,28 @@ std::unique_ptr<Screen> ScreenLoader::Build(const json& description, std::uint64
 
 std::unique_ptr<GameObject> ScreenLoader::MakeObject(const json& j, Screen& screen)
 {
+    // Every member the object's reading asks for, found in one walk of its members (the screen is
+    // built again at each load): the readings below go in the same order as ever.
+    std::array<const json*, kObjectKeys.size()> found;
+    FindMembers(j, kObjectKeys, found);
+    const auto at = [&found](ObjectKey key) { return found[key]; };
+    const auto name = [](ObjectKey key) { return kObjectKeys[key].data(); };
     auto object = std::make_unique<GameObject>(j["name"].get<std::string>(), screen);
-    object->SetActive(BoolAt(j, "active", true));
+    object->SetActive(BoolOf(at(kActive), name(kActive), true));
     RectTransform rect;
-    const Vec2 anchor = ReadVec(j, "anchor", {0.5f, 0.5f});
-    rect.anchorMin = ReadVec(j, "anchorMin", anchor);
-    rect.anchorMax = ReadVec(j, "anchorMax", anchor);
-    rect.anchoredPosition = ReadVec(j, "position", {});
-    rect.sizeDelta = ReadVec(j, "size", {100, 100});
-    rect.pivot = ReadVec(j, "pivot", {0.5f, 0.5f});
-    rect.rotation = FloatAt(j, "rotation", 0, -kMaxAngle, kMaxAngle);
-    rect.rotationY = FloatAt(j, "rotationY", 0, -kMaxAngle, kMaxAngle);
-    rect.scale = ReadVec(j, "scale", {1, 1}, kMaxScale);
+    const Vec2 anchor = VecOf(at(kAnchor), name(kAnchor), {0.5f, 0.5f});
+    rect.anchorMin = VecOf(at(kAnchorMin), name(kAnchorMin), anchor);
+    rect.anchorMax = VecOf(at(kAnchorMax), name(kAnchorMax), anchor);
+    rect.anchoredPosition = VecOf(at(kPosition), name(kPosition), {});
+    rect.sizeDelta = VecOf(at(kSize), name(kSize), {100, 100});
+    rect.pivot = VecOf(at(kPivot), name(kPivot), {0.5f, 0.5f});
+    rect.rotation = static_cast<float>(NumberOf(at(kRotation), name(kRotation), 0, -kMaxAngle, kMaxAngle));
+    rect.rotationY = static_cast<float>(NumberOf(at(kRotationY), name(kRotationY), 0, -kMaxAngle, kMaxAngle));
+    rect.scale = VecOf(at(kScale), name(kScale), {1, 1}, kMaxScale);
     object->SetRect(rect);
 
     Resources& resources = engine.GetResources();
-    for (const auto& c : ListAt(j, "components")) {
+    for (const auto& c : ListOf(at(kComponents), name(kComponents))) {
         const std::string type = StringAt(c, "type");
         Component* added = nullptr;
         if (type == "Image") {
@@ -389,7 +424,7 @@ std::unique_ptr<GameObject> ScreenLoader::MakeObject(const json& j, Screen& scre
         }
         added->enabled = BoolAt(c, "enabled", true);
     }
-    for (const auto& child : ListAt(j, "children")) object->AddChild(MakeObject(child, screen));
+    for (const auto& child : ListOf(at(kChildren), name(kChildren))) object->AddChild(MakeObject(child, screen));
     return object;
 }
 

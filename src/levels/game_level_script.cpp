@@ -18,7 +18,7 @@
 #include "game/settings_keys.h"
 #include "levels/kept_level_definition.h"
 #include "levels/level_definition.h"
-#include "levels/progress_file.h"
+#include "levels/progress_in_memory.h"
 #include "platform/analytics.h"
 
 namespace game {
@@ -148,7 +148,7 @@ engine::Sequence GameLevelScript::FinishLevel()
     if (const auto level = ParseLevelNumber(levelText)) {
         // On disk before the level end shows the win: the file is a few hundred bytes, and its
         // write and flush take far less than a frame (bench/levels/level_win_frames).
-        RecordLevelResult(GetEngine().Data(), GetLog(), *level, currentLevelStars);
+        RecordLevelResult(GetEngine(), GetLog(), *level, currentLevelStars);
     } else
         GetLog().Line("Level \"" + levelText + "\" result not recorded: not a level number");
     settings.SetString(keys::kCurrentLevelStars, std::to_string(currentLevelStars));

@@ -17,7 +17,7 @@
 #include "game/screen_music.h"
 #include "game/screen_names.h"
 #include "game/settings_keys.h"
-#include "levels/progress_file.h"
+#include "levels/progress_in_memory.h"
 
 namespace game {
 
@@ -56,7 +56,7 @@ void LevelSelectScript::Create()
 
     // The level after the last entry is opened, not after the highest number: in play the two agree.
     int last = 0;
-    for (const PlayerLevel& level : ReadProgress(GetEngine().Data(), GetLog())) {
+    for (const PlayerLevel& level : ReadProgress(GetEngine(), GetLog())) {
         OpenLevel(level.levelNumber);
         ShowStars(level.levelNumber, level.levelStars);
         last = level.levelNumber;

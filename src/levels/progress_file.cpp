@@ -109,13 +109,7 @@ void Record(const engine::DataFolder& data, const ProgressLines& say, std::int32
         say("Level " + std::to_string(levelNumber) + " result not recorded: the progress file is in the way");
         return;
     }
-    std::vector<PlayerLevel>& levels = progress.record.Levels;
-    const auto entry = std::find_if(levels.begin(), levels.end(),
-                                    [&](const PlayerLevel& level) { return level.levelNumber == levelNumber; });
-    if (entry == levels.end())
-        levels.push_back({levelNumber, stars});
-    else if (entry->levelStars < stars)
-        entry->levelStars = stars;
+    AddLevelResult(progress.record.Levels, levelNumber, stars);
     if (!data.WriteAtomically(kProgressFileName, WritePlayerLevels(progress.record)))
         say("Level " + std::to_string(levelNumber) + " result not recorded: " + kProgressFileName +
             " could not be written");
@@ -127,6 +121,16 @@ ProgressLines ToLog(engine::Log& log)
 }
 
 }  // namespace
+
+void AddLevelResult(std::vector<PlayerLevel>& levels, std::int32_t levelNumber, std::int32_t stars)
+{
+    const auto entry = std::find_if(levels.begin(), levels.end(),
+                                    [&](const PlayerLevel& level) { return level.levelNumber == levelNumber; });
+    if (entry == levels.end())
+        levels.push_back({levelNumber, stars});
+    else if (entry->levelStars < stars)
+        entry->levelStars = stars;
+}
 
 std::vector<PlayerLevel> ReadProgress(const engine::DataFolder& data, engine::Log& log)
 {

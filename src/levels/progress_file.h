@@ -23,6 +23,10 @@ inline constexpr const char* kProgressFileName = "playerLevels.json";
 /// for one level read as one, in the first one's place, with the higher stars.
 std::vector<PlayerLevel> ReadProgress(const engine::DataFolder& data, engine::Log& log);
 
+/// Adds a won level to `levels`: appended when the level is new, its stars raised in place when they
+/// beat the ones held.
+void AddLevelResult(std::vector<PlayerLevel>& levels, std::int32_t levelNumber, std::int32_t stars);
+
 /// Records a won level: appends (levelNumber, stars) when the level is new, raises its stars in place
 /// when they beat the stored ones, and rewrites the whole file atomically either way. When the file
 /// cannot be written, or a bad file cannot be set aside, one line says so and the old file stays.

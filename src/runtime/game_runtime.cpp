@@ -60,6 +60,7 @@ GameRuntime::GameRuntime(const RunOptions& options, engine::Host& host)
     engine->Provide<platform::HouseAdNetwork>(ads);
     engine->Provide<platform::BestScoreConfig>(bestScore);
     engine->Provide<PlaySession>(session);
+    if (options.progressInMemory) engine->Provide<ProgressInMemory>(progress);
     if (options.offline) return;  // a verifier's run leaves no analytics, no HTTP and no replays
     analytics.SetLog(&engine->GetLog());
     engine->AddFrameService(analytics);

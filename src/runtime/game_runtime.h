@@ -12,6 +12,7 @@
 #include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "game/play_session.h"
+#include "levels/progress_in_memory.h"
 #include "platform/ad_network.h"
 #include "platform/analytics.h"
 #include "platform/best_score_config.h"
@@ -48,6 +49,8 @@ struct RunOptions {
     bool offline = false;
     /// The settings are kept in memory only (`EngineConfig::settingsInMemory`).
     bool settingsInMemory = false;
+    /// The won levels are kept in memory only (`ProgressInMemory`), not in the progress file.
+    bool progressInMemory = false;
     /// The screens an offline run ends at, built never (`EngineConfig::endScreens`).
     std::vector<std::string> endScreens;
     /// The frames follow the clock (the window): a saved game's answer waits for its disk work
@@ -99,6 +102,7 @@ private:
     platform::BestScoreConfig bestScore;
     platform::LocalAnalytics analytics;
     PlaySession session;
+    ProgressInMemory progress;
     std::unique_ptr<ReplayRecorder> recorder;
     std::unique_ptr<engine::Engine> engine;
 };

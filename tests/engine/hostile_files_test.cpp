@@ -2,7 +2,11 @@
 // hurt: deep nesting, numbers no file can mean, lists that are not lists, too many bones.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/clip.h"
 #include "engine/json_limits.h"
@@ -33,6 +37,25 @@ TEST(JsonLimits, CountsNestingOutsideStringsOnly)
     EXPECT_EQ(engine::CheckJsonLimits("{\"a\": \"" + std::string(500, '[') + "\"}"), "");
     EXPECT_EQ(engine::CheckJsonLimits("{\"a\": \"\\\"" + std::string(500, '[') + "\"}"), "");  // an escaped quote
     EXPECT_NE(engine::CheckJsonLimits(std::string(engine::kMaxJsonBytes + 1, ' ')), "");
+}
+
+TEST(JsonLimits, FindsInOneWalkTheMembersEachLookupFinds)
+{
+    // Names that share a start, members not asked for before, between and after, and no object at all.
+    const std::array<std::string_view, 6> keys = {"a", "ab", "abc", "b", "m", "size"};
+    for (const char* text : {R"({"a":1,"abc":[2],"aa":0,"b":null,"zz":true,"size":{"w":3}})", R"({"ab":"x","m":false})",
+                             R"({"0":1,"zz":2})", "{}", "[1,2]", "7"}) {
+        const nlohmann::json object = nlohmann::json::parse(text);
+        std::array<const nlohmann::json*, keys.size()> found;
+        engine::FindMembers(object, keys, found);
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const nlohmann::json& looked = engine::Member(object, std::string(keys[k]).c_str());
+            if (object.is_object() && object.contains(keys[k]))
+                EXPECT_EQ(found[k], &looked) << text << " " << keys[k];
+            else
+                EXPECT_EQ(found[k], nullptr) << text << " " << keys[k];
+        }
+    }
 }
 
 class HostileClips : public testing::TestWithParam<HostileFile> {};

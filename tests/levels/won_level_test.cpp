@@ -1,6 +1,7 @@
 // won_level_test.cpp: a won level's result on the real screens: on disk before the level end shows it
 // (a process killed right then keeps it), the level select right after it shows it, a quit right
-// after it still keeps it, and a damaged progress file is still set aside with its line.
+// after it still keeps it, and a damaged progress file is still set aside with its line. A run that
+// keeps its progress in memory shows its wins the same way and leaves the file alone.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -137,6 +138,38 @@ TEST(AWonLevel, IsOnDiskWhenTheLevelEndShowsIt)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(ReadFile(data / "playerLevels.json"), R"({"Levels":[{"levelNumber":1,"levelStars":3}]})");
+}
+
+TEST(AWonLevel, KeptInMemoryOpensTheNextLevelAndLeavesTheFileAlone)
+{
+    rgtest::TempFolder data;
+    const std::string before = R"({"Levels":[{"levelNumber":1,"levelStars":1},{"levelNumber":2,"levelStars":2}]})";
+    std::ofstream(data / "playerLevels.json", std::ios::binary) << before;
+    game::RunOptions options = game::OfflineRunOptions(ROPEGUARD_ASSETS_DIR, data.Path());
+    options.progressInMemory = true;
+    engine::HeadlessHost host;
+    game::GameRuntime runtime(options, host);
+    engine::Engine& engine = runtime.Engine();
+    engine.GetSettings().SetString("CurrentLevelNumber", "1");
+    ASSERT_TRUE(engine.Boot("LevelScene"));
+    engine.Frame(1.0 / 60);
+    auto* level = engine.CurrentScreen()->Find("Scene")->Get<game::GameLevelScript>();
+    ASSERT_TRUE(level && level->currentLevelDetails);
+    level->Score = level->currentLevelDetails->levelScore - 1;
+    level->IncreaseScore(1, false);
+    for (int frame = 0; frame < 5 * 60 && engine.CurrentScreen()->Name() != "LevelEndScene"; ++frame)
+        engine.Frame(1.0 / 60);
+    ASSERT_EQ(engine.CurrentScreen()->Name(), "LevelEndScene");
+
+    ASSERT_TRUE(engine.Boot("LevelSelectScene"));
+    engine.Frame(1.0 / 60);
+    const auto banner = [&engine](int number) {
+        return engine.CurrentScreen()->Find("level" + std::to_string(number) + "Banner")->Get<engine::Button>();
+    };
+    ASSERT_TRUE(banner(2) && banner(3));
+    EXPECT_TRUE(banner(2)->enabled) << "the win kept in memory opens the next level";
+    EXPECT_FALSE(banner(3)->enabled) << "the file's wins are not this run's";
+    EXPECT_EQ(ReadFile(data / "playerLevels.json"), before) << "the file is neither read nor written";
 }
 
 }  // namespace
