@@ -19,17 +19,19 @@ struct Outcome {
     std::string out;
 };
 
-/// Runs ropeguard with `args`, its stdout captured and its stderr dropped; no shell in between.
-Outcome Ropeguard(const std::vector<std::string>& args)
+/// Runs ropeguard with `args` (no shell in between), capturing the stream `captured` (stdout or
+/// stderr) and dropping the other; `debug`, when given, is the dynamic loader's LD_DEBUG for it.
+Outcome Run(const std::vector<std::string>& args, int captured, const char* debug = nullptr)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return {};
     const pid_t child = fork();
     if (child == 0) {
-        dup2(pipeEnds[1], STDOUT_FILENO);
+        dup2(pipeEnds[1], captured);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
-        std::freopen("/dev/null", "w", stderr);
+        std::freopen("/dev/null", "w", captured == STDOUT_FILENO ? stderr : stdout);
+        if (debug) setenv("LD_DEBUG", debug, 1);
         std::vector<char*> argv{const_cast<char*>(ROPEGUARD_EXE)};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -48,33 +50,11 @@ Outcome Ropeguard(const std::vector<std::string>& args)
     return outcome;
 }
 
+/// Runs ropeguard with `args`, its stdout captured and its stderr dropped.
+Outcome Ropeguard(const std::vector<std::string>& args) { return Run(args, STDOUT_FILENO); }
+
 /// The libraries the dynamic loader loaded for ropeguard `args` (its LD_DEBUG=files report).
-std::string LoadedLibraries(const std::vector<std::string>& args)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeEnds[1], STDERR_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        std::freopen("/dev/null", "w", stdout);
-        setenv("LD_DEBUG", "files", 1);
-        std::vector<char*> argv{const_cast<char*>(ROPEGUARD_EXE)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(ROPEGUARD_EXE, argv.data());
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    std::string report;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<std::size_t>(n));
-    close(pipeEnds[0]);
-    waitpid(child, nullptr, 0);
-    return report;
-}
+std::string LoadedLibraries(const std::vector<std::string>& args) { return Run(args, STDERR_FILENO, "files").out; }
 
 class CommandLine : public testing::Test {
 protected:
