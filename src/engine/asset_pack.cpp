@@ -2,13 +2,10 @@
 // packed bytes), and the hash of everything before it, so a torn or damaged file is refused whole.
 #include "engine/asset_pack.h"
 
-#include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "engine/byte_stream.h"
+#include "engine/whole_file.h"
 
 namespace engine {
 
@@ -84,21 +81,12 @@ std::optional<AssetPack> AssetPack::FromBytes(std::string bytes, std::string& pr
 
 std::optional<AssetPack> AssetPack::Open(const std::filesystem::path& file, std::string& problem)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    std::optional<std::string> bytes = ReadWholeFile(file);
+    if (!bytes) {
         problem = "not found";
         return std::nullopt;
     }
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return FromBytes(std::move(bytes), problem);
+    return FromBytes(std::move(*bytes), problem);
 }
 
 AssetPack::Lookup AssetPack::Find(std::string_view path, std::string_view text) const

@@ -1,18 +1,14 @@
 // resources.cpp: path checks, file reads and the caches of parsed clip and skeleton data.
 #include "engine/resources.h"
 
-#include <cerrno>
 #include <mutex>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/asset_pack.h"
 #include "engine/clip.h"
 #include "engine/log.h"
 #include "engine/packed_data.h"
 #include "engine/skeleton_data.h"
+#include "engine/whole_file.h"
 
 namespace engine {
 
@@ -47,22 +43,7 @@ std::optional<std::string> Resources::ReadText(std::string_view path) const
     const auto file = Resolve(path);
     if (!file) return std::nullopt;
     if (reader) return reader(*file);
-    // Plain reads into a string sized by the file: a start reads some thirty files, and a stream
-    // with its buffer and locale cost several times the read itself.
-    const int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string text;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) text.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[16384];
-    for (;;) {  // as a stream would, a read that fails (a folder) ends the text there
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
+    return ReadWholeFile(*file);
 }
 
 void Resources::ReportOnce(const std::string& message)
